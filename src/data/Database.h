@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DataSource.h"
+#include "Table.h"
+
+#include <string>
+#include <vector>
+
+namespace dv {
+
+/// The nine tables of a data folder and the data sources over them, as the register window
+/// owns them for the whole run. Members carry the names the windows use.
+struct Database
+{
+    Database();
+
+    Table TableBase;     ///< base.dbf, index "NSPRAV", filter text "MARK='Ц'" switched off
+    Table TableDohod;    ///< dohod.DBF, filter switched on
+    Table TableVychet;   ///< vychet.DBF, filter switched on
+    Table TableSDoc;
+    Table TableSSkid;
+    Table TableSVych;
+    Table TableSDohod;
+    Table TableSReg;
+    Table TableSAdr;
+
+    DataSource SourceBase;
+    DataSource SourceDohod;
+    DataSource SourceVychet;
+    DataSource SourceS;  ///< pointed at one reference table at a time
+
+    /// The nine tables in the opening order.
+    std::vector<Table *> all();
+    /// The tables whose tags the start-up rebuild renews: base and the six reference tables.
+    std::vector<Table *> indexed();
+
+    /// Sets the folder of every table (empty: the working directory).
+    void setDirectory(const std::string &dir);
+    /// Opens the nine in order; on failure closes those already open and rethrows.
+    void openAll();
+    void closeAll();
+    /// Sets the filter of both line tables to "ID=" and the current certificate's ID
+    /// (0 for an empty certificates table).
+    void filterLines();
+    /// The "ID=n" filter text for a certificate ID.
+    static std::string idFilter(long long id);
+};
+
+} // namespace dv

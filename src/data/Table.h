@@ -1,0 +1,177 @@
+#pragma once
+
+#include "DbError.h"
+#include "Field.h"
+#include "Schema.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dv {
+
+class DataSource;
+class DbfFile;
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+/// What a table tells its data sources.
+enum class DataEvent {
+    RecordChange,   ///< the cursor moved to another row
+    FieldChange,    ///< a field of the current row was written (the field is given)
+    DataSetChange,  ///< the set or order of visible rows changed, or notifications were switched back on
+    StateChange,    ///< open/close, edit/insert/browse
+    UpdateData,     ///< about to post: bound controls write their pending text into the fields now
+};
+
+/// A remembered row: valid until the table is packed or closed.
+struct Bookmark
+{
+    int64_t record = -1;   ///< physical record number, -1 for none
+    bool isValid() const { return record >= 0; }
+};
+
+/// A dBASE table with a cursor, an active index tag, a row filter and a state.
+///
+/// The file is read whole at open and locked exclusively for the process; each post is written
+/// through to the file at once (see DbfFile), save() makes it durable. Index tags are kept in
+/// memory. The view is the rows that are not deleted and pass the filter (when it is on), in the
+/// order of the active tag (stored order without one). Every move, index change and filter change
+/// first posts a pending edit or insert. Errors throw DbError.
+class Table
+{
+public:
+    explicit Table(const TableSchema &schema);
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    const TableSchema &schema() const { return m_schema; }
+    /// Folder the file is looked for in; empty (the default) means the working directory.
+    void setDirectory(const std::string &dir);
+    const std::string &directory() const { return m_directory; }
+    /// The path of the file on disk (its name matched without regard to case), or the
+    /// schema's name in the folder when no such file exists.
+    std::string filePath() const;
+
+    // --- open and close -------------------------------------------------------------------
+    /// Opens the file: checks that it is a dBASE III/IV table with the schema's fields (any
+    /// numeric widths), locks it, reads it, builds the tags and goes to the first row.
+    void open();
+    void close();
+    bool isOpen() const;
+    /// Re-reads the file, repairs what an interrupted write left (a record count that
+    /// disagrees with the file size, a missing end-of-file mark) and rebuilds the tags. Opens the
+    /// table for the time it needs when it is closed and restores the previous state.
+    void reindex();
+    /// Removes the rows marked deleted for good (rewriting the file through a temporary file),
+    /// rebuilds the tags and goes to the first row. The table must be open.
+    void pack();
+    /// Makes every posted change durable (fsync). A failed sync stops all writing to the table.
+    void save();
+
+    // --- index ----------------------------------------------------------------------------
+    /// Name of the active tag, empty for the stored order.
+    const std::string &indexName() const { return m_indexName; }
+    /// Switches the order (tag name without regard to case, "" for the stored order); the current
+    /// row stays current.
+    void setIndexName(const std::string &tag);
+
+    // --- moving ---------------------------------------------------------------------------
+    void first();
+    void last();
+    void next();        ///< past the last row sets eof() and stays on the last row
+    void prior();       ///< before the first row sets bof() and stays on the first row
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;           ///< no visible row
+
+    // --- the view, for grids (no move, no notification) -------------------------------------
+    int recordCount() const;        ///< visible rows
+    int position() const;           ///< of the current row in the view, -1 when empty
+    void setPosition(int pos);      ///< moves the cursor (posting a pending edit)
+    /// A field of the visible row at pos, read without moving the cursor.
+    std::string displayTextAt(int pos, int fieldIndex) const;
+    std::string stringAt(int pos, int fieldIndex) const;
+
+    // --- filter ---------------------------------------------------------------------------
+    /// Filter texts understood: FIELD=number (e.g. "ID=17") and FIELD='text' (e.g. "MARK='Ц'"),
+    /// in code page 1251. An empty text filters nothing. Takes effect at once when it is on.
+    void setFilter(const std::string &text);
+    const std::string &filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    // --- search on the active tag -----------------------------------------------------------
+    /// Moves to the first row whose key is not below the given key; values fill the tag's
+    /// leading fields in order (a text for a character field, its decimal text for a number),
+    /// the missing ones count as blank. With no such row, the last row becomes current.
+    void findNearest(const std::vector<std::string> &keyValues);
+    /// Moves to the first row whose leading key fields equal the values exactly (texts compared
+    /// blank-padded) and returns true; returns false and does not move when there is none.
+    bool findKey(const std::vector<std::string> &keyValues);
+
+    // --- editing --------------------------------------------------------------------------
+    TableState state() const { return m_state; }
+    bool isEditing() const { return m_state == TableState::Edit || m_state == TableState::Insert; }
+    void edit();            ///< no effect when already editing; DbError on an empty view
+    void append();          ///< a new blank row that becomes current, written at post
+    void post();            ///< writes the row through to the file; the row stays current
+    void cancel();
+    /// Marks the current row deleted (in the file at once); the following row becomes current,
+    /// the previous one when it was the last.
+    void deleteRecord();
+    /// Posts when editing or inserting (the engine's "check browse mode").
+    void checkBrowseMode();
+
+    // --- bookmarks ------------------------------------------------------------------------
+    Bookmark getBookmark() const;
+    /// Goes to the remembered row; false (and no move) when it is deleted or not in the view.
+    bool gotoBookmark(const Bookmark &b);
+    void freeBookmark(Bookmark &b) { b.record = -1; }
+
+    // --- fields ---------------------------------------------------------------------------
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index);
+    /// By name without regard to case; DbError naming the table when there is no such field.
+    Field &fieldByName(const std::string &name);
+    Field *findField(const std::string &name);
+
+    // --- notifications --------------------------------------------------------------------
+    void disableControls();
+    /// The outermost call sends one DataSetChange.
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    /// Called by DataSource; a table knows the sources that follow it.
+    void attach(DataSource *source);
+    void detach(DataSource *source);
+
+    // --- used by Field --------------------------------------------------------------------
+    const char *currentRecord() const;      ///< bytes of the current (or edited) row, nullptr when none
+    char *editRecord();                     ///< the edit buffer; DbError unless editing
+    void fieldWritten(const Field &f);      ///< sends FieldChange
+    const char *recordAt(int pos) const;
+
+    /// The physical record number of the current row, -1 when none.
+    int64_t recNo() const;
+
+private:
+    struct Impl;
+    const TableSchema &m_schema;
+    std::string m_directory;
+    std::string m_indexName;
+    std::string m_filterText;
+    bool m_filtered = false;
+    TableState m_state = TableState::Inactive;
+    int m_disableCount = 0;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<DataSource *> m_sources;
+    std::unique_ptr<Impl> d;
+
+    void notify(DataEvent event, const Field *field = nullptr);
+    friend class DataSource;
+};
+
+} // namespace dv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace dv::ui {
+
+/// Every question, notice and chooser a command shows goes through this seam, so that a command
+/// runs the same in a test (a scripted implementation that answers and records) as in the program.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    /// A question captioned "Подтверждение" with the question icon and OK / Cancel (in Russian).
+    /// True only for OK. cancelIsDefault makes Cancel the default button.
+    virtual bool confirm(const QString &text, bool cancelIsDefault = false) = 0;
+    /// A notice with the information icon and OK, under the caption given.
+    virtual void inform(const QString &caption, const QString &text) = 0;
+    /// A warning dialog (warning icon, OK).
+    virtual void warn(const QString &text) = 0;
+    /// An error dialog (error icon, OK) under the caption given ("Ошибка" when empty).
+    virtual void error(const QString &text, const QString &caption = QString()) = 0;
+    /// The folder chooser; an empty result means cancelled.
+    virtual QString chooseFolder(const QString &prompt, const QString &startFolder) = 0;
+    /// The print dialog: printer and number of copies. False when cancelled.
+    virtual bool choosePrinter(QPrinter &printer, int &copies) = 0;
+    /// The window that dialogs are shown over (may be null).
+    virtual void setParentWindow(QWidget *) {}
+};
+
+/// The dialogs the program uses: the Qt implementation unless a test installed its own.
+Dialogs &appDialogs();
+/// Installs d (not owned) for the program; nullptr returns to the Qt implementation.
+void setAppDialogs(Dialogs *d);
+
+} // namespace dv::ui
