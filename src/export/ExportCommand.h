@@ -1,0 +1,27 @@
+// The command "Сформировать файл" of the register window.
+#pragma once
+
+#include <string>
+
+namespace dv {
+
+struct Database;
+class CommandHost;
+
+namespace ui {
+class Dialogs;
+}
+
+class TFormErrors;
+
+/// N15Click: asks whether to write the file for all marked individuals; remembers the current
+/// certificate and suspends the register's display; runs the data check for the file (the rules
+/// apply when "Check" is on) and shows the errors window when it fails; warns when nobody is
+/// marked; asks for a folder and writes the submission file there (through a temporary file
+/// renamed over the final name when complete); advances "NFile" after a complete file when
+/// "NFileA" is on. Every failure reaches dialogs (the engine's or the file's text). Returns to
+/// the remembered row and resumes the display on every exit.
+void runExportCommand(Database &db, const std::string &iniPath, CommandHost &host,
+                      ui::Dialogs &dialogs, TFormErrors &errors);
+
+} // namespace dv
