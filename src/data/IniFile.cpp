@@ -1,1 +1,552 @@
 #include "IniFile.h"
+#include "Codepage.h"
+#include "DbError.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Reading follows what a Windows INI reader does with such a file:
+// - a line whose first non-blank character is '[' and which holds a ']' opens a section; the name
+//   is what lies between the '[' and the last ']', blanks around it dropped;
+// - a line whose first non-blank character is ';' is a comment;
+// - any other line with an '=' is a key: the name before the first '=' and the value after it,
+//   blanks (space, tab, vertical tab, form feed, CR and the DOS end-of-file byte 0x1A) around both
+//   dropped; a line without '=' is no key and is kept as it stands;
+// - lines before the first section belong to no section and are never read, only kept;
+// - names match without regard to case, in ASCII and in the letters of code page 1251;
+// - of two sections with one name the first is the one read and written, and so is the first of
+//   two keys with one name in it;
+// - a value enclosed in one pair of the same quotes (' or ") loses them, and is then cut to 2047
+//   characters.
+// A line break is LF, CR LF or a lone CR; a rewrite ends every line in CR LF.
+
+namespace dv {
+namespace {
+
+constexpr size_t kMaxValue = 2047;
+
+bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == '\x1A';
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && isBlankChar(s[b]))
+        ++b;
+    while (e > b && isBlankChar(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+/// Capital letters of code page 1251 for every byte: ASCII, А..Я, Ё and the other Cyrillic pairs.
+const std::array<unsigned char, 256> &upperTable()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<unsigned char>(i);
+        for (int c = 'a'; c <= 'z'; ++c)
+            t[c] = static_cast<unsigned char>(c - 32);
+        for (int c = 0xE0; c <= 0xFF; ++c)
+            t[c] = static_cast<unsigned char>(c - 32);
+        static constexpr std::pair<int, int> pairs[] = {
+            {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E},
+            {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
+            {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD},
+        };
+        for (auto [lower, upper] : pairs)
+            t[lower] = static_cast<unsigned char>(upper);
+        return t;
+    }();
+    return table;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto &up = upperTable();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (up[static_cast<unsigned char>(a[i])] != up[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
+
+enum class LineKind { Other, Comment, Section, Key };
+
+struct Line
+{
+    std::string text;   ///< the line as it stands, without its line break
+    LineKind kind = LineKind::Other;
+    std::string name;   ///< section or key name
+    std::string value;  ///< raw value of a key, blanks around it dropped
+};
+
+/// The file split into lines and classified.
+std::vector<Line> parse(const std::string &content)
+{
+    std::vector<std::string> texts;
+    size_t start = 0;
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '\r' || content[i] == '\n') {
+            texts.emplace_back(content, start, i - start);
+            if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < content.size())
+        texts.emplace_back(content, start, content.size() - start);
+
+    std::vector<Line> lines(texts.size());
+    for (size_t n = 0; n < texts.size(); ++n) {
+        Line &line = lines[n];
+        line.text = std::move(texts[n]);
+        const std::string_view t = trimmed(line.text);
+        if (t.empty())
+            continue;
+        if (t.front() == ';') {
+            line.kind = LineKind::Comment;
+        } else if (t.front() == '[' && t.find(']') != std::string_view::npos) {
+            line.kind = LineKind::Section;
+            line.name = std::string(trimmed(t.substr(1, t.rfind(']') - 1)));
+        } else if (const size_t eq = t.find('='); eq != std::string_view::npos) {
+            line.kind = LineKind::Key;
+            line.name = std::string(trimmed(t.substr(0, eq)));
+            line.value = std::string(trimmed(t.substr(eq + 1)));
+        }
+    }
+    return lines;
+}
+
+/// Where a section lies: its header line and one past its last line.
+struct SectionSpan
+{
+    size_t header = 0;
+    size_t end = 0;
+};
+
+std::optional<SectionSpan> findSection(const std::vector<Line> &lines, std::string_view section)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != LineKind::Section || !sameName(lines[i].name, section))
+            continue;
+        size_t end = i + 1;
+        while (end < lines.size() && lines[end].kind != LineKind::Section)
+            ++end;
+        return SectionSpan{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan &span, std::string_view key)
+{
+    for (size_t i = span.header + 1; i < span.end; ++i)
+        if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key))
+            return i;
+    return std::nullopt;
+}
+
+[[noreturn]] void throwWriteError(const std::string &path, int err)
+{
+    throw DbError("Не удается записать файл настроек " + path + ": " + std::strerror(err));
+}
+
+/// The whole file, or nothing when it does not exist. Other failures set err.
+std::optional<std::string> readWhole(const std::string &path, int &err)
+{
+    err = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            err = errno;
+        return std::nullopt;
+    }
+    std::string content;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        content.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+/// The raw (blank-trimmed) value of the key, or nothing.
+std::optional<std::string> lookup(const std::string &path, const std::string &section, const std::string &key)
+{
+    int err = 0;
+    const auto content = readWhole(path, err);
+    if (!content)
+        return std::nullopt;
+    const auto lines = parse(*content);
+    const auto span = findSection(lines, section);
+    if (!span)
+        return std::nullopt;
+    const auto at = findKey(lines, *span, key);
+    if (!at)
+        return std::nullopt;
+    return lines[*at].value;
+}
+
+/// A value as the reader hands it out: one pair of enclosing quotes removed, cut to 2047.
+std::string readerValue(std::string raw)
+{
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+        raw = raw.substr(1, raw.size() - 2);
+    if (raw.size() > kMaxValue)
+        raw.resize(kMaxValue);
+    return raw;
+}
+
+/// Decimal with an optional sign, or "0x"/"0X" and up to 32 bits of hexadecimal taken as a
+/// 32-bit two's complement value ("0xFFFFFFFF" is -1). Anything else, trailing characters
+/// included ("12abc", "1 2", "-0x10"), and a decimal outside the int range, is no integer.
+std::optional<int> parseInteger(std::string_view s)
+{
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        uint64_t v = 0;
+        for (size_t i = 2; i < s.size(); ++i) {
+            const char c = s[i];
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return std::nullopt;
+            v = v * 16 + uint64_t(digit);
+            if (v > 0xFFFFFFFFull)
+                return std::nullopt;
+        }
+        return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    }
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    if (i == s.size())
+        return std::nullopt;
+    int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+        if (v > int64_t(INT_MAX) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        v = -v;
+    if (v < INT_MIN || v > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+bool holdsLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+/// Refuses names and values that would not read back as written.
+void checkWritable(const std::string &path, const std::string &section, const std::string &key,
+                   const std::string &value)
+{
+    const std::string where = " (раздел [" + cp::utf8From1251(section) + "], ключ \"" + cp::utf8From1251(key)
+        + "\") в файл настроек " + path;
+    if (holdsLineBreak(value))
+        throw DbError("Нельзя записать значение с переводом строки" + where);
+    if (holdsLineBreak(section) || section.find(']') != std::string::npos || trimmed(section) != section)
+        throw DbError("Нельзя записать раздел с таким именем" + where);
+    if (key.empty() || holdsLineBreak(key) || key.find('=') != std::string::npos || trimmed(key) != key
+        || key.front() == '[' || key.front() == ';')
+        throw DbError("Нельзя записать ключ с таким именем" + where);
+}
+
+/// The content with the key set: replaced in place in the first section of that name, or
+/// appended after the section's last key (after its header when it has none), or a new section
+/// at the end of the file.
+std::string withKey(const std::string &content, const std::string &section, const std::string &key,
+                    const std::string &value)
+{
+    auto lines = parse(content);
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 3);
+    for (const Line &l : lines)
+        out.push_back(l.text);
+
+    if (const auto span = findSection(lines, section)) {
+        if (const auto at = findKey(lines, *span, key)) {
+            out[*at] = lines[*at].name + "=" + value;
+        } else {
+            size_t last = span->header;
+            for (size_t i = span->header + 1; i < span->end; ++i)
+                if (lines[i].kind == LineKind::Key || lines[i].kind == LineKind::Other)
+                    if (!trimmed(lines[i].text).empty())
+                        last = i;
+            out.insert(out.begin() + std::ptrdiff_t(last + 1), key + "=" + value);
+        }
+    } else {
+        if (!out.empty() && !trimmed(out.back()).empty())
+            out.emplace_back();
+        out.push_back("[" + section + "]");
+        out.push_back(key + "=" + value);
+    }
+
+    std::string result;
+    for (const std::string &l : out) {
+        result += l;
+        result += "\r\n";
+    }
+    return result;
+}
+
+bool writeAll(int fd, const std::string &data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+/// The file a write goes to: the target of a symbolic link, so that the link survives.
+std::string writeTarget(const std::string &path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = ::realpath(path.c_str(), nullptr)) {
+            std::string r = real;
+            std::free(real);
+            return r;
+        }
+    }
+    return path;
+}
+
+/// Replaces the file by content: a temporary file in the same folder, every write checked,
+/// synced, renamed over the file, the folder synced. On failure the old file stays as it was.
+void replaceFile(const std::string &path, const std::string &content)
+{
+    const std::string target = writeTarget(path);
+    const auto slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string tmpl = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+
+    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0)
+        throwWriteError(path, errno);
+    const std::string tmp = buf.data();
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throwWriteError(path, err);
+    };
+
+    struct stat st;
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0)
+        fail(errno);
+    if (!writeAll(fd, content))
+        fail(errno);
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throwWriteError(path, err);
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throwWriteError(path, err);
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        const int rc = ::fsync(dfd);
+        const int err = errno;
+        ::close(dfd);
+        // Some file systems cannot sync a folder; the file itself is synced already.
+        if (rc != 0 && err != EINVAL && err != ENOTSUP)
+            throwWriteError(path, err);
+    }
+}
+
+} // namespace
+
+IniFile::IniFile(std::string path) : m_path(std::move(path)) {}
+
+std::string IniFile::readString(const std::string &section, const std::string &key, const std::string &def) const
+{
+    auto raw = lookup(m_path, section, key);
+    return raw ? readerValue(std::move(*raw)) : def;
+}
+
+int IniFile::readInteger(const std::string &section, const std::string &key, int def) const
+{
+    auto raw = lookup(m_path, section, key);
+    if (!raw)
+        return def;
+    return parseInteger(readerValue(std::move(*raw))).value_or(def);
+}
+
+bool IniFile::readBool(const std::string &section, const std::string &key, bool def) const
+{
+    auto raw = lookup(m_path, section, key);
+    if (!raw)
+        return def;
+    const auto v = parseInteger(readerValue(std::move(*raw)));
+    return v ? *v != 0 : def;
+}
+
+bool IniFile::keyExists(const std::string &section, const std::string &key) const
+{
+    return lookup(m_path, section, key).has_value();
+}
+
+void IniFile::writeString(const std::string &section, const std::string &key, const std::string &value)
+{
+    checkWritable(m_path, section, key, value);
+    int err = 0;
+    const auto content = readWhole(m_path, err);
+    if (err != 0) // an existing file we cannot read must not be replaced by one key
+        throwWriteError(m_path, err);
+    replaceFile(m_path, withKey(content.value_or(std::string()), section, key, value));
+}
+
+void IniFile::writeInteger(const std::string &section, const std::string &key, int value)
+{
+    writeString(section, key, std::to_string(value));
+}
+
+void IniFile::writeBool(const std::string &section, const std::string &key, bool value)
+{
+    writeString(section, key, value ? "1" : "0");
+}
+
+namespace {
+
+bool sameAsciiName(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b) {
+        const char x = (*a >= 'a' && *a <= 'z') ? char(*a - 32) : *a;
+        const char y = (*b >= 'a' && *b <= 'z') ? char(*b - 32) : *b;
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+/// The name of an existing file in dir whose name matches name without regard to case.
+std::optional<std::string> findFileNoCase(const std::string &dir, const char *name)
+{
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent *e = ::readdir(d)) {
+        if (!sameAsciiName(e->d_name, name))
+            continue;
+        struct stat st;
+        const std::string p = dir + e->d_name;
+        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found = e->d_name;
+            if (std::strcmp(e->d_name, name) == 0)
+                break; // the exact spelling wins over another one
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+void makeDirs(const std::string &dir)
+{
+    for (size_t pos = 1; pos <= dir.size(); ++pos) {
+        if (pos == dir.size() || dir[pos] == '/') {
+            const std::string part = dir.substr(0, pos);
+            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+                return; // the first write will report the folder it cannot use
+        }
+    }
+}
+
+} // namespace
+
+std::string settingsFilePath(const std::string &programDir)
+{
+    static const char kName[] = "Dorvesta.ini";
+    std::string dir = programDir.empty() ? std::string("./") : programDir;
+    if (dir.back() != '/')
+        dir += '/';
+    if (const auto existing = findFileNoCase(dir, kName))
+        return dir + *existing;
+    if (::access(dir.c_str(), W_OK | X_OK) == 0)
+        return dir + kName;
+
+    std::string config;
+    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+        config = xdg;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (!home || !*home) {
+            if (const passwd *pw = ::getpwuid(::getuid()))
+                home = pw->pw_dir;
+        }
+        config = std::string(home && *home ? home : ".") + "/.config";
+    }
+    while (config.size() > 1 && config.back() == '/')
+        config.pop_back();
+    const std::string folder = config + "/Dorvesta";
+    makeDirs(folder);
+    return folder + "/" + kName;
+}
+
+} // namespace dv
