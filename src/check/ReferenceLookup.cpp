@@ -1,0 +1,67 @@
+#include "ReferenceLookup.h"
+
+#include "Table.h"
+
+namespace dv {
+
+namespace {
+const std::string kTag = "KOD";
+}
+
+ReferenceLookup::ReferenceLookup(Table &table)
+    : m_table(table), m_width(table.fieldByName(kTag).def().length)
+{
+}
+
+bool ReferenceLookup::find(const std::string &code)
+{
+    if (auto it = m_known.find(code); it != m_known.end())
+        return it->second;
+    const bool found = int(code.size()) <= m_width && m_table.findKey({code});
+    m_known.emplace(code, found);
+    return found;
+}
+
+struct ReferenceScope::Saved
+{
+    Table *table;
+    std::string index;
+    Bookmark row;
+};
+
+ReferenceScope::ReferenceScope(std::initializer_list<Table *> tables)
+{
+    m_saved.reserve(tables.size());
+    try {
+        for (Table *t : tables) {
+            t->disableControls();
+            m_saved.push_back({t, t->indexName(), t->getBookmark()});
+            if (t->indexName() != kTag)
+                t->setIndexName(kTag);
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+ReferenceScope::~ReferenceScope() { restore(); }
+
+void ReferenceScope::restore()
+{
+    for (Saved &s : m_saved) {
+        try {
+            if (s.table->indexName() != s.index)
+                s.table->setIndexName(s.index);
+            if (s.row.isValid())
+                s.table->gotoBookmark(s.row);
+        } catch (...) {
+            // Putting a reference book back where it was is a courtesy; an engine error here
+            // must not hide the check's own result or error.
+        }
+        s.table->enableControls();
+    }
+    m_saved.clear();
+}
+
+} // namespace dv
