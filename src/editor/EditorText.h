@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace dv {
+
+// Text rules of the certificate editor. Texts are code page 1251.
+
+/// Strips leading and trailing characters 0..32, then turns runs of blanks into one blank by
+/// replacing five, four, three, then two blanks with one (left to right, no rescan).
+std::string CompactText(const std::string &text);
+/// The characters after the last blank; the whole text without a blank; empty when the text is
+/// empty or ends with a blank.
+std::string TailWord(const std::string &text);
+/// Removes every "СЕРИЯ " and then every "НОМЕР " (the series/number box's exit step).
+std::string StripSeriaWords(const std::string &text);
+
+/// The key sets of the editor's boxes.
+enum class KeySet { Any, Digits, Name, Address, Series };
+/// Whether a typed character (Unicode) passes the set. Backspace, Enter and Esc pass every set.
+/// Letters are the 1251 codes 192..255 (А..я); Ё, ё and Latin letters pass neither names nor
+/// addresses; the series set refuses only "№".
+bool keyAllowed(KeySet set, char32_t ch);
+
+} // namespace dv

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "TaxCalc.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace dv {
+
+struct Database;
+class TFormSpr;
+class TFormTbl;
+
+/// The certificate editor: one certificate of the register (TableBase's current row) with its
+/// income and deduction lines, on four pages. Every control is bound to the register's data
+/// sources; the window owns no table. Created once and reused (the last page stays active).
+///
+/// The register window sets the caption (SourceBaseDataChange: LNAME FNAME SNAME joined by
+/// blanks) and calls exec(). Controls carry object names for tests: the field name of their
+/// field ("INN", "LNAME", "SD1", "SOBCH", ...), "EditFind", "GridDohod", "GridVychet", "P1".."P12",
+/// the buttons by their handler name without "Click" ("BtnFirst", "BtnDef", "BtnObch", ...),
+/// the pages "TabSheet1".."TabSheet4", the page control "PageControl1".
+class TFormSprav : public QDialog
+{
+    Q_OBJECT
+public:
+    /// settingsPath: the settings file "Dorvesta.ini" (see settingsFilePath); it can be set
+    /// later when the program directory is known only at the register's first show.
+    TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &refBook, TFormTbl &board,
+               QWidget *parent = nullptr);
+    ~TFormSprav() override;
+
+    void setSettingsPath(const std::string &path);
+    const std::string &settingsPath() const { return m_settingsPath; }
+    TaxCalc &taxCalc() { return m_tax; }
+    QTabWidget *pages() const { return m_pages; }
+
+    // Handlers, public so that the register window and tests can run them as the user would.
+    void BtnFirstClick();
+    void BtnPrevClick();
+    void BtnNextClick();
+    void BtnLastClick();
+    void EditFindChange();
+    void BtnDefClick();
+    void BtnCalcClick();
+    void BtnTblClick();
+    void TabSheet4Enter();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    struct Ui;
+    Database &m_db;
+    std::string m_settingsPath;
+    TFormSpr &m_refBook;
+    TFormTbl &m_board;
+    TaxCalc m_tax;
+    QTabWidget *m_pages = nullptr;
+    Ui *m_ui = nullptr;
+
+    void buildToolBar();
+    void buildPageRecipient();
+    void buildPageIncome();
+    void buildPageDeduction();
+    void buildPageTax();
+    void FormShow();
+    bool FormClose();               ///< false when a pending row could not be posted
+    bool FormKeyDown(QKeyEvent *e); ///< true when the key is consumed
+    bool FormKeyPress(QKeyEvent *e);
+    void DBEdit2Change();
+    void exitStep(QWidget *box, bool seria);
+    void lookupBox(QWidget *box, int which);
+    void lookupGrid(int grid);
+    void afterMove();
+    /// Runs a step, showing an engine error; false when it failed.
+    template <class F> bool guarded(F &&f);
+};
+
+} // namespace dv
