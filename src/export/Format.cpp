@@ -14,7 +14,7 @@ static_assert(LDBL_MANT_DIG >= 64, "RoundDec needs an extended long double (64-b
 
 namespace {
 
-/// The whole number nearest to y, halves to the even neighbour (independent of the rounding mode).
+/// The whole number nearest to y, halves to the even neighbour.
 long double roundHalfEven(long double y)
 {
     const long double f = std::floor(y);
