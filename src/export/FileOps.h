@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace dv {
+
+/// The system calls the submission file is written with. Each returns what the POSIX call
+/// returns and leaves errno set on a failure; tests derive from it to make a call fail.
+class FileOps
+{
+public:
+    virtual ~FileOps() = default;
+    virtual int open(const char *path, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void *data, size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const char *from, const char *to);
+    virtual int unlink(const char *path);
+
+    /// Writes all bytes, going on after a short write or an interrupted call; returns 0, or the
+    /// errno of the failure (ENOSPC for a write that makes no progress).
+    int writeAll(int fd, const char *data, size_t size);
+
+    /// The real calls.
+    static FileOps &system();
+};
+
+/// A Russian text for a system error code, for the messages of the submission file.
+std::string systemErrorText(int code);
+
+} // namespace dv

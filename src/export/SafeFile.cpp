@@ -1,0 +1,142 @@
+#include "SafeFile.h"
+
+#include "ExportError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dv {
+
+namespace {
+
+constexpr size_t kBufferSize = 256 * 1024;
+
+std::string folderOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string reason(int code)
+{
+    return systemErrorText(code) + " (код " + std::to_string(code) + ")";
+}
+
+} // namespace
+
+SafeFile::SafeFile(std::string path, FileOps &ops)
+    : m_path(std::move(path)), m_folder(folderOf(m_path)), m_ops(ops)
+{
+}
+
+SafeFile::~SafeFile()
+{
+    discard();
+}
+
+void SafeFile::create()
+{
+    // A hidden name beside the final one, unique for this process; O_EXCL never reuses a file
+    // that is already there.
+    const std::string stem = (m_folder == "/" ? std::string() : m_folder) + "/." + nameOf(m_path) + "." +
+                             std::to_string(::getpid()) + ".";
+    for (int attempt = 0;; ++attempt) {
+        const std::string temp = stem + std::to_string(attempt) + ".tmp";
+        const int fd = m_ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temp = temp;
+            m_buffer.reserve(kBufferSize);
+            return;
+        }
+        const int code = errno;
+        if (code == EEXIST && attempt < 100)
+            continue;
+        throw ExportError("Ошибка записи файла " + m_path + "\n" + reason(code));
+    }
+}
+
+void SafeFile::write(const char *data, size_t size)
+{
+    if (m_fd < 0)
+        fail(EBADF);
+    if (m_buffer.size() + size > kBufferSize) {
+        flushBuffer();
+        if (size >= kBufferSize) {
+            if (const int code = m_ops.writeAll(m_fd, data, size))
+                fail(code);
+            return;
+        }
+    }
+    m_buffer.append(data, size);
+}
+
+void SafeFile::flushBuffer()
+{
+    if (m_buffer.empty())
+        return;
+    if (const int code = m_ops.writeAll(m_fd, m_buffer.data(), m_buffer.size()))
+        fail(code);
+    m_buffer.clear();
+}
+
+void SafeFile::commit()
+{
+    if (m_fd < 0)
+        fail(EBADF);
+    flushBuffer();
+    if (m_ops.fsync(m_fd) != 0)
+        fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (m_ops.close(fd) != 0)
+        fail(errno);
+    if (m_ops.rename(m_temp.c_str(), m_path.c_str()) != 0)
+        fail(errno);
+    m_temp.clear();
+    syncFolder();
+}
+
+void SafeFile::syncFolder()
+{
+    const int dfd = m_ops.open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dfd < 0)
+        fail(errno);
+    const int rc = m_ops.fsync(dfd);
+    const int code = errno;
+    m_ops.close(dfd);
+    // Some file systems cannot sync a folder; the file itself is synced already.
+    if (rc != 0 && code != EINVAL && code != ENOTSUP)
+        fail(code);
+}
+
+void SafeFile::fail(int code)
+{
+    discard();
+    throw ExportError("Ошибка ввода-вывода " + std::to_string(code) + " при записи файла " + m_path +
+                      "\n" + systemErrorText(code));
+}
+
+void SafeFile::discard() noexcept
+{
+    if (m_fd >= 0) {
+        m_ops.close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        m_ops.unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+    m_buffer.clear();
+}
+
+} // namespace dv
