@@ -1,13 +1,108 @@
+// dorvesta-tool export: what the command "Сформировать файл" does once the user has said OK and
+// chosen the folder.
 #include "ToolCommands.h"
 
+#include "ByteSink.h"
+#include "CheckData.h"
+#include "Codepage.h"
+#include "CommandHost.h"
+#include "Database.h"
+#include "ExportError.h"
+#include "FileOps.h"
+#include "IniFile.h"
+#include "SubmissionExport.h"
+
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <unistd.h>
 
 namespace dv::tool {
 
-int runExport(const Args &)
+namespace {
+
+const char kUsage[] =
+    "Использование: dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n";
+
+/// Only "--out FOLDER", "--stdout", "--dir DIR" and "--ini FILE" are understood.
+bool argumentsKnown(const Args &args)
 {
-    std::fputs("dorvesta-tool export: команда ещё не готова\n", stderr);
-    return 2;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--stdout")
+            continue;
+        if ((a == "--out" || a == "--dir" || a == "--ini") && i + 1 < args.size())
+            ++i;
+        else
+            return false;
+    }
+    return true;
+}
+
+/// The bytes of the file on standard output, every write checked.
+class StdoutSink : public ByteSink
+{
+public:
+    using ByteSink::write;
+    void write(const char *data, size_t size) override
+    {
+        if (const int code = FileOps::system().writeAll(STDOUT_FILENO, data, size))
+            throw ExportError("Ошибка ввода-вывода " + std::to_string(code) +
+                              " при выводе файла: " + systemErrorText(code));
+    }
+};
+
+} // namespace
+
+int runExport(const Args &args)
+{
+    bool ok = argumentsKnown(args);
+    const std::string out = optionValue(args, "--out", "", ok);
+    const std::string dir = optionValue(args, "--dir", "", ok);
+    const std::string ini = optionValue(args, "--ini", "", ok);
+    const bool toStdout = hasFlag(args, "--stdout");
+    if (!ok || toStdout == !out.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!ini.empty() && !std::filesystem::is_regular_file(ini)) {
+        std::fprintf(stderr, "dorvesta-tool export: файл настроек \"%s\" не найден\n", ini.c_str());
+        return 2;
+    }
+    try {
+        Database db;
+        db.setDirectory(dir);
+        db.openAll();
+        IniFile settings(ini.empty() ? settingsFilePath(programDirectory()) : ini);
+        NullHost host;
+        const CheckResult check = CheckData(db, settings, true, host);
+        if (!check.passed) {
+            for (const Finding &f : check.findings) {
+                std::fputs(cp::utf8From1251(f.line).c_str(), stderr);
+                std::fputc('\n', stderr);
+            }
+            return 1;
+        }
+        if (check.marked == 0) {
+            std::fputs("Нет отмеченных физ.лиц для формирования файла\n", stderr);
+            return 1;
+        }
+        if (toStdout) {
+            StdoutSink sink;
+            exportSubmissionBytes(db, settings, check.marked, sink);
+            return 0;
+        }
+        const std::string path = exportSubmissionFile(db, settings, out, check.marked, host);
+        std::printf("%s\n", path.c_str());
+        if (std::fflush(stdout) != 0) {
+            std::fputs("dorvesta-tool export: не удалось вывести результат\n", stderr);
+            return 2;
+        }
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "dorvesta-tool export: %s\n", e.what());
+        return 2;
+    }
 }
 
 } // namespace dv::tool
