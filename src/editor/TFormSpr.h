@@ -46,10 +46,6 @@ public:
     void InsertRec();
     void DeleteRec();
 
-    /// The capital letter (1251 byte) of the Russian layout on the key with this Windows-style
-    /// virtual key code (65-90, 186, 188, 190, 219, 221, 222), or 0.
-    static unsigned char KeyLetter(int vkey);
-
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

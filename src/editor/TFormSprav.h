@@ -21,7 +21,8 @@ class TFormTbl;
 /// sources; the window owns no table. Created once and reused (the last page stays active).
 ///
 /// The register window sets the caption (SourceBaseDataChange: LNAME FNAME SNAME joined by
-/// blanks) and calls exec(). Controls carry object names for tests: the field name of their
+/// blanks) and calls exec(). The editor owns the totals board: a window shown beside a modal
+/// dialog must be its child to take input. Controls carry object names for tests: the field name of their
 /// field ("INN", "LNAME", "SD1", "SOBCH", ...), "EditFind", "GridDohod", "GridVychet", "P1".."P12",
 /// the buttons by their handler name without "Click" ("BtnFirst", "BtnDef", "BtnObch", ...),
 /// the pages "TabSheet1".."TabSheet4", the page control "PageControl1".
@@ -31,13 +32,14 @@ class TFormSprav : public QDialog
 public:
     /// settingsPath: the settings file "Dorvesta.ini" (see settingsFilePath); it can be set
     /// later when the program directory is known only at the register's first show.
-    TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &refBook, TFormTbl &board,
+    TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &refBook,
                QWidget *parent = nullptr);
     ~TFormSprav() override;
 
     void setSettingsPath(const std::string &path);
     const std::string &settingsPath() const { return m_settingsPath; }
     TaxCalc &taxCalc() { return m_tax; }
+    TFormTbl &board() { return *m_board; }
     QTabWidget *pages() const { return m_pages; }
 
     // Handlers, public so that the register window and tests can run them as the user would.
@@ -63,7 +65,7 @@ private:
     Database &m_db;
     std::string m_settingsPath;
     TFormSpr &m_refBook;
-    TFormTbl &m_board;
+    TFormTbl *m_board = nullptr;
     TaxCalc m_tax;
     QTabWidget *m_pages = nullptr;
     Ui *m_ui = nullptr;
