@@ -59,6 +59,9 @@ void runCheckCommand(Database &db, const std::string &iniPath, CommandHost &host
                      ui::Dialogs &dialogs, TFormErrors &errors)
 {
     try {
+        // A pending edit is posted before the row is remembered, so an inserted row is kept too.
+        for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
+            t->checkBrowseMode();
         RegisterPause pause(db.TableBase);
         errors.clear();
         const IniFile settings(iniPath);

@@ -291,6 +291,10 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
     WaitScope wait(host);
     StatusScope status(host, kStatusText);
     CheckResult result;
+    // A row being edited anywhere is posted first, so that the check sees what the user sees.
+    for (Table *t : db.all())
+        if (t->isEditing())
+            t->checkBrowseMode();
 
     const Settings settings(ini);
     const bool rulesApply = !forFile || settings.check;

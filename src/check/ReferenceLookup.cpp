@@ -8,16 +8,13 @@ namespace {
 const std::string kTag = "KOD";
 }
 
-ReferenceLookup::ReferenceLookup(Table &table)
-    : m_table(table), m_width(table.fieldByName(kTag).def().length)
-{
-}
+ReferenceLookup::ReferenceLookup(Table &table) : m_table(table) {}
 
 bool ReferenceLookup::find(const std::string &code)
 {
     if (auto it = m_known.find(code); it != m_known.end())
         return it->second;
-    const bool found = int(code.size()) <= m_width && m_table.findKey({code});
+    const bool found = m_table.findKey({code});
     m_known.emplace(code, found);
     return found;
 }

@@ -8,7 +8,6 @@
 
 namespace dv {
 
-class Field;
 class Table;
 struct Bookmark;
 
@@ -23,7 +22,6 @@ public:
 
 private:
     Table &m_table;
-    int m_width;    ///< of KOD: a longer code cannot equal any
     std::unordered_map<std::string, bool> m_known;
 };
 
