@@ -1,0 +1,239 @@
+// The command "Сформировать файл" driven offscreen through the dialogs seam.
+#include "ExportCommand.h"
+#include "SubmissionFixture.h"
+#include "TempDir.h"
+
+#include "CommandHost.h"
+#include "Dialogs.h"
+#include "TFormErrors.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "test_export_command";
+    static char *argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+/// Answers the question and the folder chooser as told and records everything shown.
+class ScriptDialogs : public ui::Dialogs
+{
+public:
+    struct Shown { QString kind, text; };
+    bool answer = true;
+    QString folder;
+    std::vector<Shown> shown;
+    QString prompt, start;
+    std::function<void()> onChoose;
+
+    bool confirm(const QString &text, bool) override
+    {
+        shown.push_back({QStringLiteral("confirm"), text});
+        return answer;
+    }
+    void inform(const QString &, const QString &text) override { shown.push_back({QStringLiteral("inform"), text}); }
+    void warn(const QString &text) override { shown.push_back({QStringLiteral("warn"), text}); }
+    void error(const QString &text, const QString &) override { shown.push_back({QStringLiteral("error"), text}); }
+    QString chooseFolder(const QString &p, const QString &s) override
+    {
+        shown.push_back({QStringLiteral("folder"), p});
+        prompt = p;
+        start = s;
+        if (onChoose)
+            onChoose();
+        return folder;
+    }
+    bool choosePrinter(QPrinter &, int &) override { return false; }
+
+    QStringList kinds() const
+    {
+        QStringList k;
+        for (const Shown &s : shown)
+            k << s.kind;
+        return k;
+    }
+};
+
+class RecordingHost : public CommandHost
+{
+public:
+    std::vector<std::string> statuses;   ///< UTF-8
+    int waitDepth = 0;
+    int waitCalls = 0;
+    void setStatus(const std::string &cp1251) override { statuses.push_back(utf8(cp1251)); }
+    void beginWait() override { ++waitDepth; ++waitCalls; }
+    void endWait() override { --waitDepth; }
+};
+
+const QString kQuestion = QStringLiteral("Сформировать файл для всех\n\rотмеченных физических лиц ?");
+
+class ExportCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app();
+        errors = std::make_unique<TFormErrors>();
+        dialogs.folder = QString::fromStdString(out.path());
+        // The register stands on the last certificate (NSPRAV 6), after the marked one.
+        Table &base = fx.db().TableBase;
+        base.last();
+        fx.db().filterLines();
+        fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
+            if (e == DataEvent::DataSetChange)
+                ++dataSetChanges;
+        });
+    }
+
+    void run() { runExportCommand(fx.db(), fx.ini, host, dialogs, *errors); }
+
+    double current(const char *field) { return fx.db().TableBase.fieldByName(field).asFloat(); }
+    int nfile() { return IniFile(fx.ini).readInteger("Settings", "NFile", 0); }
+
+    /// The register is back on its row with its display resumed and its lines shown.
+    void expectRegisterRestored()
+    {
+        EXPECT_EQ(current("NSPRAV"), 6);
+        EXPECT_FALSE(fx.db().TableBase.controlsDisabled());
+        EXPECT_EQ(dataSetChanges, 1);
+        Table &lines = fx.db().TableDohod;
+        lines.first();
+        EXPECT_EQ(lines.fieldByName("KD").asString(), "8888");
+        EXPECT_EQ(host.waitDepth, 0);
+    }
+
+    SubmissionFixture fx;
+    TempDir out;
+    ScriptDialogs dialogs;
+    RecordingHost host;
+    std::unique_ptr<TFormErrors> errors;
+    int dataSetChanges = 0;
+};
+
+} // namespace
+
+TEST_F(ExportCommand, CancelledQuestionChangesNothing)
+{
+    dialogs.answer = false;
+    run();
+    EXPECT_EQ(dialogs.kinds(), QStringList{QStringLiteral("confirm")});
+    EXPECT_EQ(dialogs.shown[0].text, kQuestion);
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_EQ(current("NSPRAV"), 6);
+    EXPECT_EQ(dataSetChanges, 0);
+}
+
+TEST_F(ExportCommand, WritesTheFileAndAdvancesTheNumber)
+{
+    bool suspended = false;
+    dialogs.onChoose = [&] { suspended = fx.db().TableBase.controlsDisabled(); };
+    run();
+    EXPECT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("folder")}));
+    EXPECT_EQ(dialogs.prompt, QStringLiteral("Выберите папку для создания файла"));
+    EXPECT_EQ(dialogs.start, QDir::homePath());
+    EXPECT_TRUE(suspended);
+
+    ASSERT_EQ(listDir(out.path()), std::vector<std::string>{"S5678903.txt"});
+    std::vector<std::string> lines = fileLines(readBytes(out.file("S5678903.txt")));
+    std::vector<std::string> expected = SubmissionFixture::exampleLines();
+    ASSERT_EQ(lines.size(), expected.size());
+    // The header carries the moment of writing; the rest is the example.
+    EXPECT_EQ(lines[0].substr(0, lines[0].size() - 14), expected[0].substr(0, expected[0].size() - 14));
+    lines[0] = expected[0];
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(nfile(), 4);
+
+    ASSERT_GE(host.statuses.size(), 3u);
+    const std::vector<std::string> tail(host.statuses.end() - 3, host.statuses.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Выбор папки . . .", "Формирование файла . . .", ""}));
+    EXPECT_GE(host.waitCalls, 1);
+    EXPECT_TRUE(errors->lines().isEmpty());
+    expectRegisterRestored();
+}
+
+TEST_F(ExportCommand, FailedCheckShowsTheErrorsWindowOnly)
+{
+    IniFile(fx.ini).writeString("System", "Check", "1");
+    IniFile(fx.ini).writeString("Settings", "Year", "");
+    run();
+    EXPECT_EQ(dialogs.kinds(), QStringList{QStringLiteral("confirm")});
+    EXPECT_TRUE(errors->isVisible());
+    EXPECT_FALSE(errors->lines().isEmpty());
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_EQ(nfile(), 3);
+    expectRegisterRestored();
+}
+
+TEST_F(ExportCommand, NobodyMarked)
+{
+    Table &base = fx.db().TableBase;
+    base.first();
+    base.next();
+    base.edit();
+    base.fieldByName("MARK").setAsString(" ");
+    base.post();
+    base.last();
+    run();
+    EXPECT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("warn")}));
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Нет отмеченных физ.лиц\n\rдля формирования файла"));
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_EQ(host.statuses.back(), "");
+    expectRegisterRestored();
+}
+
+TEST_F(ExportCommand, FolderChooserCancelled)
+{
+    dialogs.folder.clear();
+    run();
+    EXPECT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("folder")}));
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_EQ(host.statuses.back(), "");
+    EXPECT_EQ(nfile(), 3);
+    expectRegisterRestored();
+}
+
+TEST_F(ExportCommand, FailuresReachTheErrorDialog)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString beginning;
+    };
+    const Case cases[] = {
+        {"folder gone", [this] { dialogs.folder = QString::fromStdString(out.file("gone")); },
+         QStringLiteral("Ошибка записи файла ")},
+        {"INN with a slash", [this] { IniFile(fx.ini).writeString("Settings", "INN", "12345/7890"); },
+         QStringLiteral("Файл не сформирован: ИНН")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        dialogs.folder = QString::fromStdString(out.path());
+        dataSetChanges = 0;
+        c.arrange();
+        run();
+        ASSERT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("folder"),
+                                                QStringLiteral("error")}));
+        EXPECT_TRUE(dialogs.shown[2].text.startsWith(c.beginning)) << dialogs.shown[2].text.toStdString();
+        EXPECT_TRUE(listDir(out.path()).empty());
+        EXPECT_EQ(nfile(), 3);
+        EXPECT_EQ(host.statuses.back(), "");
+        expectRegisterRestored();
+    }
+}
