@@ -31,6 +31,7 @@ public:
     void dispatch(DataEvent event, const Field *field);
 
 private:
+    friend class Table;   // a table going away lets go of its sources
     Table *m_table = nullptr;
     struct Subscriber { int id; Handler handler; };
     std::vector<Subscriber> m_subscribers;

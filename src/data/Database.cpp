@@ -1,1 +1,98 @@
 #include "Database.h"
+
+#include <cmath>
+
+namespace dv {
+
+Database::Database()
+    : TableBase(baseSchema()), TableDohod(dohodSchema()), TableVychet(vychetSchema()), TableSDoc(sdocSchema()),
+      TableSSkid(sskidSchema()), TableSVych(svychSchema()), TableSDohod(sdohodSchema()), TableSReg(sregSchema()),
+      TableSAdr(sadrSchema()), SourceBase(&TableBase), SourceDohod(&TableDohod), SourceVychet(&TableVychet),
+      SourceS(nullptr)
+{
+    TableBase.setIndexName("NSPRAV");
+    TableBase.setFilter("MARK='\xD6'"); // MARK='Ц' in code page 1251
+    TableBase.setFiltered(false);
+    for (Table *t : {&TableDohod, &TableVychet}) {
+        t->setFilter(idFilter(0));
+        t->setFiltered(true);
+    }
+    for (Table *t : {&TableSDoc, &TableSSkid, &TableSVych, &TableSDohod, &TableSReg, &TableSAdr})
+        t->setIndexName("KOD");
+}
+
+std::vector<Table *> Database::all()
+{
+    return {&TableBase, &TableDohod, &TableVychet, &TableSDoc, &TableSSkid,
+            &TableSVych, &TableSDohod, &TableSReg, &TableSAdr};
+}
+
+std::vector<Table *> Database::indexed()
+{
+    return {&TableBase, &TableSDoc, &TableSSkid, &TableSVych, &TableSDohod, &TableSReg, &TableSAdr};
+}
+
+void Database::setDirectory(const std::string &dir)
+{
+    for (Table *t : all())
+        t->setDirectory(dir);
+}
+
+void Database::openAll()
+{
+    std::vector<Table *> opened;
+    try {
+        for (Table *t : all()) {
+            if (t->isOpen())
+                continue;
+            t->open();
+            opened.push_back(t);
+        }
+    } catch (...) {
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+            try {
+                (*it)->close();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void Database::closeAll()
+{
+    std::exception_ptr first;
+    for (Table *t : all()) {
+        try {
+            t->close();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void Database::filterLines()
+{
+    long long id = 0;
+    if (TableBase.isOpen() && TableBase.currentRecord()) {
+        const double v = TableBase.fieldByName("ID").asFloat();
+        if (std::isfinite(v))
+            id = std::llround(v);
+    }
+    const std::string text = idFilter(id);
+    for (Table *t : {&TableDohod, &TableVychet})
+        if (t->filter() != text || !t->filtered()) {
+            t->setFilter(text);
+            t->setFiltered(true);
+        }
+}
+
+std::string Database::idFilter(long long id)
+{
+    return "ID=" + std::to_string(id);
+}
+
+} // namespace dv

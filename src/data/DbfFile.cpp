@@ -1,1 +1,604 @@
 #include "DbfFile.h"
+
+#include "Codepage.h"
+#include "Date.h"
+#include "DbError.h"
+#include "FieldCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv {
+
+namespace {
+
+constexpr unsigned char kEof = 0x1A;
+constexpr unsigned char kHeaderEnd = 0x0D;
+
+/// Byte tables for the 866 <-> 1251 conversion of character fields.
+struct OemTables
+{
+    unsigned char to1251[256];
+    unsigned char to866[256];
+};
+
+const OemTables &oemTables()
+{
+    static const OemTables t = [] {
+        OemTables r{};
+        for (int b = 0; b < 256; ++b) {
+            const std::string one(1, char(b));
+            r.to1251[b] = static_cast<unsigned char>(cp::cp1251From866(one)[0]);
+            r.to866[b] = static_cast<unsigned char>(cp::cp866From1251(one)[0]);
+        }
+        return r;
+    }();
+    return t;
+}
+
+void convert(char *p, int len, const unsigned char *table)
+{
+    for (int i = 0; i < len; ++i)
+        p[i] = char(table[static_cast<unsigned char>(p[i])]);
+}
+
+std::string sysError(int err) { return std::strerror(err); }
+
+/// Writes all of data at offset; false with errno set when the system refuses.
+bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
+{
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+/// Reads exactly size bytes at offset; false with errno set otherwise.
+bool readAll(int fd, uint64_t offset, void *data, size_t size)
+{
+    char *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+std::string dirOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isOemDriver(uint8_t ldid)
+{
+    return ldid == kLdidNone || ldid == kLdid866 || ldid == 0x65;
+}
+
+bool supportedVersion(uint8_t v)
+{
+    return v == 0x03 || v == 0x83 || v == 0x8B || v == 0x7B;
+}
+
+const char *typeName(char t)
+{
+    switch (t) {
+    case 'C': return "символьный (C)";
+    case 'N': return "числовой (N)";
+    case 'D': return "дата (D)";
+    case 'L': return "логический (L)";
+    default: return nullptr;
+    }
+}
+
+std::string printable(const char *p, int len)
+{
+    std::string s = codec::trimmed(p, len);
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            return {};
+    return s;
+}
+
+} // namespace
+
+DbfFile::DbfFile() = default;
+
+DbfFile::~DbfFile() { close(); }
+
+void DbfFile::fail(const std::string &what) const
+{
+    throw DbError(what);
+}
+
+void DbfFile::create(const std::string &path, const TableSchema &schema, uint8_t ldid)
+{
+    const size_t n = schema.fields.size();
+    int recLen = 1;
+    for (const FieldDef &f : schema.fields) {
+        if (f.name.empty() || f.name.size() > 10 || f.length < 1 || f.length > 254)
+            throw DbError("Неверное описание поля " + f.name + " таблицы " + path);
+        recLen += f.length;
+    }
+    const size_t headerLen = 32 + 32 * n + 1;
+    if (n == 0 || headerLen > 65535 || recLen > 65535)
+        throw DbError("Неверное описание таблицы " + path);
+
+    std::vector<unsigned char> bytes(headerLen + 1, 0);
+    const Date today = Date::today();
+    bytes[0] = 0x03;
+    bytes[1] = static_cast<unsigned char>(std::clamp(today.year - 1900, 0, 255));
+    bytes[2] = static_cast<unsigned char>(today.month);
+    bytes[3] = static_cast<unsigned char>(today.day);
+    bytes[8] = static_cast<unsigned char>(headerLen & 0xFF);
+    bytes[9] = static_cast<unsigned char>(headerLen >> 8);
+    bytes[10] = static_cast<unsigned char>(recLen & 0xFF);
+    bytes[11] = static_cast<unsigned char>(recLen >> 8);
+    bytes[29] = ldid;
+    for (size_t i = 0; i < n; ++i) {
+        const FieldDef &f = schema.fields[i];
+        unsigned char *d = bytes.data() + 32 + 32 * i;
+        for (size_t k = 0; k < f.name.size(); ++k)
+            d[k] = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(f.name[k])));
+        d[11] = static_cast<unsigned char>(f.type);
+        d[16] = static_cast<unsigned char>(f.length);
+        d[17] = static_cast<unsigned char>(f.type == FieldType::Numeric ? f.decimals : 0);
+    }
+    bytes[headerLen - 1] = kHeaderEnd;
+    bytes[headerLen] = kEof;
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw DbError("Таблица " + path + " уже существует");
+        throw DbError("Не удалось создать таблицу " + path + ": " + sysError(errno));
+    }
+    const bool ok = writeAll(fd, 0, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(path.c_str());
+        throw DbError("Не удалось записать таблицу " + path + ": " + sysError(err));
+    }
+}
+
+void DbfFile::open(const std::string &path, const TableSchema &schema, bool repair)
+{
+    close();
+    m_path = path;
+    m_schema = &schema;
+    m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            fail("Таблица " + path + " не найдена");
+        if (err == EACCES || err == EPERM || err == EROFS)
+            fail("Нет доступа к таблице " + path + " (нужны чтение и запись)");
+        fail("Не удалось открыть таблицу " + path + ": " + sysError(err));
+    }
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        close();
+        if (err == EWOULDBLOCK)
+            fail("Таблица " + path + " занята другой программой");
+        fail("Не удалось заблокировать таблицу " + path + ": " + sysError(err));
+    }
+    reload(repair);
+}
+
+void DbfFile::reload(bool repair)
+{
+    try {
+        load(repair);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DbfFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_failed = false;
+    m_count = 0;
+    m_blocks.clear();
+    m_columns.clear();
+    m_fieldColumns.clear();
+    m_textColumns.clear();
+    m_header.clear();
+}
+
+void DbfFile::parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize)
+{
+    const std::string bad = "Таблица " + m_path + " повреждена: ";
+    m_columns.clear();
+    int offset = 1;
+    size_t pos = 32;
+    while (pos + 32 <= head.size() && head[pos] != kHeaderEnd) {
+        const unsigned char *d = head.data() + pos;
+        Column c;
+        for (int k = 0; k < 11 && d[k] != 0; ++k)
+            c.name += char(std::toupper(d[k]));
+        c.type = char(d[11]);
+        c.length = d[16];
+        c.decimals = d[17];
+        c.offset = offset;
+        if (c.name.empty() || c.length == 0)
+            fail(bad + "неверное описание поля " + std::to_string(m_columns.size() + 1));
+        offset += c.length;
+        m_columns.push_back(c);
+        pos += 32;
+    }
+    if (m_columns.empty())
+        fail(bad + "в заголовке нет описаний полей");
+    if (offset > m_recLen)
+        fail(bad + "длина записи в заголовке меньше суммы длин полей");
+    (void)fileSize;
+
+    // Every field of the schema must be there with its type; widths are the file's own.
+    m_fieldColumns.assign(m_schema->fields.size(), -1);
+    m_textColumns.clear();
+    for (size_t i = 0; i < m_schema->fields.size(); ++i) {
+        const FieldDef &f = m_schema->fields[i];
+        int found = -1;
+        for (size_t k = 0; k < m_columns.size() && found < 0; ++k)
+            if (::strcasecmp(m_columns[k].name.c_str(), f.name.c_str()) == 0)
+                found = int(k);
+        if (found < 0)
+            fail("В таблице " + m_path + " нет поля " + f.name);
+        const Column &c = m_columns[size_t(found)];
+        if (c.type != char(f.type)) {
+            const char *t = typeName(c.type);
+            fail("Поле " + f.name + " таблицы " + m_path + " имеет тип "
+                 + (t ? std::string(t) : std::string("'") + c.type + "'") + ", а должно быть "
+                 + typeName(char(f.type)));
+        }
+        bool sane = true;
+        switch (f.type) {
+        case FieldType::Date: sane = c.length == 8; break;
+        case FieldType::Logical: sane = c.length == 1; break;
+        case FieldType::Numeric:
+            sane = c.length <= 32 && (c.decimals == 0 || c.decimals <= c.length - 2);
+            break;
+        case FieldType::Character: break;
+        }
+        if (!sane)
+            fail(bad + "недопустимая длина поля " + f.name);
+        m_fieldColumns[i] = found;
+        if (f.type == FieldType::Character)
+            m_textColumns.push_back(found);
+    }
+}
+
+void DbfFile::load(bool repair)
+{
+    m_blocks.clear();
+    m_count = 0;
+    const std::string bad = "Таблица " + m_path + " повреждена: ";
+    const std::string notDbf = "Файл " + m_path + " не является таблицей dBASE";
+
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0)
+        fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+    const uint64_t size = uint64_t(st.st_size);
+    if (size < 32)
+        fail(notDbf);
+    std::vector<unsigned char> head(32);
+    if (!readAll(m_fd, 0, head.data(), 32))
+        fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+    const uint8_t version = head[0];
+    if (!supportedVersion(version)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", version);
+        if (version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5 || version == 0x04
+            || version == 0x05 || version == 0x02)
+            fail("Таблица " + m_path + " записана в неподдерживаемом формате (версия " + hex
+                 + "); нужна таблица dBASE III/IV");
+        fail(notDbf);
+    }
+    if (head[15] != 0)
+        fail("Таблица " + m_path + " зашифрована; такие таблицы не поддерживаются");
+    m_headerLen = head[8] | (head[9] << 8);
+    m_recLen = head[10] | (head[11] << 8);
+    const uint32_t headerCount = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16)
+        | (uint32_t(head[7]) << 24);
+    m_ldid = head[29];
+    m_oem = isOemDriver(m_ldid);
+    if (m_headerLen < 33 || m_recLen < 2)
+        fail(bad + "неверный заголовок");
+    if (size < uint64_t(m_headerLen))
+        fail(bad + "заголовок обрезан");
+    head.resize(size_t(m_headerLen));
+    if (!readAll(m_fd, 32, head.data() + 32, size_t(m_headerLen) - 32))
+        fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+    parseHeader(head, size);
+    m_header = head;
+
+    const uint64_t physical = (size - uint64_t(m_headerLen)) / uint64_t(m_recLen);
+    if (!repair && physical < headerCount)
+        fail(bad + "в файле " + std::to_string(physical) + " записей вместо " + std::to_string(headerCount)
+             + ", указанных в заголовке. Перестройте индексы");
+    uint64_t n = repair ? physical : headerCount;
+    if (n > 0xFFFFFFF0u)
+        fail(bad + "слишком много записей");
+
+    // Read the records block by block.
+    ensureCapacity(uint32_t(n));
+    for (uint64_t first = 0; first < n; first += kBlockMask + 1) {
+        const uint64_t count = std::min<uint64_t>(n - first, kBlockMask + 1);
+        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
+                     m_blocks[size_t(first >> kBlockShift)].get(), size_t(count) * size_t(m_recLen)))
+            fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+    }
+
+    // Check every record: its flag and the values of the schema's non-text fields.
+    struct Check { int offset; int length; FieldType type; const std::string *name; };
+    std::vector<Check> checks;
+    for (size_t i = 0; i < m_fieldColumns.size(); ++i) {
+        const Column &c = m_columns[size_t(m_fieldColumns[i])];
+        const FieldType t = m_schema->fields[i].type;
+        if (t != FieldType::Character)
+            checks.push_back({c.offset, c.length, t, &m_schema->fields[i].name});
+    }
+    for (uint64_t i = 0; i < n; ++i) {
+        const char *r = record(uint32_t(i));
+        const bool confirmed = i < headerCount;
+        if (r[0] != ' ' && r[0] != '*') {
+            if (repair && (r[0] == char(kEof) || !confirmed)) {
+                n = i;
+                break;
+            }
+            fail(bad + "запись " + std::to_string(i + 1) + " имеет недопустимый признак удаления");
+        }
+        bool valid = true;
+        for (const Check &c : checks) {
+            if (!codec::validStored(c.type, r + c.offset, c.length)) {
+                if (repair && !confirmed) {
+                    valid = false;
+                    break;
+                }
+                const std::string v = printable(r + c.offset, c.length);
+                fail(bad + "в записи " + std::to_string(i + 1) + " поле " + *c.name + " содержит недопустимое значение"
+                     + (v.empty() ? std::string() : " \"" + v + "\""));
+            }
+        }
+        if (!valid) {
+            n = i;
+            break;
+        }
+    }
+
+    if (repair) {
+        const uint64_t end = uint64_t(m_headerLen) + n * uint64_t(m_recLen);
+        unsigned char mark = 0;
+        const bool markOk = size > end && readAll(m_fd, end, &mark, 1) && mark == kEof;
+        if (n != headerCount || !markOk || size != end + 1) {
+            unsigned char h[7];
+            stampHeader(uint32_t(n), h);
+            if (!writeAll(m_fd, end, &kEof, 1) || !writeAll(m_fd, 1, h, 7) || ::ftruncate(m_fd, off_t(end + 1)) != 0
+                || ::fsync(m_fd) != 0)
+                fail("Не удалось исправить таблицу " + m_path + ": " + sysError(errno));
+            std::memcpy(m_header.data() + 1, h, 7);
+        }
+    }
+    m_count = uint32_t(n);
+    m_blocks.resize(size_t((uint64_t(m_count) + kBlockMask) >> kBlockShift));
+    if (m_oem)
+        for (uint32_t i = 0; i < m_count; ++i)
+            toMemory(recordPtr(i));
+}
+
+void DbfFile::ensureCapacity(uint32_t count)
+{
+    const size_t blocks = size_t((uint64_t(count) + kBlockMask) >> kBlockShift);
+    while (m_blocks.size() < blocks)
+        m_blocks.push_back(std::make_unique<char[]>(size_t(kBlockMask + 1) * size_t(m_recLen)));
+}
+
+char *DbfFile::recordPtr(uint32_t n)
+{
+    return m_blocks[n >> kBlockShift].get() + size_t(n & kBlockMask) * size_t(m_recLen);
+}
+
+void DbfFile::toDisk(const char *record, char *out) const
+{
+    std::memcpy(out, record, size_t(m_recLen));
+    if (m_oem)
+        for (int c : m_textColumns)
+            convert(out + m_columns[size_t(c)].offset, m_columns[size_t(c)].length, oemTables().to866);
+}
+
+void DbfFile::toMemory(char *record) const
+{
+    for (int c : m_textColumns)
+        convert(record + m_columns[size_t(c)].offset, m_columns[size_t(c)].length, oemTables().to1251);
+}
+
+void DbfFile::checkWritable() const
+{
+    if (m_fd < 0)
+        fail("Таблица " + m_path + " не открыта");
+    if (m_failed)
+        fail("Запись в таблицу " + m_path
+             + " остановлена после ошибки записи на диск; изменения после последнего сохранения могут быть не сохранены");
+}
+
+void DbfFile::writeAt(uint64_t offset, const void *data, size_t size)
+{
+    if (!writeAll(m_fd, offset, data, size)) {
+        const int err = errno;
+        m_failed = true;
+        fail("Не удалось записать в таблицу " + m_path + ": " + sysError(err));
+    }
+}
+
+void DbfFile::stampHeader(uint32_t count, unsigned char *h) const
+{
+    const Date today = Date::today();
+    h[0] = static_cast<unsigned char>(std::clamp(today.year - 1900, 0, 255));
+    h[1] = static_cast<unsigned char>(today.month);
+    h[2] = static_cast<unsigned char>(today.day);
+    h[3] = static_cast<unsigned char>(count & 0xFF);
+    h[4] = static_cast<unsigned char>((count >> 8) & 0xFF);
+    h[5] = static_cast<unsigned char>((count >> 16) & 0xFF);
+    h[6] = static_cast<unsigned char>((count >> 24) & 0xFF);
+}
+
+void DbfFile::writeRecord(uint32_t n, const char *bytes)
+{
+    checkWritable();
+    m_scratch.resize(size_t(m_recLen));
+    toDisk(bytes, m_scratch.data());
+    writeAt(uint64_t(m_headerLen) + uint64_t(n) * uint64_t(m_recLen), m_scratch.data(), m_scratch.size());
+    std::memcpy(recordPtr(n), bytes, size_t(m_recLen));
+}
+
+uint32_t DbfFile::appendRecord(const char *bytes)
+{
+    checkWritable();
+    if (m_count >= 0xFFFFFFF0u)
+        fail("Таблица " + m_path + " переполнена");
+    m_scratch.resize(size_t(m_recLen) + 1);
+    toDisk(bytes, m_scratch.data());
+    m_scratch[size_t(m_recLen)] = char(kEof);
+    // The record and the end mark first: a process killed before the count is written leaves
+    // a file whose count still describes complete records.
+    writeAt(uint64_t(m_headerLen) + uint64_t(m_count) * uint64_t(m_recLen), m_scratch.data(), m_scratch.size());
+    unsigned char h[7];
+    stampHeader(m_count + 1, h);
+    writeAt(1, h, 7);
+    std::memcpy(m_header.data() + 1, h, 7);
+    ensureCapacity(m_count + 1);
+    std::memcpy(recordPtr(m_count), bytes, size_t(m_recLen));
+    return m_count++;
+}
+
+void DbfFile::markDeleted(uint32_t n)
+{
+    checkWritable();
+    const char flag = '*';
+    writeAt(uint64_t(m_headerLen) + uint64_t(n) * uint64_t(m_recLen), &flag, 1);
+    recordPtr(n)[0] = flag;
+}
+
+void DbfFile::sync()
+{
+    checkWritable();
+    if (::fsync(m_fd) != 0) {
+        const int err = errno;
+        m_failed = true;
+        fail("Не удалось сохранить таблицу " + m_path + " на диск: " + sysError(err)
+             + ". Запись в таблицу остановлена");
+    }
+}
+
+void DbfFile::pack()
+{
+    checkWritable();
+    const std::string dir = dirOf(m_path);
+    std::string tmp = dir + "/." + baseOf(m_path) + ".pack-XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        fail("Не удалось сжать таблицу " + m_path + ": " + sysError(errno));
+    auto abandon = [&](const std::string &why) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + sysError(err)
+             + ". Таблица осталась прежней");
+    };
+    struct stat st{};
+    if (::fstat(m_fd, &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        abandon("блокировка");
+
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < m_count; ++i)
+        live += isDeleted(i) ? 0 : 1;
+    std::vector<unsigned char> header = m_header;
+    stampHeader(live, header.data() + 1);
+    if (!writeAll(fd, 0, header.data(), header.size()))
+        abandon("запись");
+    std::vector<char> chunk;
+    const size_t perChunk = std::max<size_t>(1, (1u << 20) / size_t(m_recLen));
+    chunk.reserve(perChunk * size_t(m_recLen) + 1);
+    uint64_t offset = uint64_t(m_headerLen);
+    for (uint32_t i = 0; i < m_count; ++i) {
+        if (isDeleted(i))
+            continue;
+        const size_t at = chunk.size();
+        chunk.resize(at + size_t(m_recLen));
+        toDisk(record(i), chunk.data() + at);
+        if (chunk.size() >= perChunk * size_t(m_recLen)) {
+            if (!writeAll(fd, offset, chunk.data(), chunk.size()))
+                abandon("запись");
+            offset += chunk.size();
+            chunk.clear();
+        }
+    }
+    chunk.push_back(char(kEof));
+    if (!writeAll(fd, offset, chunk.data(), chunk.size()))
+        abandon("запись");
+    if (::fsync(fd) != 0)
+        abandon("сохранение на диск");
+    if (::rename(tmp.c_str(), m_path.c_str()) != 0)
+        abandon("замена файла");
+
+    // The new file is in place and locked through fd; the old descriptor goes.
+    ::close(m_fd);
+    m_fd = fd;
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool dirSynced = dfd >= 0 && ::fsync(dfd) == 0;
+    const int err = errno;
+    if (dfd >= 0)
+        ::close(dfd);
+    reload(false);
+    if (!dirSynced) {
+        m_failed = true;
+        fail("Не удалось сохранить папку таблицы " + m_path + " на диск: " + sysError(err));
+    }
+}
+
+} // namespace dv

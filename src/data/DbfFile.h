@@ -3,6 +3,7 @@
 #include "Schema.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,103 @@ enum : uint8_t {
 /// The dBASE file underneath a Table: header, field descriptors, records, written through with
 /// checked unbuffered writes. Records in memory are always in code page 1251; a table in code
 /// page 866 is converted at read and at write.
+///
+/// Files accepted: version 0x03 (dBASE III and IV without memo) and 0x83, 0x8B, 0x7B (with a
+/// memo file, which the schemas never need). Driver 0xC9, 0x57, 0x03 and any other unknown one
+/// read as 1251; 0x26, 0x65 and 0x00 as 866. The header length and record length are taken from
+/// the header; fields are found by name, and fields the schema does not know are kept as they are.
 class DbfFile
 {
 public:
     /// Writes a new empty dBASE III table (version 0x03, driver 1251 unless told otherwise,
     /// end-of-file mark). Fails with DbError when the file exists.
     static void create(const std::string &path, const TableSchema &schema, uint8_t ldid = kLdid1251);
+
+    /// A field as the file declares it.
+    struct Column
+    {
+        std::string name;   ///< capitals
+        char type = 'C';
+        int offset = 0;     ///< in the record, after the deletion flag
+        int length = 0;
+        int decimals = 0;
+    };
+
+    DbfFile();
+    ~DbfFile();
+    DbfFile(const DbfFile &) = delete;
+    DbfFile &operator=(const DbfFile &) = delete;
+
+    /// Opens the file for reading and writing, locks it exclusively, reads every record and
+    /// checks it against the schema. With repair, a record count that disagrees with the records
+    /// present and a missing end-of-file mark are put right in the file first. DbError naming the
+    /// file on any fault; the object is then closed.
+    void open(const std::string &path, const TableSchema &schema, bool repair = false);
+    /// Reads the open file again (keeping the lock), repairing as open does.
+    void reload(bool repair);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+
+    const std::string &path() const { return m_path; }
+    const std::vector<Column> &columns() const { return m_columns; }
+    /// The column of each schema field, in schema order.
+    const std::vector<int> &fieldColumns() const { return m_fieldColumns; }
+    bool isOem() const { return m_oem; }
+    uint8_t ldid() const { return m_ldid; }
+
+    uint32_t recordCount() const { return m_count; }
+    int recordLength() const { return m_recLen; }
+    /// The bytes of a record in code page 1251, deletion flag first.
+    const char *record(uint32_t n) const
+    {
+        return m_blocks[n >> kBlockShift].get() + size_t(n & kBlockMask) * size_t(m_recLen);
+    }
+    bool isDeleted(uint32_t n) const { return record(n)[0] == '*'; }
+
+    /// Writes a whole record (flag included) in place.
+    void writeRecord(uint32_t n, const char *bytes);
+    /// Writes a new record after the last one, then the end-of-file mark, then the header's count.
+    uint32_t appendRecord(const char *bytes);
+    void markDeleted(uint32_t n);
+    /// fsync; a failure stops all further writing.
+    void sync();
+    /// Rewrites the file without the deleted records (a temporary file renamed over this one)
+    /// and reads it again.
+    void pack();
+    /// True after a write or sync failed: every write is then refused.
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr int kBlockShift = 12;
+    static constexpr uint32_t kBlockMask = (1u << kBlockShift) - 1;
+
+    std::string m_path;
+    const TableSchema *m_schema = nullptr;
+    int m_fd = -1;
+    bool m_oem = false;
+    bool m_failed = false;
+    uint8_t m_ldid = 0;
+    int m_headerLen = 0;
+    int m_recLen = 0;
+    uint32_t m_count = 0;
+    std::vector<unsigned char> m_header;   ///< the header bytes as read (rewritten by pack)
+    std::vector<Column> m_columns;
+    std::vector<int> m_fieldColumns;
+    std::vector<int> m_textColumns;        ///< character columns, converted for an 866 table
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<char> m_scratch;           ///< a record on its way to disk
+
+    void load(bool repair);
+    void parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize);
+    void ensureCapacity(uint32_t count);
+    char *recordPtr(uint32_t n);
+    /// The record as it goes to disk (866 tables converted).
+    void toDisk(const char *record, char *out) const;
+    void toMemory(char *record) const;
+    void checkWritable() const;
+    void writeAt(uint64_t offset, const void *data, size_t size);
+    void stampHeader(uint32_t count, unsigned char *header7) const;
+    [[noreturn]] void fail(const std::string &what) const;
 };
 
 } // namespace dv

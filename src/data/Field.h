@@ -51,6 +51,10 @@ public:
 private:
     Table &m_table;
     int m_index;
+
+    const char *slot() const;            ///< the field's bytes in the current row, nullptr when none
+    std::string describe() const;        ///< "поля X таблицы Y", for messages
+    void write(const char *bytes);       ///< def().length bytes into the edit buffer
 };
 
 } // namespace dv

@@ -1,1 +1,855 @@
 #include "Table.h"
+
+#include "Codepage.h"
+#include "DataSource.h"
+#include "DbfFile.h"
+#include "FieldCodec.h"
+#include "KeyOrder.h"
+#include "RowFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <dirent.h>
+#include <exception>
+#include <limits>
+#include <map>
+#include <strings.h>
+#include <unordered_map>
+
+namespace dv {
+
+namespace {
+
+constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+
+/// Record numbers by the value of one numeric field (live records only, ascending): answers
+/// the filter FIELD=number without a scan.
+struct ValueIndex
+{
+    std::unordered_map<double, std::vector<uint32_t>> rows;
+
+    void add(uint32_t rec, double value)
+    {
+        if (std::isnan(value))
+            return;
+        auto &v = rows[value];
+        if (v.empty() || v.back() < rec)
+            v.push_back(rec);
+        else
+            v.insert(std::lower_bound(v.begin(), v.end(), rec), rec);
+    }
+    void remove(uint32_t rec, double value)
+    {
+        if (std::isnan(value))
+            return;
+        auto it = rows.find(value);
+        if (it == rows.end())
+            return;
+        auto &v = it->second;
+        auto at = std::lower_bound(v.begin(), v.end(), rec);
+        if (at != v.end() && *at == rec)
+            v.erase(at);
+        if (v.empty())
+            rows.erase(it);
+    }
+};
+
+std::string baseName(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+struct Table::Impl
+{
+    DbfFile file;
+    std::vector<FieldDef> defs;
+    std::vector<int> offsets;
+    std::vector<uint32_t> view;
+    int pos = -1;
+    bool eof = true;
+    bool bof = true;
+    std::string buf;            ///< the row being edited or inserted
+    int prevPos = -1;           ///< insert: the position current before append
+    int tag = -1;
+    detail::KeyOrder order;
+    std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
+    detail::RowFilter filter;
+    std::map<int, ValueIndex> valueIndexes;       ///< built on the first filter on the field
+
+    /// The numeric value of a field of a stored record, NaN when null.
+    double valueOf(uint32_t rec, int field) const { return valueIn(file.record(rec), field); }
+    double valueIn(const char *record, int field) const
+    {
+        double v;
+        bool null;
+        if (!codec::parseStored(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
+            return kNull;
+        return v;
+    }
+    bool passes(const char *record, bool filtered) const
+    {
+        if (!filtered || filter.empty)
+            return true;
+        return filter.matches(record + offsets[size_t(filter.field)], defs[size_t(filter.field)].length);
+    }
+    ValueIndex &valueIndex(int field)
+    {
+        auto it = valueIndexes.find(field);
+        if (it != valueIndexes.end())
+            return it->second;
+        ValueIndex &idx = valueIndexes[field];
+        const uint32_t n = file.recordCount();
+        for (uint32_t i = 0; i < n; ++i)
+            if (!file.isDeleted(i))
+                idx.add(i, valueOf(i, field));
+        return idx;
+    }
+    int findInView(uint32_t rec) const
+    {
+        auto it = std::lower_bound(view.begin(), view.end(), rec,
+                                   [this](uint32_t a, uint32_t b) { return order.less(a, b); });
+        return it != view.end() && *it == rec ? int(it - view.begin()) : -1;
+    }
+    void insertIntoView(uint32_t rec)
+    {
+        auto it = std::lower_bound(view.begin(), view.end(), rec,
+                                   [this](uint32_t a, uint32_t b) { return order.less(a, b); });
+        pos = int(it - view.begin());
+        view.insert(it, rec);
+    }
+    void setKeyValues(uint32_t rec)
+    {
+        for (auto &[field, values] : numKeys) {
+            if (values.size() <= rec)
+                values.resize(size_t(rec) + 1, kNull);
+            values[rec] = valueOf(rec, field);
+        }
+    }
+};
+
+Table::Table(const TableSchema &schema) : m_schema(schema), d(std::make_unique<Impl>())
+{
+    d->defs = schema.fields;
+    int offset = 1;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        d->offsets.push_back(offset);
+        offset += schema.fields[i].length;
+        m_fields.push_back(std::make_unique<Field>(*this, int(i)));
+    }
+}
+
+Table::~Table()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+    for (DataSource *s : m_sources)
+        s->m_table = nullptr;
+}
+
+void Table::setDirectory(const std::string &dir) { m_directory = dir; }
+
+std::string Table::filePath() const
+{
+    std::string prefix;
+    if (!m_directory.empty())
+        prefix = m_directory.back() == '/' ? m_directory : m_directory + "/";
+    std::string name = m_schema.fileName;
+    if (DIR *dir = ::opendir(m_directory.empty() ? "." : m_directory.c_str())) {
+        std::string found;
+        while (const dirent *e = ::readdir(dir)) {
+            if (m_schema.fileName == e->d_name) {
+                found = e->d_name;
+                break;
+            }
+            if (found.empty() && ::strcasecmp(m_schema.fileName.c_str(), e->d_name) == 0)
+                found = e->d_name;
+        }
+        ::closedir(dir);
+        if (!found.empty())
+            name = found;
+    }
+    return prefix + name;
+}
+
+std::string Table::tableName() const
+{
+    return d->file.isOpen() ? baseName(d->file.path()) : m_schema.fileName;
+}
+
+const FieldDef &Table::fieldDef(int index) const { return d->defs[size_t(index)]; }
+
+int Table::fieldOffset(int index) const { return d->offsets[size_t(index)]; }
+
+// --- open and close -----------------------------------------------------------------------------
+
+bool Table::isOpen() const { return m_state != TableState::Inactive; }
+
+void Table::open()
+{
+    if (isOpen())
+        return;
+    d->file.open(filePath(), m_schema, false);
+    loaded();
+    m_state = TableState::Browse;
+    notify(DataEvent::StateChange);
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::loaded()
+{
+    const auto &columns = d->file.columns();
+    const auto &map = d->file.fieldColumns();
+    for (size_t i = 0; i < m_schema.fields.size(); ++i) {
+        const DbfFile::Column &c = columns[size_t(map[i])];
+        FieldDef &def = d->defs[i];
+        def = m_schema.fields[i];
+        def.length = c.length;
+        def.decimals = def.type == FieldType::Numeric ? c.decimals : 0;
+        d->offsets[i] = c.offset;
+    }
+    d->numKeys.clear();
+    for (const TagDef &tag : m_schema.tags)
+        for (const std::string &name : tag.fields) {
+            const int f = m_schema.fieldIndex(name);
+            if (f >= 0 && m_schema.fields[size_t(f)].type == FieldType::Numeric)
+                d->numKeys[f];
+        }
+    const uint32_t n = d->file.recordCount();
+    for (auto &[field, values] : d->numKeys) {
+        values.resize(n);
+        for (uint32_t i = 0; i < n; ++i)
+            values[i] = d->valueOf(i, field);
+    }
+    d->valueIndexes.clear();
+    d->buf.clear();
+    setupOrder();
+    rebuildView();
+    goFirstQuietly();
+}
+
+void Table::setupOrder()
+{
+    std::vector<detail::KeyPart> parts;
+    if (d->tag >= 0)
+        for (const std::string &name : m_schema.tags[size_t(d->tag)].fields) {
+            const int f = m_schema.fieldIndex(name);
+            detail::KeyPart p;
+            p.offset = d->offsets[size_t(f)];
+            p.length = d->defs[size_t(f)].length;
+            p.numeric = d->defs[size_t(f)].type == FieldType::Numeric;
+            if (p.numeric)
+                p.values = &d->numKeys[f];
+            parts.push_back(p);
+        }
+    d->order.set(&d->file, std::move(parts));
+}
+
+void Table::rebuildView()
+{
+    auto &view = d->view;
+    view.clear();
+    const uint32_t n = d->file.recordCount();
+    const bool filtering = m_filtered && !d->filter.empty;
+    if (filtering && d->filter.byNumber && d->defs[size_t(d->filter.field)].type == FieldType::Numeric) {
+        const ValueIndex &idx = d->valueIndex(d->filter.field);
+        auto it = idx.rows.find(d->filter.number);
+        if (it != idx.rows.end())
+            view = it->second;
+    } else {
+        if (!filtering)
+            view.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const char *r = d->file.record(i);
+            if (r[0] != '*' && d->passes(r, filtering))
+                view.push_back(i);
+        }
+    }
+    if (d->order.active())
+        std::sort(view.begin(), view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
+}
+
+void Table::goFirstQuietly()
+{
+    d->pos = d->view.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->view.empty();
+}
+
+void Table::close()
+{
+    if (!isOpen())
+        return;
+    std::exception_ptr error;
+    if (isEditing()) {
+        try {
+            post();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    closeQuietly();
+    notify(DataEvent::StateChange);
+    notify(DataEvent::DataSetChange);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void Table::closeQuietly()
+{
+    d->file.close();
+    d->view.clear();
+    d->view.shrink_to_fit();
+    d->numKeys.clear();
+    d->valueIndexes.clear();
+    d->buf.clear();
+    d->pos = -1;
+    d->eof = d->bof = true;
+    m_state = TableState::Inactive;
+}
+
+void Table::reindex()
+{
+    if (!isOpen()) {
+        DbfFile file;
+        file.open(filePath(), m_schema, true);
+        return;
+    }
+    checkBrowseMode();
+    const int64_t rec = recNo();
+    try {
+        d->file.reload(true);
+    } catch (...) {
+        closeQuietly();
+        notify(DataEvent::StateChange);
+        throw;
+    }
+    loaded();
+    restoreRow(rec);
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::pack()
+{
+    requireOpen();
+    checkBrowseMode();
+    try {
+        d->file.pack();
+    } catch (...) {
+        if (!d->file.isOpen()) {
+            closeQuietly();
+            notify(DataEvent::StateChange);
+        } else {
+            const int64_t rec = recNo();
+            loaded();
+            restoreRow(rec);
+        }
+        notify(DataEvent::DataSetChange);
+        throw;
+    }
+    loaded();
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::save()
+{
+    if (isOpen())
+        d->file.sync();
+}
+
+void Table::requireOpen() const
+{
+    if (!isOpen())
+        throw DbError("Таблица " + tableName() + " не открыта");
+}
+
+void Table::restoreRow(int64_t rec)
+{
+    const int p = rec >= 0 ? d->findInView(uint32_t(rec)) : -1;
+    if (p >= 0) {
+        d->pos = p;
+        d->bof = d->eof = false;
+    } else {
+        goFirstQuietly();
+    }
+}
+
+// --- index ----------------------------------------------------------------------------------------
+
+void Table::setIndexName(const std::string &tag)
+{
+    int t = -1;
+    if (!tag.empty()) {
+        for (size_t i = 0; i < m_schema.tags.size() && t < 0; ++i)
+            if (::strcasecmp(m_schema.tags[i].name.c_str(), tag.c_str()) == 0)
+                t = int(i);
+        if (t < 0)
+            throw DbError("В таблице " + tableName() + " нет индекса " + cp::utf8From1251(tag));
+    }
+    if (isOpen())
+        checkBrowseMode();
+    d->tag = t;
+    m_indexName = t < 0 ? std::string() : m_schema.tags[size_t(t)].name;
+    if (!isOpen())
+        return;
+    const int64_t rec = recNo();
+    setupOrder();
+    if (d->order.active())
+        std::sort(d->view.begin(), d->view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
+    else
+        std::sort(d->view.begin(), d->view.end());
+    restoreRow(rec);
+    notify(DataEvent::DataSetChange);
+}
+
+// --- moving ---------------------------------------------------------------------------------------
+
+void Table::moveTo(int pos)
+{
+    const int64_t before = recNo();
+    d->pos = pos;
+    if (recNo() != before)
+        notify(DataEvent::RecordChange);
+}
+
+void Table::first()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (d->view.empty()) {
+        d->eof = d->bof = true;
+        return;
+    }
+    moveTo(0);
+    d->bof = true;
+    d->eof = false;
+}
+
+void Table::last()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (d->view.empty()) {
+        d->eof = d->bof = true;
+        return;
+    }
+    moveTo(int(d->view.size()) - 1);
+    d->eof = true;
+    d->bof = false;
+}
+
+void Table::next()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (d->view.empty()) {
+        d->eof = d->bof = true;
+        return;
+    }
+    d->bof = false;
+    if (d->pos + 1 < int(d->view.size())) {
+        moveTo(d->pos + 1);
+        d->eof = false;
+    } else {
+        d->eof = true;
+    }
+}
+
+void Table::prior()
+{
+    requireOpen();
+    checkBrowseMode();
+    if (d->view.empty()) {
+        d->eof = d->bof = true;
+        return;
+    }
+    d->eof = false;
+    if (d->pos > 0) {
+        moveTo(d->pos - 1);
+        d->bof = false;
+    } else {
+        d->bof = true;
+    }
+}
+
+bool Table::eof() const { return !isOpen() || d->eof; }
+
+bool Table::bof() const { return !isOpen() || d->bof; }
+
+bool Table::isEmpty() const { return d->view.empty(); }
+
+int Table::recordCount() const { return int(d->view.size()); }
+
+int Table::position() const { return d->pos; }
+
+void Table::setPosition(int pos)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (d->view.empty())
+        return;
+    moveTo(std::clamp(pos, 0, int(d->view.size()) - 1));
+    d->eof = d->bof = false;
+}
+
+const char *Table::recordAt(int pos) const
+{
+    if (pos < 0 || pos >= int(d->view.size()))
+        return nullptr;
+    return d->file.record(d->view[size_t(pos)]);
+}
+
+std::string Table::displayTextAt(int pos, int fieldIndex) const
+{
+    const char *r = recordAt(pos);
+    if (!r || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return {};
+    return codec::displayText(d->defs[size_t(fieldIndex)], r + d->offsets[size_t(fieldIndex)]);
+}
+
+std::string Table::stringAt(int pos, int fieldIndex) const { return displayTextAt(pos, fieldIndex); }
+
+// --- filter ---------------------------------------------------------------------------------------
+
+void Table::setFilter(const std::string &text)
+{
+    detail::RowFilter f = detail::RowFilter::parse(text, m_schema, tableName());
+    if (isOpen())
+        checkBrowseMode();
+    m_filterText = text;
+    d->filter = std::move(f);
+    if (isOpen() && m_filtered)
+        refilter();
+}
+
+void Table::setFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    if (isOpen())
+        checkBrowseMode();
+    m_filtered = on;
+    if (isOpen())
+        refilter();
+}
+
+void Table::refilter()
+{
+    const int64_t before = recNo();
+    rebuildView();
+    goFirstQuietly();
+    (void)before;
+    notify(DataEvent::DataSetChange);
+}
+
+// --- search ---------------------------------------------------------------------------------------
+
+bool Table::makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const
+{
+    if (!d->order.active())
+        throw DbError("Для поиска в таблице " + tableName() + " не выбран индекс");
+    const TagDef &tag = m_schema.tags[size_t(d->tag)];
+    if (values.size() > tag.fields.size())
+        throw DbError("Слишком много значений для поиска по индексу " + tag.name + " таблицы " + tableName());
+    bool fits = true;
+    const auto &parts = d->order.parts();
+    key.texts.assign(parts.size(), std::string());
+    key.numbers.assign(parts.size(), kNull);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string v = i < values.size() ? values[i] : std::string();
+        if (parts[i].numeric) {
+            double x = 0;
+            if (v.find_first_not_of(' ') == std::string::npos)
+                continue;
+            if (!codec::parseText(v, x))
+                throw DbError("Значение \"" + cp::utf8From1251(v) + "\" для поиска по полю " + tag.fields[i]
+                              + " таблицы " + tableName() + " не является числом");
+            key.numbers[i] = x;
+        } else {
+            std::string t = v;
+            if (int(t.size()) > parts[i].length) {
+                if (t.find_first_not_of(' ', size_t(parts[i].length)) != std::string::npos)
+                    fits = false;
+                t.resize(size_t(parts[i].length));
+            }
+            t.resize(size_t(parts[i].length), ' ');
+            key.texts[i] = std::move(t);
+        }
+    }
+    return fits;
+}
+
+void Table::findNearest(const std::vector<std::string> &keyValues)
+{
+    requireOpen();
+    checkBrowseMode();
+    detail::SearchKey key;
+    makeSearchKey(keyValues, key);
+    if (d->view.empty())
+        return;
+    const size_t count = d->order.parts().size();
+    auto it = std::lower_bound(d->view.begin(), d->view.end(), key, [&](uint32_t rec, const detail::SearchKey &k) {
+        return d->order.compareKey(rec, k, count) < 0;
+    });
+    const int p = it == d->view.end() ? int(d->view.size()) - 1 : int(it - d->view.begin());
+    moveTo(p);
+    d->eof = d->bof = false;
+}
+
+bool Table::findKey(const std::vector<std::string> &keyValues)
+{
+    requireOpen();
+    checkBrowseMode();
+    detail::SearchKey key;
+    if (!makeSearchKey(keyValues, key) || d->view.empty() || keyValues.empty())
+        return false;
+    const size_t count = keyValues.size();
+    auto it = std::lower_bound(d->view.begin(), d->view.end(), key, [&](uint32_t rec, const detail::SearchKey &k) {
+        return d->order.compareKey(rec, k, count) < 0;
+    });
+    if (it == d->view.end() || d->order.compareKey(*it, key, count) != 0)
+        return false;
+    moveTo(int(it - d->view.begin()));
+    d->eof = d->bof = false;
+    return true;
+}
+
+// --- editing --------------------------------------------------------------------------------------
+
+void Table::edit()
+{
+    requireOpen();
+    if (isEditing())
+        return;
+    if (d->view.empty())
+        throw DbError("Таблица " + tableName() + " пуста: изменять нечего");
+    d->buf.assign(d->file.record(d->view[size_t(d->pos)]), size_t(d->file.recordLength()));
+    m_state = TableState::Edit;
+    notify(DataEvent::StateChange);
+}
+
+void Table::append()
+{
+    requireOpen();
+    checkBrowseMode();
+    d->buf.assign(size_t(d->file.recordLength()), ' ');
+    d->prevPos = d->pos;
+    m_state = TableState::Insert;
+    notify(DataEvent::StateChange);
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::post()
+{
+    if (!isEditing())
+        return;
+    notify(DataEvent::UpdateData);
+    if (m_state == TableState::Edit)
+        postEdit();
+    else
+        postInsert();
+    m_state = TableState::Browse;
+    d->buf.clear();
+    notify(DataEvent::StateChange);
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::postEdit()
+{
+    const uint32_t rec = d->view[size_t(d->pos)];
+    const char *stored = d->file.record(rec);
+    if (std::memcmp(stored, d->buf.data(), d->buf.size()) == 0)
+        return;
+    std::vector<std::pair<int, double>> before;
+    for (auto &[field, idx] : d->valueIndexes)
+        before.emplace_back(field, d->valueOf(rec, field));
+    d->file.writeRecord(rec, d->buf.data());
+    for (auto &[field, old] : before) {
+        const double now = d->valueOf(rec, field);
+        if (!(old == now || (std::isnan(old) && std::isnan(now)))) {
+            d->valueIndexes[field].remove(rec, old);
+            d->valueIndexes[field].add(rec, now);
+        }
+    }
+    d->setKeyValues(rec);
+    d->view.erase(d->view.begin() + d->pos);
+    if (d->passes(d->file.record(rec), m_filtered)) {
+        d->insertIntoView(rec);
+    } else if (d->view.empty()) {
+        d->pos = -1;
+        d->eof = d->bof = true;
+        return;
+    } else {
+        d->pos = std::min(d->pos, int(d->view.size()) - 1);
+    }
+    d->eof = d->bof = false;
+}
+
+void Table::postInsert()
+{
+    const uint32_t rec = d->file.appendRecord(d->buf.data());
+    for (auto &[field, idx] : d->valueIndexes)
+        idx.add(rec, d->valueOf(rec, field));
+    d->setKeyValues(rec);
+    if (d->passes(d->file.record(rec), m_filtered)) {
+        d->insertIntoView(rec);
+        d->eof = d->bof = false;
+    } else {
+        d->pos = d->view.empty() ? -1 : std::clamp(d->prevPos, 0, int(d->view.size()) - 1);
+    }
+}
+
+void Table::cancel()
+{
+    if (!isEditing())
+        return;
+    if (m_state == TableState::Insert)
+        d->pos = d->prevPos;
+    m_state = TableState::Browse;
+    d->buf.clear();
+    notify(DataEvent::StateChange);
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::deleteRecord()
+{
+    requireOpen();
+    if (m_state == TableState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == TableState::Edit) {
+        m_state = TableState::Browse;
+        d->buf.clear();
+        notify(DataEvent::StateChange);
+    }
+    if (d->view.empty())
+        throw DbError("Таблица " + tableName() + " пуста: удалять нечего");
+    const uint32_t rec = d->view[size_t(d->pos)];
+    d->file.markDeleted(rec);
+    for (auto &[field, idx] : d->valueIndexes)
+        idx.remove(rec, d->valueOf(rec, field));
+    d->view.erase(d->view.begin() + d->pos);
+    if (d->view.empty()) {
+        d->pos = -1;
+        d->eof = d->bof = true;
+    } else if (d->pos >= int(d->view.size())) {
+        d->pos = int(d->view.size()) - 1;
+        d->eof = true;
+        d->bof = false;
+    } else {
+        d->eof = d->bof = false;
+    }
+    notify(DataEvent::DataSetChange);
+}
+
+void Table::checkBrowseMode()
+{
+    if (isEditing())
+        post();
+}
+
+// --- bookmarks ------------------------------------------------------------------------------------
+
+Bookmark Table::getBookmark() const { return Bookmark{recNo()}; }
+
+bool Table::gotoBookmark(const Bookmark &b)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (!b.isValid() || b.record >= int64_t(d->file.recordCount()) || d->file.isDeleted(uint32_t(b.record)))
+        return false;
+    const int p = d->findInView(uint32_t(b.record));
+    if (p < 0)
+        return false;
+    moveTo(p);
+    d->eof = d->bof = false;
+    return true;
+}
+
+// --- fields ---------------------------------------------------------------------------------------
+
+Field &Table::field(int index)
+{
+    if (index < 0 || index >= fieldCount())
+        throw DbError("В таблице " + tableName() + " нет поля номер " + std::to_string(index));
+    return *m_fields[size_t(index)];
+}
+
+Field &Table::fieldByName(const std::string &name)
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw DbError("В таблице " + tableName() + " нет поля " + cp::utf8From1251(name));
+}
+
+Field *Table::findField(const std::string &name)
+{
+    const int i = m_schema.fieldIndex(name);
+    return i < 0 ? nullptr : m_fields[size_t(i)].get();
+}
+
+const char *Table::currentRecord() const
+{
+    if (isEditing())
+        return d->buf.data();
+    if (!isOpen() || d->pos < 0)
+        return nullptr;
+    return d->file.record(d->view[size_t(d->pos)]);
+}
+
+char *Table::editRecord()
+{
+    if (!isEditing())
+        throw DbError("Таблица " + tableName() + " не в режиме редактирования");
+    return d->buf.data();
+}
+
+void Table::fieldWritten(const Field &f) { notify(DataEvent::FieldChange, &f); }
+
+int64_t Table::recNo() const
+{
+    if (m_state == TableState::Insert || !isOpen() || d->pos < 0)
+        return -1;
+    return d->view[size_t(d->pos)];
+}
+
+// --- notifications --------------------------------------------------------------------------------
+
+void Table::disableControls() { ++m_disableCount; }
+
+void Table::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0)
+        notify(DataEvent::DataSetChange);
+}
+
+void Table::attach(DataSource *source)
+{
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
+        m_sources.push_back(source);
+}
+
+void Table::detach(DataSource *source)
+{
+    m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
+}
+
+void Table::notify(DataEvent event, const Field *field)
+{
+    if (m_disableCount > 0 || m_sources.empty())
+        return;
+    const std::vector<DataSource *> sources = m_sources;
+    for (DataSource *s : sources)
+        if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
+            s->dispatch(event, field);
+}
+
+} // namespace dv

@@ -13,6 +13,7 @@ namespace dv {
 
 class DataSource;
 class DbfFile;
+namespace detail { struct SearchKey; }
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
@@ -157,6 +158,14 @@ public:
     /// The physical record number of the current row, -1 when none.
     int64_t recNo() const;
 
+    /// The definition of a field as the open file has it (its widths may differ from the
+    /// schema's); the schema's before open.
+    const FieldDef &fieldDef(int index) const;
+    /// Where the field starts in a record (after the deletion flag), valid while open.
+    int fieldOffset(int index) const;
+    /// The file's name without its folder, for messages.
+    std::string tableName() const;
+
 private:
     struct Impl;
     const TableSchema &m_schema;
@@ -171,6 +180,18 @@ private:
     std::unique_ptr<Impl> d;
 
     void notify(DataEvent event, const Field *field = nullptr);
+    void loaded();
+    void setupOrder();
+    void rebuildView();
+    void refilter();
+    void goFirstQuietly();
+    void closeQuietly();
+    void restoreRow(int64_t rec);
+    void requireOpen() const;
+    void moveTo(int pos);
+    void postEdit();
+    void postInsert();
+    bool makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const;
     friend class DataSource;
 };
 

@@ -1,0 +1,248 @@
+#include "FieldCodec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace dv::codec {
+
+namespace {
+
+bool isPad(char c) { return c == ' ' || c == '\0'; }
+
+/// Parses the core "[sign]digits[.digits]" of [b, e) (no blanks); false when malformed.
+bool parseCore(const char *b, const char *e, double &value, char point)
+{
+    if (b == e)
+        return false;
+    bool negative = false;
+    if (*b == '+' || *b == '-') {
+        negative = *b == '-';
+        ++b;
+    }
+    char buf[96];
+    size_t n = 0;
+    int digits = 0;
+    bool seenPoint = false;
+    for (const char *q = b; q < e; ++q) {
+        const char c = *q;
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == point || c == '.') {
+            if (seenPoint)
+                return false;
+            seenPoint = true;
+        } else {
+            return false;
+        }
+        if (n + 1 >= sizeof buf)
+            return false;
+        buf[n++] = c == point ? '.' : c;
+    }
+    if (digits == 0)
+        return false;
+    double v = 0;
+    const auto r = std::from_chars(buf, buf + n, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != buf + n)
+        return false;
+    value = negative ? -v : v;
+    if (value == 0)
+        value = 0; // no negative zero
+    return true;
+}
+
+} // namespace
+
+bool isBlank(const char *p, int len)
+{
+    for (int i = 0; i < len; ++i)
+        if (!isPad(p[i]))
+            return false;
+    return true;
+}
+
+std::string trimmed(const char *p, int len)
+{
+    while (len > 0 && isPad(p[len - 1]))
+        --len;
+    return std::string(p, size_t(len));
+}
+
+bool parseStored(const char *p, int len, double &value, bool &isNull)
+{
+    const char *b = p, *e = p + len;
+    while (b < e && isPad(*b))
+        ++b;
+    while (e > b && isPad(e[-1]))
+        --e;
+    if (b == e) {
+        isNull = true;
+        value = 0;
+        return true;
+    }
+    isNull = false;
+    return parseCore(b, e, value, '.');
+}
+
+bool parseText(std::string_view text, double &value)
+{
+    const char *b = text.data(), *e = text.data() + text.size();
+    while (b < e && (*b == ' ' || *b == '\t'))
+        ++b;
+    while (e > b && (e[-1] == ' ' || e[-1] == '\t'))
+        --e;
+    return parseCore(b, e, value, ',');
+}
+
+std::string numberDisplay(const char *p, int len)
+{
+    const char *b = p, *e = p + len;
+    while (b < e && isPad(*b))
+        ++b;
+    while (e > b && isPad(e[-1]))
+        --e;
+    if (b == e)
+        return {};
+    std::string sign;
+    if (*b == '+' || *b == '-') {
+        if (*b == '-')
+            sign = "-";
+        ++b;
+    }
+    const char *point = static_cast<const char *>(std::memchr(b, '.', size_t(e - b)));
+    const char *ie = point ? point : e;
+    while (b < ie - 1 && *b == '0')
+        ++b;
+    std::string whole(b, ie);
+    if (whole.empty())
+        whole = "0";
+    std::string frac;
+    if (point) {
+        const char *fe = e;
+        while (fe > point + 1 && fe[-1] == '0')
+            --fe;
+        frac.assign(point + 1, fe);
+    }
+    if (whole == "0" && frac.empty())
+        sign.clear();
+    return frac.empty() ? sign + whole : sign + whole + "." + frac;
+}
+
+bool formatNumber(double value, int len, int decimals, char *out)
+{
+    if (!std::isfinite(value) || len <= 0 || len > 64)
+        return false;
+    if (std::fabs(value) >= 1e66)
+        return false;
+    char buf[160];
+    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    if (n <= 0 || n >= int(sizeof buf))
+        return false;
+    const char *text = buf;
+    if (buf[0] == '-') {
+        bool zero = true;
+        for (int i = 1; i < n; ++i)
+            if (buf[i] != '0' && buf[i] != '.')
+                zero = false;
+        if (zero) {
+            ++text;
+            --n;
+        }
+    }
+    if (n > len)
+        return false;
+    std::memset(out, ' ', size_t(len - n));
+    std::memcpy(out + (len - n), text, size_t(n));
+    return true;
+}
+
+int logicalValue(char c)
+{
+    switch (c) {
+    case 'T': case 't': case 'Y': case 'y':
+        return 1;
+    case 'F': case 'f': case 'N': case 'n':
+        return 0;
+    case '?': case ' ': case '\0':
+        return -1;
+    default:
+        return -2;
+    }
+}
+
+bool validStored(FieldType type, const char *p, int len)
+{
+    switch (type) {
+    case FieldType::Character:
+        return true;
+    case FieldType::Numeric: {
+        double v;
+        bool null;
+        return parseStored(p, len, v, null);
+    }
+    case FieldType::Date: {
+        if (len != 8)
+            return false;
+        Date d;
+        return Date::fromDbf(p, d);
+    }
+    case FieldType::Logical:
+        return len == 1 && logicalValue(p[0]) != -2;
+    }
+    return false;
+}
+
+bool isNullStored(const FieldDef &def, const char *p)
+{
+    switch (def.type) {
+    case FieldType::Character:
+    case FieldType::Numeric:
+        return isBlank(p, def.length);
+    case FieldType::Date: {
+        Date d;
+        return !Date::fromDbf(p, d) || d.isNull();
+    }
+    case FieldType::Logical:
+        return logicalValue(p[0]) < 0;
+    }
+    return true;
+}
+
+std::string displayText(const FieldDef &def, const char *p)
+{
+    switch (def.type) {
+    case FieldType::Character:
+        return trimmed(p, def.length);
+    case FieldType::Numeric:
+        return numberDisplay(p, def.length);
+    case FieldType::Date: {
+        Date d;
+        return Date::fromDbf(p, d) ? d.toDisplay() : std::string();
+    }
+    case FieldType::Logical: {
+        const int v = logicalValue(p[0]);
+        return v == 1 ? "T" : v == 0 ? "F" : "";
+    }
+    }
+    return {};
+}
+
+double numberValue(const FieldDef &def, const char *p, bool &ok)
+{
+    double v = 0;
+    bool null = false;
+    ok = true;
+    if (def.type == FieldType::Numeric) {
+        if (!parseStored(p, def.length, v, null))
+            ok = false;
+        return null ? 0 : v;
+    }
+    const std::string t = trimmed(p, def.length);
+    if (t.find_first_not_of(' ') == std::string::npos)
+        return 0;
+    ok = parseText(t, v);
+    return ok ? v : 0;
+}
+
+} // namespace dv::codec

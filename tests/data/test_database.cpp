@@ -1,0 +1,82 @@
+// The nine tables of a data folder as the register window owns them.
+#include "Fixture.h"
+
+#include "DbError.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace dv;
+
+namespace {
+
+TEST(Database, TablesAndSourcesAsTheWindowsExpectThem)
+{
+    Database db;
+    EXPECT_EQ(db.all().size(), 9u);
+    EXPECT_EQ(db.all()[0], &db.TableBase);
+    EXPECT_EQ(db.all()[2], &db.TableVychet);
+    EXPECT_EQ(db.indexed().size(), 7u);
+    EXPECT_EQ(db.TableBase.indexName(), "NSPRAV");
+    EXPECT_EQ(db.TableBase.filter(), "MARK='\xD6'");
+    EXPECT_FALSE(db.TableBase.filtered());
+    EXPECT_TRUE(db.TableDohod.filtered());
+    EXPECT_TRUE(db.TableVychet.filtered());
+    EXPECT_EQ(db.SourceBase.dataSet(), &db.TableBase);
+    EXPECT_EQ(db.SourceDohod.dataSet(), &db.TableDohod);
+    EXPECT_EQ(db.SourceVychet.dataSet(), &db.TableVychet);
+    EXPECT_EQ(db.SourceS.dataSet(), nullptr);
+    EXPECT_EQ(Database::idFilter(17), "ID=17");
+    EXPECT_EQ(db.TableSAdr.schema().fileName, "sadr.dbf");
+}
+
+TEST(Database, LineFiltersFollowTheCurrentCertificate)
+{
+    test::Fixture fx;
+    Database &db = fx.db();
+    EXPECT_EQ(db.TableDohod.filter(), "ID=0"); // empty certificates table
+    const long long a = fx.addCertificate({{"NSPRAV", "1"}, {"LNAME", "ПЕТРОВ"}});
+    const long long b = fx.addCertificate({{"NSPRAV", "2"}, {"LNAME", "СИДОРОВ"}});
+    for (int i = 0; i < 3; ++i)
+        fx.addIncome(a, "1010", std::to_string(100 + i), "", "");
+    fx.addIncome(b, "1010", "500", "", "");
+    fx.addDeduction(b, "01", "400");
+    fx.addIncome(999, "2000", "1", "", ""); // a line of no certificate
+
+    db.TableBase.first();
+    db.filterLines();
+    EXPECT_EQ(db.TableDohod.filter(), "ID=" + std::to_string(a));
+    EXPECT_EQ(db.TableDohod.recordCount(), 3);
+    EXPECT_TRUE(db.TableVychet.isEmpty());
+    db.TableBase.next();
+    db.filterLines();
+    EXPECT_EQ(db.TableDohod.recordCount(), 1);
+    EXPECT_EQ(db.TableVychet.fieldByName("SUM").asFloat(), 400);
+}
+
+TEST(Database, OpenAllClosesWhatItOpenedWhenATableFails)
+{
+    test::Fixture fx({.amountDecimals = 2, .open = false});
+    std::filesystem::remove(fx.dir() + "/sskid.dbf");
+    Database &db = fx.db();
+    try {
+        db.openAll();
+        FAIL() << "opened without sskid.dbf";
+    } catch (const DbError &e) {
+        EXPECT_NE(std::string(e.what()).find("sskid.dbf"), std::string::npos) << e.what();
+    }
+    for (Table *t : db.all())
+        EXPECT_FALSE(t->isOpen()) << t->schema().fileName;
+}
+
+TEST(Database, TablesOpenWhateverTheCaseOfTheirFileNames)
+{
+    test::Fixture fx({.amountDecimals = 2, .open = false});
+    std::filesystem::rename(fx.dir() + "/dohod.DBF", fx.dir() + "/DOHOD.dbf");
+    std::filesystem::rename(fx.dir() + "/base.dbf", fx.dir() + "/Base.DBF");
+    fx.open();
+    EXPECT_TRUE(fx.db().TableDohod.isOpen());
+    EXPECT_EQ(fx.db().TableBase.filePath(), fx.dir() + "/Base.DBF");
+}
+
+} // namespace
