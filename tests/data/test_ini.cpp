@@ -3,10 +3,11 @@
 #include "Codepage.h"
 #include "DbError.h"
 #include "IniFile.h"
-#include "TempDir.h"
+#include "helper_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,10 +25,16 @@ namespace {
 /// UTF-8 test text to code page 1251.
 std::string w(const std::string &utf8)
 {
-    auto r = dv::cp::cp1251FromUtf8(utf8);
-    if (!r)
-        throw std::invalid_argument(utf8);
-    return *r;
+    return dv::test::ru(utf8);
+}
+
+std::vector<std::string> listDir(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 struct ReadCase
@@ -186,7 +193,7 @@ TEST_F(IniTest, WriteCreatesAMissingFile)
     ini.writeInteger("System", "LastID", 2);
     EXPECT_EQ(readBytes(path), "[System]\r\nLastID=2\r\n");
     EXPECT_EQ(ini.readInteger("System", "LastID", 1), 2);
-    EXPECT_EQ(dv::test::listDir(dir.path()), std::vector<std::string>{"Dorvesta.ini"});
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"Dorvesta.ini"});
 }
 
 TEST_F(IniTest, WriteGoesToTheFirstOfDuplicates)
@@ -267,7 +274,7 @@ TEST_F(IniTest, FailedWriteNamesTheFileAndKeepsTheOldOne)
 
     EXPECT_EQ(message.rfind("Не удается записать файл настроек " + path + ": ", 0), 0u) << message;
     EXPECT_EQ(readBytes(path), before);
-    EXPECT_EQ(dv::test::listDir(dir.path()), std::vector<std::string>{"Dorvesta.ini"}); // no temporary left
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"Dorvesta.ini"}); // no temporary left
 }
 
 TEST_F(IniTest, WriteIntoAFolderThatCannotExistFails)
