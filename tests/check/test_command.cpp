@@ -55,7 +55,6 @@ class CheckCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
-        app();
         ini = fx.writeSettings(CheckFixture::validSettings());
         first = fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "1"}}));
         second = fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "2"}}));
@@ -70,6 +69,8 @@ protected:
                 ++dataSetChanges;
         });
     }
+
+    QApplication &m_app = app();     // before any widget of the fixture
 
     long long currentId() { return std::llround(fx.db().TableBase.fieldByName("ID").asFloat()); }
 

@@ -83,6 +83,7 @@ TEST(CheckWalk, EmptyTableAndNoMarkedCertificatePass)
 
 TEST(CheckWalk, StatusWaitCursorAndQuietTables)
 {
+    std::vector<std::pair<const char *, DataEvent>> events;    // outlives the tables' last words
     CheckFixture fx;
     const long long id = fx.addCertificate(CheckFixture::certificate({{"SD1", "100"}, {"SOBCH", "100"}}));
     fx.addIncome(id, "2000", "100", "", "");
@@ -94,7 +95,6 @@ TEST(CheckWalk, StatusWaitCursorAndQuietTables)
     db.TableSAdr.last();
     const int64_t sadrRow = db.TableSAdr.recNo();
 
-    std::vector<std::pair<const char *, DataEvent>> events;
     auto listen = [&events](DataSource &s, const char *name) {
         return s.subscribe([&events, name](DataEvent e, const Field *) { events.push_back({name, e}); });
     };
