@@ -1,1 +1,98 @@
 #include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace dv::ui {
+
+namespace {
+
+/// The program's dialogs: Qt's message boxes, folder chooser and print dialog. Button texts are
+/// Russian through Qt's own translation loaded at start.
+class QtDialogs : public Dialogs
+{
+public:
+    bool confirm(const QString &text, bool cancelIsDefault) override
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), text,
+                        QMessageBox::Ok | QMessageBox::Cancel, parent());
+        box.setDefaultButton(cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    }
+
+    void inform(const QString &caption, const QString &text) override
+    {
+        show(QMessageBox::Information, caption, text);
+    }
+
+    void warn(const QString &text) override
+    {
+        show(QMessageBox::Warning, QStringLiteral("Предупреждение"), text);
+    }
+
+    void error(const QString &text, const QString &caption) override
+    {
+        show(QMessageBox::Critical, caption.isEmpty() ? QStringLiteral("Ошибка") : caption, text);
+    }
+
+    QString chooseFolder(const QString &prompt, const QString &startFolder) override
+    {
+        return QFileDialog::getExistingDirectory(parent(), prompt, startFolder,
+                                                 QFileDialog::ShowDirsOnly);
+    }
+
+    bool choosePrinter(QPrinter &printer, int &copies) override
+    {
+        QPrintDialog dialog(&printer, parent());
+        dialog.setWindowTitle(QStringLiteral("Печать"));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // Several copies are several print jobs of our own, so the printer prints one each time.
+        copies = qMax(1, printer.copyCount());
+        printer.setCopyCount(1);
+        return true;
+    }
+
+    void setParentWindow(QWidget *w) override { m_parent = w; }
+
+private:
+    QPointer<QWidget> m_parent;
+
+    /// The active modal dialog, else the window set, else the active window.
+    QWidget *parent() const
+    {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            return modal;
+        if (m_parent)
+            return m_parent.data();
+        return QApplication::activeWindow();
+    }
+
+    void show(QMessageBox::Icon icon, const QString &caption, const QString &text)
+    {
+        QMessageBox box(icon, caption, text, QMessageBox::Ok, parent());
+        box.exec();
+    }
+};
+
+Dialogs *g_installed = nullptr;
+
+} // namespace
+
+Dialogs &appDialogs()
+{
+    static QtDialogs qt;
+    return g_installed ? *g_installed : qt;
+}
+
+void setAppDialogs(Dialogs *d)
+{
+    g_installed = d;
+}
+
+} // namespace dv::ui

@@ -1,0 +1,133 @@
+#include "FormStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace dv::ui {
+
+namespace {
+QString &overridePath()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString FormStore::defaultPath()
+{
+    if (!overridePath().isEmpty())
+        return overridePath();
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Dorvesta/Dorvesta_R.ini");
+}
+
+void FormStore::setDefaultPath(const QString &path)
+{
+    overridePath() = path;
+}
+
+FormStore::FormStore() : FormStore(defaultPath()) {}
+
+FormStore::FormStore(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+FormStore::~FormStore() = default;
+
+QString FormStore::path() const
+{
+    return m_settings->fileName();
+}
+
+void FormStore::saveWindow(const QString &section, const QWidget *window)
+{
+    m_settings->beginGroup(section);
+    const QRect normal = window->isMaximized() || window->isMinimized() ? window->normalGeometry()
+                                                                        : window->geometry();
+    m_settings->setValue(QStringLiteral("Left"), normal.x());
+    m_settings->setValue(QStringLiteral("Top"), normal.y());
+    m_settings->setValue(QStringLiteral("Width"), normal.width());
+    m_settings->setValue(QStringLiteral("Height"), normal.height());
+    m_settings->setValue(QStringLiteral("State"), window->isMaximized() ? QStringLiteral("Maximized")
+                                                                       : QStringLiteral("Normal"));
+    m_settings->endGroup();
+    m_settings->sync();
+}
+
+bool FormStore::restoreWindow(const QString &section, QWidget *window)
+{
+    m_settings->beginGroup(section);
+    bool okX = false, okY = false, okW = false, okH = false;
+    const int x = m_settings->value(QStringLiteral("Left")).toInt(&okX);
+    const int y = m_settings->value(QStringLiteral("Top")).toInt(&okY);
+    const int w = m_settings->value(QStringLiteral("Width")).toInt(&okW);
+    const int h = m_settings->value(QStringLiteral("Height")).toInt(&okH);
+    const bool maximized = m_settings->value(QStringLiteral("State")).toString()
+                           == QStringLiteral("Maximized");
+    m_settings->endGroup();
+    if (!(okX && okY && okW && okH) || w < 50 || h < 50)
+        return false;
+    QRect r(x, y, w, h);
+    // A placement that no screen shows any more (a monitor removed) comes back on the primary one.
+    bool visible = false;
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->availableGeometry().intersects(r))
+            visible = true;
+    if (!visible)
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            r.moveCenter(s->availableGeometry().center());
+    window->resize(r.size());
+    window->move(r.topLeft());
+    if (maximized)
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+void FormStore::saveColumnWidths(const QString &section, const QString &grid,
+                                 const QList<int> &widths)
+{
+    QStringList parts;
+    for (int w : widths)
+        parts << QString::number(w);
+    setValue(section, grid + QStringLiteral("_Widths"), parts.join(QLatin1Char(',')));
+}
+
+QList<int> FormStore::columnWidths(const QString &section, const QString &grid) const
+{
+    const QString text = value(section, grid + QStringLiteral("_Widths")).toString();
+    QList<int> out;
+    if (text.isEmpty())
+        return out;
+    for (const QString &p : text.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int w = p.trimmed().toInt(&ok);
+        if (!ok || w < 0 || w > 5000)
+            return {};
+        out << w;
+    }
+    return out;
+}
+
+void FormStore::setValue(const QString &section, const QString &key, const QVariant &value)
+{
+    m_settings->setValue(section + QLatin1Char('/') + key, value);
+    m_settings->sync();
+}
+
+QVariant FormStore::value(const QString &section, const QString &key, const QVariant &def) const
+{
+    return m_settings->value(section + QLatin1Char('/') + key, def);
+}
+
+} // namespace dv::ui

@@ -1,0 +1,142 @@
+// Dialogs for tests: answers questions from scripted queues and records every call, so a test
+// can drive a command that asks, and then assert what was asked, warned or reported.
+//
+//   dv::test::ScriptedDialogs dialogs;          // installed as appDialogs() while it lives
+//   dialogs.confirms = {true};                  // the first question is answered OK
+//   form.N5Click();
+//   EXPECT_EQ(dialogs.count(dv::test::DialogKind::Confirm), 1);
+//   EXPECT_EQ(dialogs.last().text, QStringLiteral("Удалить физическое лицо ?"));
+//
+// A question with no scripted answer is answered Cancel (folder: none, printer: cancelled) and
+// counted in unscripted(), so a test sees an unexpected question.
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace dv::test {
+
+enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter };
+
+struct DialogCall
+{
+    DialogKind kind;
+    QString caption;    ///< inform and error: the caption asked for; others empty
+    QString text;       ///< the message, or the prompt of the folder chooser
+    bool cancelIsDefault = false;
+};
+
+class ScriptedDialogs : public dv::ui::Dialogs
+{
+public:
+    explicit ScriptedDialogs(bool install = true) : m_installed(install)
+    {
+        if (install)
+            dv::ui::setAppDialogs(this);
+    }
+    ~ScriptedDialogs() override
+    {
+        if (m_installed)
+            dv::ui::setAppDialogs(nullptr);
+    }
+    ScriptedDialogs(const ScriptedDialogs &) = delete;
+    ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    std::deque<bool> confirms;                 ///< answers to confirm(): true is OK
+    std::deque<QString> folders;               ///< answers to chooseFolder(): "" is cancelled
+    std::deque<std::optional<int>> printers;   ///< copies chosen, or nothing for cancelled
+
+    std::vector<DialogCall> calls;
+
+    bool confirm(const QString &text, bool cancelIsDefault) override
+    {
+        calls.push_back({DialogKind::Confirm, {}, text, cancelIsDefault});
+        if (confirms.empty()) {
+            ++m_unscripted;
+            return false;
+        }
+        bool a = confirms.front();
+        confirms.pop_front();
+        return a;
+    }
+    void inform(const QString &caption, const QString &text) override
+    {
+        calls.push_back({DialogKind::Inform, caption, text});
+    }
+    void warn(const QString &text) override { calls.push_back({DialogKind::Warn, {}, text}); }
+    void error(const QString &text, const QString &caption) override
+    {
+        calls.push_back({DialogKind::Error, caption, text});
+    }
+    QString chooseFolder(const QString &prompt, const QString &) override
+    {
+        calls.push_back({DialogKind::ChooseFolder, {}, prompt});
+        if (folders.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QString f = folders.front();
+        folders.pop_front();
+        return f;
+    }
+    bool choosePrinter(QPrinter &, int &copies) override
+    {
+        calls.push_back({DialogKind::ChoosePrinter, {}, {}});
+        if (printers.empty()) {
+            ++m_unscripted;
+            return false;
+        }
+        auto a = printers.front();
+        printers.pop_front();
+        if (!a)
+            return false;
+        copies = *a;
+        return true;
+    }
+
+    int count(DialogKind kind) const
+    {
+        int n = 0;
+        for (const auto &c : calls)
+            n += c.kind == kind;
+        return n;
+    }
+    /// The texts of the calls of one kind, in order.
+    QStringList texts(DialogKind kind) const
+    {
+        QStringList out;
+        for (const auto &c : calls)
+            if (c.kind == kind)
+                out << c.text;
+        return out;
+    }
+    /// The last call (a Warn with an empty text when there was none).
+    DialogCall last() const { return calls.empty() ? DialogCall{DialogKind::Warn, {}, {}} : calls.back(); }
+    /// Questions asked that had no scripted answer.
+    int unscripted() const { return m_unscripted; }
+    void clear()
+    {
+        calls.clear();
+        m_unscripted = 0;
+    }
+
+private:
+    bool m_installed;
+    int m_unscripted = 0;
+};
+
+inline std::ostream &operator<<(std::ostream &os, DialogKind k)
+{
+    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter"};
+    return os << names[int(k)];
+}
+
+} // namespace dv::test
