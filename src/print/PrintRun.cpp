@@ -1,0 +1,156 @@
+#include "PrintRun.h"
+
+#include "CommandHost.h"
+#include "Database.h"
+#include "Format.h"
+#include "IniFile.h"
+#include "MarkedRows.h"
+#include "PrintText.h"
+#include "TReportR.h"
+#include "TReportS.h"
+
+namespace dv {
+
+namespace {
+
+/// Shows a status text for a scope and clears it at the end, also on an exception.
+class StatusScope
+{
+public:
+    StatusScope(CommandHost &host, const std::string &text) : m_host(host) { m_host.setStatus(text); }
+    ~StatusScope() { m_host.setStatus(std::string()); }
+    StatusScope(const StatusScope &) = delete;
+    StatusScope &operator=(const StatusScope &) = delete;
+
+private:
+    CommandHost &m_host;
+};
+
+std::string setting(const IniFile &ini, const char *key)
+{
+    return ini.readString("Settings", key, std::string());
+}
+
+bool agentIsCompany(const IniFile &ini)
+{
+    return ini.readBool("Settings", "UL", true);
+}
+
+/// The organisation's name, or the natural person's three names.
+std::string agentName(const IniFile &ini)
+{
+    if (agentIsCompany(ini))
+        return setting(ini, "Company");
+    return setting(ini, "LName") + " " + setting(ini, "FName") + " " + setting(ini, "SName");
+}
+
+/// "INN/Kod" for an organisation, the INN alone for a natural person.
+std::string agentInn(const IniFile &ini)
+{
+    if (agentIsCompany(ini))
+        return setting(ini, "INN") + "/" + setting(ini, "Kod");
+    return setting(ini, "INN");
+}
+
+/// Prints to the chosen sink; Cancelled when the chooser gives none.
+PrintOutcome printTo(Report &report, const ChoosePrint &choose, const std::function<void()> &setFont)
+{
+    PrintChoice choice = choose();
+    if (!choice.sink)
+        return PrintOutcome::Cancelled;
+    setFont();
+    printReport(report, *choice.sink, choice.copies < 1 ? 1 : choice.copies);
+    choice.sink->finish();
+    return PrintOutcome::Printed;
+}
+
+} // namespace
+
+std::string noMarkedCertificatesText()
+{
+    return cp1251("Нет отмеченных физ.лиц\n\rдля печати справок");
+}
+
+std::string noMarkedRegisterText()
+{
+    return cp1251("Нет отмеченных физ.лиц\n\rдля печати реестра");
+}
+
+PrintOutcome printCertificates(Database &db, const std::string &iniPath, CommandHost &host,
+                               const ChoosePrint &choose)
+{
+    WaitScope wait(host);
+    StatusScope status(host, cp1251("Печать справок . . ."));
+    MarkedRows marked(db, std::string());   // the register's order stays
+    Table &base = db.TableBase;
+
+    int count = 0;
+    for (base.first(); !base.eof() && !base.isEmpty(); base.next())
+        ++count;
+    base.first();
+
+    const IniFile ini(iniPath);
+    PrintOutcome outcome = PrintOutcome::NothingMarked;
+    if (count != 0) {
+        TReportS report(db);
+        Report &r = report.report();
+        r.setLabel("LabelGNI", setting(ini, "GNI"));
+        r.setLabel("LabelYear", cp1251("за ") + setting(ini, "Year") + cp1251(" год"));
+        r.setLabel("LabelINN", agentInn(ini));
+        r.setLabel("LabelPhone", setting(ini, "Phone"));
+        r.setLabel("LabelCompany", agentName(ini));
+        r.setLabel("LabelAcc", setting(ini, "Acc"));
+        outcome = printTo(r, choose, [&] { report.SSetFont(ini); });
+    }
+    marked.restore();
+    return outcome;
+}
+
+PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                           const ChoosePrint &choose)
+{
+    WaitScope wait(host);
+    StatusScope status(host, cp1251("Печать реестра о доходах . . ."));
+    MarkedRows marked(db, "NSPRAV");
+    Table &base = db.TableBase;
+
+    int count = 0;
+    double totalIncome = 0;
+    int32_t totalTax = 0;
+    for (base.first(); !base.eof() && !base.isEmpty(); base.next()) {
+        ++count;
+        totalIncome += base.fieldByName("SOBCH").asFloat();
+        totalIncome += base.fieldByName("KOBCH").asFloat();
+        totalIncome += base.fieldByName("MOBCH").asFloat();
+        totalTax += base.fieldByName("SUD").asInteger();
+        totalTax += base.fieldByName("KUD").asInteger();
+        totalTax += base.fieldByName("MUD").asInteger();
+    }
+    base.first();
+
+    const IniFile ini(iniPath);
+    PrintOutcome outcome = PrintOutcome::NothingMarked;
+    if (count != 0) {
+        TReportR report(db, count);
+        Report &r = report.report();
+        const Date today = Date::today();
+        r.setLabel("LabelYear", cp1251("сведений о доходах физических лиц за ") + setting(ini, "Year")
+                                    + cp1251(" г."));
+        r.setLabel("LabelRNom1", cp1251("Реестр № ") + setting(ini, "NFile") + cp1251(" от ")
+                                     + TwoDigits(uint16_t(today.day)) + "." + TwoDigits(uint16_t(today.month))
+                                     + "." + std::to_string(today.year));
+        r.setLabel("LabelNaim", agentName(ini));
+        r.setLabel("LabelINN", agentInn(ini));
+        r.setLabel("LabelGNI", setting(ini, "GNI"));
+        r.setLabel("LabelSum1", RSumStr(totalIncome));
+        r.setLabel("LabelSum2", RIntStr(totalTax));
+        r.setLabel("LabelKolRec", cp1251("Количество представленных документов: ") + std::to_string(count));
+        r.setLabel("LabelChief", setting(ini, "Chief"));
+        r.setLabel("LabelAcc", setting(ini, "Acc"));
+        outcome = printTo(r, choose, [&] { report.RSetFont(ini); });
+    }
+    marked.restore();
+    return outcome;
+}
+
+} // namespace dv

@@ -1,0 +1,108 @@
+#include "PrintSink.h"
+
+#include "PrintText.h"
+#include "Report.h"
+#include "ReportPainter.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace dv {
+
+namespace {
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+} // namespace
+
+PdfFileSink::PdfFileSink(const QString &path) : m_path(path), m_partPath(path + QStringLiteral(".part"))
+{
+}
+
+PdfFileSink::~PdfFileSink()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    if (m_file) {
+        m_file->close();
+        QFile::remove(m_partPath);
+    }
+}
+
+QPagedPaintDevice &PdfFileSink::beginJob(const QString &title)
+{
+    if (!m_writer) {
+        m_file = std::make_unique<QFile>(m_partPath);
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_partPath, m_file->errorString()));
+        m_writer = std::make_unique<QPdfWriter>(m_file.get());
+        m_writer->setTitle(title);
+        m_writer->setCreator(QStringLiteral("Дорвеста 2.0"));
+        m_painter = std::make_unique<QPainter>();
+    } else {
+        m_writer->newPage();
+    }
+    ++m_jobs;
+    return *m_writer;
+}
+
+QPainter &PdfFileSink::painter()
+{
+    if (!m_painter->isActive() && !m_painter->begin(m_writer.get()))
+        fail(QStringLiteral("Не удалось начать запись файла %1").arg(m_path));
+    return *m_painter;
+}
+
+void PdfFileSink::newPage()
+{
+    m_writer->newPage();
+}
+
+void PdfFileSink::finish()
+{
+    if (!m_writer)
+        beginJob(QString());   // an empty document still is a valid file
+    if (!m_painter->isActive())
+        painter();
+    m_painter->end();
+    m_writer.reset();
+    const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
+    m_file->close();
+    if (!ok)
+        fail(QStringLiteral("Ошибка записи файла %1: %2").arg(m_path, m_file->errorString()));
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(),
+                            QFile::encodeName(m_path).toStdString(), ec);
+    if (ec)
+        fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, QString::fromLocal8Bit(ec.message())));
+    m_file.reset();
+}
+
+void printReport(Report &report, PrintSink &sink, int copies)
+{
+    for (int copy = 0; copy < copies; ++copy) {
+        const PagePlan plan = report.layout();
+        QPagedPaintDevice &device = sink.beginJob(fromCp1251(report.title));
+        const DeviceGeometry geometry = DeviceGeometry::prepare(device, report.page);
+        QPainter &painter = sink.painter();
+        ReportPainter paint(report, painter, geometry);
+        for (int page = 0; page < plan.pageCount; ++page) {
+            if (page > 0)
+                sink.newPage();
+            paint.paintPage(plan, page);
+        }
+        sink.endJob();
+    }
+}
+
+} // namespace dv

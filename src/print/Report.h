@@ -1,0 +1,100 @@
+// A banded report: a page, its bands and events, and the layout pass that makes a page plan.
+#pragma once
+
+#include "PagePlan.h"
+#include "ReportBand.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace dv {
+
+class ReportData;
+
+/// Page size and margins in millimetres; the report lays out within the printable area.
+struct PageSetup
+{
+    double width = 210;
+    double height = 297;
+    double left = 10;
+    double top = 10;
+    double right = 10;
+    double bottom = 10;
+
+    double printableWidth() const { return width - left - right; }
+    double printableHeight() const { return height - top - bottom; }
+};
+
+/// A report definition with its run-time state. The layout pass walks the data, fires the
+/// events and places the bands:
+/// - the report's beforePrint fires first, then each page's startPage;
+/// - the title band opens the first page, the column header band every page;
+/// - per row, a detail band with forceNewPage starts a new page unless nothing but the column
+///   header stands on the current one; then its beforePrint runs (which may call newPage());
+///   only then the fit test: a band that does not fit the rest of the page goes to a new page;
+/// - the summary band follows the last row; linked to the detail band, the last row is placed
+///   only where the summary fits after it.
+class Report
+{
+public:
+    Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    PageSetup page;
+    /// The print-job title, code page 1251.
+    std::string title;
+
+    std::function<void()> beforePrint;
+    std::function<void()> startPage;
+
+    /// Band references stay valid for the report's lifetime.
+    ReportBand &addBand(BandKind kind, const std::string &name, double heightMm);
+    const std::deque<ReportBand> &bands() const { return m_bands; }
+    std::deque<ReportBand> &bands() { return m_bands; }
+    ReportBand *findBand(BandKind kind);
+
+    /// The rows of the detail band; none means the detail band is not printed.
+    void setData(ReportData *data) { m_data = data; }
+    ReportData *data() const { return m_data; }
+
+    /// The label slot of that name; std::out_of_range when there is none.
+    ReportElement &label(const std::string &name);
+    void setLabel(const std::string &name, const std::string &cp1251);
+
+    /// Sets the family of every text element; vertical captions keep theirs.
+    void setFontFamily(const std::string &cp1251);
+    /// Text elements (captions, labels, fields, expressions) of all bands.
+    int textElementCount() const;
+
+    /// The layout pass. Runs the events; the data is left on its last row.
+    PagePlan layout();
+
+    // --- for band events during layout ----------------------------------------------------
+    /// The current page, 1-based.
+    int pageNumber() const { return m_page + 1; }
+    /// Ends the current page and starts the next one at once (its startPage fires).
+    void newPage();
+
+private:
+    std::deque<ReportBand> m_bands;
+    ReportData *m_data = nullptr;
+    std::unordered_map<std::string, ReportElement *> m_labels;
+    size_t m_labelsBuiltFor = 0;
+
+    // layout state
+    PagePlan *m_plan = nullptr;
+    int m_page = 0;
+    double m_y = 0;
+    bool m_pageHasBody = false;
+
+    void openPage();
+    void place(const ReportBand &band, int row);
+    void printBand(ReportBand &band, int row, double linkedHeight);
+    bool fits(double height) const;
+    int indexOf(const ReportBand &band) const;
+};
+
+} // namespace dv

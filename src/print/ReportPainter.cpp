@@ -1,0 +1,229 @@
+#include "ReportPainter.h"
+
+#include "PrintText.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dv {
+
+namespace {
+
+/// A single-line text may stand this much beyond its element before it is wrapped instead.
+constexpr double kOverhangMm = 1.5;
+
+Qt::Alignment qtAlign(Align a)
+{
+    switch (a) {
+    case Align::Centre:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+DeviceGeometry DeviceGeometry::prepare(QPagedPaintDevice &device, const PageSetup &page)
+{
+    const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    device.setPageSize(size);
+    device.setPageOrientation(QPageLayout::Portrait);
+    device.setPageMargins(QMarginsF(page.left, page.top, page.right, page.bottom), QPageLayout::Millimeter);
+
+    DeviceGeometry g;
+    g.pxPerMmX = device.logicalDpiX() / 25.4;
+    g.pxPerMmY = device.logicalDpiY() / 25.4;
+    // The painter's origin is where the device puts it (the margins, rounded by the device);
+    // the report's origin is exactly the margins from the paper's edge.
+    const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    g.origin = QPointF(page.left * g.pxPerMmX - paint.x(), page.top * g.pxPerMmY - paint.y());
+    g.pxPerDot = kDotMm * g.pxPerMmX;
+    return g;
+}
+
+QPointF DeviceGeometry::point(double xMm, double yMm) const
+{
+    return {origin.x() + xMm * pxPerMmX, origin.y() + yMm * pxPerMmY};
+}
+
+QRectF DeviceGeometry::rect(const RectMm &r, double bandY) const
+{
+    return QRectF(point(r.x, bandY + r.y), QSizeF(r.w * pxPerMmX, r.h * pxPerMmY));
+}
+
+ReportPainter::ReportPainter(const Report &report, QPainter &painter, const DeviceGeometry &geometry)
+    : m_report(report), m_painter(painter), m_geo(geometry)
+{
+}
+
+const QFont &ReportPainter::font(const FontSpec &spec)
+{
+    std::string key = spec.family;
+    key += '|';
+    key += std::to_string(spec.pointSize);
+    key += spec.bold ? 'b' : '-';
+    key += spec.italic ? 'i' : '-';
+    key += spec.underline ? 'u' : '-';
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        QFont f(fromCp1251(spec.family));
+        f.setPointSizeF(spec.pointSize);
+        f.setBold(spec.bold);
+        f.setItalic(spec.italic);
+        f.setUnderline(spec.underline);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        it = m_fonts.emplace(std::move(key), f).first;
+    }
+    return it->second;
+}
+
+void ReportPainter::paintPage(const PagePlan &plan, int page)
+{
+    const auto &indexes = plan.pages.at(size_t(page));
+    const auto &bands = m_report.bands();
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Boxes: all fills, then all outlines, so that no box covers a neighbour's edge.
+    for (int i : indexes) {
+        const PlacedBand &pb = plan.bands[size_t(i)];
+        for (const ReportElement &e : bands[size_t(pb.band)].elements())
+            if (e.kind == ElementKind::Box && e.opaque)
+                paintBoxFill(e, pb.y);
+    }
+    for (int i : indexes) {
+        const PlacedBand &pb = plan.bands[size_t(i)];
+        for (const ReportElement &e : bands[size_t(pb.band)].elements())
+            if (e.kind == ElementKind::Box)
+                paintBoxOutline(e, pb.y);
+    }
+    for (int i : indexes) {
+        const PlacedBand &pb = plan.bands[size_t(i)];
+        const auto &elements = bands[size_t(pb.band)].elements();
+        for (size_t k = 0; k < elements.size(); ++k) {
+            const ReportElement &e = elements[k];
+            if (e.isText())
+                paintText(e, e.kind == ElementKind::Caption ? e.text : pb.texts[k], pb.y);
+            else if (e.kind == ElementKind::VerticalCaption)
+                paintVerticalCaption(e, pb.y);
+        }
+    }
+    // Rules last: a writing line under a slot stays visible under the slot's white ground.
+    for (int i : indexes) {
+        const PlacedBand &pb = plan.bands[size_t(i)];
+        for (const ReportElement &e : bands[size_t(pb.band)].elements())
+            if (e.kind == ElementKind::HRule || e.kind == ElementKind::VRule)
+                paintRule(e, pb.y);
+    }
+    m_painter.restore();
+}
+
+void ReportPainter::paintBoxFill(const ReportElement &e, double bandY)
+{
+    m_painter.fillRect(m_geo.rect(e.rect, bandY), Qt::white);
+}
+
+void ReportPainter::paintBoxOutline(const ReportElement &e, double bandY)
+{
+    QPen pen(Qt::black, dots(e.penDots), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(m_geo.rect(e.rect, bandY));
+}
+
+void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
+{
+    const QFont &f = font(e.font);
+    m_painter.setFont(f);
+    const QFontMetricsF fm(f, m_painter.device());
+    const QString s = fromCp1251(text);
+    QRectF r = m_geo.rect(e.rect, bandY);
+    const double natural = fm.horizontalAdvance(s);
+    if (e.autoWidth)
+        r.setWidth(natural);
+    if (e.opaque)
+        m_painter.fillRect(r, Qt::white);
+    if (e.frame) {
+        m_painter.setPen(QPen(Qt::black, dots(1), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(r);
+    }
+    if (s.isEmpty())
+        return;
+    m_painter.setPen(Qt::black);
+    const int flags = int(qtAlign(e.align) | Qt::AlignTop);
+    if (e.autoWidth || natural <= r.width() + kOverhangMm * m_geo.pxPerMmX || !s.contains(u' ')) {
+        m_painter.drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, s);
+        return;
+    }
+    // Wrapped at the element's width and cut at its height.
+    m_painter.save();
+    m_painter.setClipRect(r);
+    m_painter.drawText(r, flags | Qt::TextWordWrap, s);
+    m_painter.restore();
+}
+
+void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)
+{
+    const QRectF r = m_geo.rect(e.rect, bandY);
+    if (e.lines.empty() || r.isEmpty())
+        return;
+    QStringList lines;
+    for (const std::string &l : e.lines)
+        lines << fromCp1251(l);
+
+    // Measure at the design size, then scale the block so that it fills the rectangle: the
+    // lines run along its height, side by side across its width.
+    FontSpec spec = e.font;
+    const auto measure = [&](const QFont &f, double &length, double &thickness) {
+        const QFontMetricsF fm(f, m_painter.device());
+        length = 0;
+        for (const QString &l : lines)
+            length = std::max(length, fm.horizontalAdvance(l));
+        thickness = fm.lineSpacing() * lines.size();
+    };
+    double length = 0, thickness = 0;
+    measure(font(spec), length, thickness);
+    const double scale = std::min(r.height() / length, r.width() / thickness);
+    spec.pointSize = std::floor(spec.pointSize * scale * 10) / 10;
+    const QFont &f = font(spec);
+    measure(f, length, thickness);
+    const QFontMetricsF fm(f, m_painter.device());
+
+    m_painter.save();
+    m_painter.translate(r.center());
+    m_painter.rotate(-90);   // reads from bottom to top; the first line is leftmost
+    m_painter.setFont(f);
+    m_painter.setPen(Qt::black);
+    double y = -thickness / 2;
+    for (const QString &l : lines) {
+        m_painter.drawText(QRectF(-length / 2, y, length, fm.lineSpacing()),
+                           int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), l);
+        y += fm.lineSpacing();
+    }
+    m_painter.restore();
+}
+
+void ReportPainter::paintRule(const ReportElement &e, double bandY)
+{
+    QPen pen(Qt::black, dots(e.penDots), Qt::SolidLine, Qt::FlatCap);
+    if (e.dotted)
+        pen.setDashPattern({1.5, 3.0});
+    m_painter.setPen(pen);
+    const QPointF a = m_geo.point(e.rect.x, bandY + e.rect.y);
+    const QPointF b = m_geo.point(e.rect.x + e.rect.w, bandY + e.rect.y + e.rect.h);
+    m_painter.drawLine(a, b);
+}
+
+} // namespace dv

@@ -1,0 +1,61 @@
+// The paint pass: draws the pages of a page plan in millimetres on any paged device.
+#pragma once
+
+#include "PagePlan.h"
+#include "Report.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+
+#include <string>
+#include <unordered_map>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace dv {
+
+/// How millimetres of the printable area map to device pixels. Fonts keep their point sizes
+/// (the painter is never scaled).
+struct DeviceGeometry
+{
+    double pxPerMmX = 1;
+    double pxPerMmY = 1;
+    QPointF origin;        ///< device pixels of the printable area's top-left corner
+    double pxPerDot = 1;   ///< a printer dot, 1/600 inch, in device pixels
+
+    /// Sets the device to the report's page (size, portrait, margins) and measures it.
+    static DeviceGeometry prepare(QPagedPaintDevice &device, const PageSetup &page);
+    QPointF point(double xMm, double yMm) const;
+    QRectF rect(const RectMm &r, double bandY) const;
+};
+
+/// A printer dot in millimetres: pen widths are given in dots of a 600 dpi printer, so that a
+/// form looks the same on every device.
+constexpr double kDotMm = 25.4 / 600.0;
+
+class ReportPainter
+{
+public:
+    ReportPainter(const Report &report, QPainter &painter, const DeviceGeometry &geometry);
+
+    /// Paints one page: boxes first, then texts and vertical captions, then rules.
+    void paintPage(const PagePlan &plan, int page);
+
+private:
+    const Report &m_report;
+    QPainter &m_painter;
+    DeviceGeometry m_geo;
+    std::unordered_map<std::string, QFont> m_fonts;
+
+    const QFont &font(const FontSpec &spec);
+    void paintBoxFill(const ReportElement &e, double bandY);
+    void paintBoxOutline(const ReportElement &e, double bandY);
+    void paintText(const ReportElement &e, const std::string &text, double bandY);
+    void paintVerticalCaption(const ReportElement &e, double bandY);
+    void paintRule(const ReportElement &e, double bandY);
+    double dots(int n) const { return n * m_geo.pxPerDot; }
+};
+
+} // namespace dv
