@@ -1,0 +1,139 @@
+// What data sources hear: moves, field writes, state changes, the UpdateData call before a post,
+// nested disabling with one DataSetChange at the outermost enable, and switching tables.
+#include "helper_tables.h"
+
+#include "DataSource.h"
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+using Events = std::vector<DataEvent>;
+
+class Notify : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::unique_ptr<Table> t = makeTable(dir, sampleSchema());
+    DataSource source{t.get()};
+    Events events;
+    std::vector<const Field *> fields;
+
+    void SetUp() override
+    {
+        t->open();
+        for (int id : {1, 2, 3}) {
+            t->append();
+            t->fieldByName("ID").setAsInteger(id);
+            t->post();
+        }
+        source.subscribe([this](DataEvent e, const Field *f) {
+            events.push_back(e);
+            fields.push_back(f);
+        });
+    }
+    int count(DataEvent e) const { return int(std::count(events.begin(), events.end(), e)); }
+};
+
+TEST_F(Notify, MovesEditsAndPosts)
+{
+    t->first();
+    EXPECT_EQ(events, (Events{DataEvent::RecordChange}));
+    events.clear();
+    t->first(); // already there: no move
+    EXPECT_TRUE(events.empty());
+    fields.clear();
+
+    t->edit();
+    t->fieldByName("NAME").setAsString("A");
+    t->post();
+    EXPECT_EQ(events, (Events{DataEvent::StateChange, DataEvent::FieldChange, DataEvent::UpdateData,
+                              DataEvent::StateChange, DataEvent::DataSetChange}));
+    EXPECT_EQ(fields[1], &t->fieldByName("NAME"));
+
+    events.clear();
+    t->setFilter("ID=2");
+    t->setFiltered(true);
+    t->deleteRecord();
+    t->setIndexName("ID");
+    EXPECT_EQ(count(DataEvent::DataSetChange), 3);
+}
+
+TEST_F(Notify, UpdateDataLetsBoundControlsWritePendingText)
+{
+    source.subscribe([this](DataEvent e, const Field *) {
+        if (e == DataEvent::UpdateData)
+            t->fieldByName("NAME").setAsString("PENDING");
+    });
+    t->first();
+    t->edit();
+    t->next(); // posts
+    t->first();
+    EXPECT_EQ(t->fieldByName("NAME").asString(), "PENDING");
+}
+
+TEST_F(Notify, NestedDisablingSendsOneChangeAtTheOutermostEnable)
+{
+    t->disableControls();
+    t->disableControls();
+    t->last();
+    t->edit();
+    t->fieldByName("NAME").setAsString("X");
+    t->post();
+    t->first();
+    t->enableControls();
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(t->controlsDisabled());
+    t->enableControls();
+    EXPECT_EQ(events, (Events{DataEvent::DataSetChange}));
+    EXPECT_FALSE(t->controlsDisabled());
+    t->enableControls(); // unbalanced: ignored
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(Notify, SwitchingTheTableOfASource)
+{
+    TempDir other;
+    auto u = makeTable(other, sampleSchema());
+    u->open();
+    source.setDataSet(u.get());
+    EXPECT_EQ(events, (Events{DataEvent::DataSetChange}));
+    events.clear();
+    t->last();
+    EXPECT_TRUE(events.empty());
+    u->append();
+    EXPECT_FALSE(events.empty());
+    u->cancel();
+    u.reset(); // the table goes first: the source lets go of it
+    EXPECT_EQ(source.dataSet(), nullptr);
+}
+
+TEST_F(Notify, SubscribersMayUnsubscribeWhileBeingCalled)
+{
+    t->first();
+    events.clear();
+    int first = 0, second = 0;
+    int idSecond = 0;
+    int idFirst = 0;
+    idFirst = source.subscribe([&](DataEvent, const Field *) {
+        ++first;
+        source.unsubscribe(idFirst);
+        source.unsubscribe(idSecond);
+    });
+    idSecond = source.subscribe([&](DataEvent, const Field *) { ++second; });
+    t->last();
+    t->first();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    {
+        DataSource shortLived(t.get());
+        shortLived.subscribe([](DataEvent, const Field *) {});
+    }
+    t->last(); // the destroyed source is no longer called
+    EXPECT_EQ(count(DataEvent::RecordChange), 3);
+}
+
+} // namespace
