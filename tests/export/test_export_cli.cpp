@@ -12,7 +12,7 @@ using namespace dv::test;
 
 namespace {
 
-struct Run
+struct ToolRun
 {
     int code = -1;
     std::string out, err;
@@ -29,20 +29,20 @@ std::string quoted(const std::string &s)
 class ExportCli : public ::testing::Test
 {
 protected:
-    Run tool(const std::vector<std::string> &args)
+    ToolRun tool(const std::vector<std::string> &args)
     {
         std::string cmd = quoted(std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool") + " export";
         for (const std::string &a : args)
             cmd += " " + quoted(a);
         cmd += " >" + quoted(io.file("out")) + " 2>" + quoted(io.file("err"));
         const int status = std::system(cmd.c_str());
-        Run r;
+        ToolRun r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = readBytes(io.file("out"));
         r.err = readBytes(io.file("err"));
         return r;
     }
-    Run exportTo(const std::string &folder)
+    ToolRun exportTo(const std::string &folder)
     {
         return tool({"--out", folder, "--dir", fx.dir(), "--ini", fx.ini});
     }
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ExportCli, WritesTheFileAndPrintsItsPath)
 {
-    const Run r = exportTo(out.path());
+    const ToolRun r = exportTo(out.path());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, out.file("S5678903.txt") + "\n");
     std::vector<std::string> lines = fileLines(readBytes(out.file("S5678903.txt")));
@@ -70,7 +70,7 @@ TEST_F(ExportCli, WritesTheFileAndPrintsItsPath)
 
 TEST_F(ExportCli, StdoutGivesTheBytesAndKeepsTheNumber)
 {
-    const Run r = tool({"--stdout", "--dir", fx.dir(), "--ini", fx.ini});
+    const ToolRun r = tool({"--stdout", "--dir", fx.dir(), "--ini", fx.ini});
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<std::string> lines = fileLines(r.out);
     std::vector<std::string> expected = SubmissionFixture::exampleLines();
@@ -86,7 +86,7 @@ TEST_F(ExportCli, RefusalsAndFailures)
     // The check on and failing: its lines in UTF-8, exit 1, no file.
     IniFile(fx.ini).writeString("System", "Check", "1");
     IniFile(fx.ini).writeString("Settings", "Year", "");
-    Run r = exportTo(out.path());
+    ToolRun r = exportTo(out.path());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("- ОСНОВНЫЕ НАСТРОЙКИ: не заполнен обязательный реквизит \"Отчетный год\""),
               std::string::npos)

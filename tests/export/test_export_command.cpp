@@ -188,6 +188,7 @@ TEST_F(ExportCommand, NobodyMarked)
     base.fieldByName("MARK").setAsString(" ");
     base.post();
     base.last();
+    dataSetChanges = 0;
     run();
     EXPECT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("warn")}));
     EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Нет отмеченных физ.лиц\n\rдля формирования файла"));

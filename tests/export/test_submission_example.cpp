@@ -4,6 +4,7 @@
 #include "TempDir.h"
 
 #include "CommandHost.h"
+#include "ExportError.h"
 #include "Format.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(SubmissionExample, RebuiltByteForByte)
 TEST(SubmissionExample, MarkedRowsInTheRegistersOrder)
 {
     // Ten rows, three of them marked; the file follows the active index, whichever it is.
-    SubmissionFixture fx({{"MARK", ""}});
+    SubmissionFixture fx(Fields{{"MARK", ""}});
     const char *names[] = {"ЯКОВЛЕВ", "БОРИСОВ", "ВАСИЛЬЕВ", "ГРИГОРЬЕВ", "ДМИТРИЕВ", "ЕГОРОВ", "ЖУКОВ"};
     for (int i = 0; i < 7; ++i) {
         Fields f = SubmissionFixture::exampleCertificate();
@@ -83,7 +84,7 @@ TEST(SubmissionExample, WrittenToDiskUnderItsNameAndNFileAdvanced)
 
 TEST(SubmissionExample, WithoutAutomaticNumberingTheSameNameIsReused)
 {
-    SubmissionFixture fx({}, {{"Settings", {{"NFileA", "0"}}}});
+    SubmissionFixture fx({}, Settings{{"Settings", {{"NFileA", "0"}}}});
     TempDir out;
     writeBytes(out.file("S5678903.txt"), "an earlier file");
     IniFile ini(fx.ini);

@@ -145,7 +145,7 @@ TEST_F(SubmissionFailure, SystemCallsThatFail)
         {"read-only folder", FaultyOps::Open, 1, EROFS, "Ошибка записи файла "},
         {"no access", FaultyOps::Open, 1, EACCES, "Ошибка записи файла "},
         {"disk full at the first write", FaultyOps::Write, 1, ENOSPC, "Ошибка ввода-вывода 28 при записи файла "},
-        {"diskette removed at the third write", FaultyOps::Write, 3, EIO, "Ошибка ввода-вывода 5 при записи файла "},
+        {"diskette removed at the second write", FaultyOps::Write, 2, EIO, "Ошибка ввода-вывода 5 при записи файла "},
         {"sync fails", FaultyOps::Fsync, 1, EIO, "Ошибка ввода-вывода 5 при записи файла "},
         {"close fails", FaultyOps::Close, 1, EIO, "Ошибка ввода-вывода 5 при записи файла "},
         {"rename fails", FaultyOps::Rename, 1, EIO, "Ошибка ввода-вывода 5 при записи файла "},
@@ -161,7 +161,7 @@ TEST_F(SubmissionFailure, SystemCallsThatFail)
         ops.code = c.code;
         const std::string error = exportInto(out.path(), 601, ops);
         EXPECT_EQ(error.rfind(std::string(c.message) + out.file("S5678903.txt"), 0), 0u) << error;
-        EXPECT_EQ(readBytes(out.file("S5678903.txt")), kEarlier);
+        EXPECT_TRUE(readBytes(out.file("S5678903.txt")) == kEarlier) << "the earlier file changed";
         EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"S5678903.txt"});
         EXPECT_EQ(nfile(), 3);
     }
@@ -231,7 +231,7 @@ TEST_F(SubmissionFailure, ReadOnlyDisk)
     ASSERT_TRUE(disk.remountReadOnly("size=256k"));
     const std::string error = exportInto(disk.path());
     EXPECT_EQ(error.rfind("Ошибка записи файла " + disk.path() + "/S5678903.txt", 0), 0u) << error;
-    EXPECT_EQ(readBytes(disk.path() + "/S5678903.txt"), kEarlier);
+    EXPECT_TRUE(readBytes(disk.path() + "/S5678903.txt") == kEarlier) << "the earlier file changed";
     EXPECT_EQ(nfile(), 3);
 }
 
@@ -245,7 +245,7 @@ TEST_F(SubmissionFailure, FullDisk)
     const std::string error = exportInto(disk.path(), 201);
     EXPECT_EQ(error.rfind("Ошибка ввода-вывода 28 при записи файла " + disk.path() + "/S5678903.txt", 0), 0u)
         << error;
-    EXPECT_EQ(readBytes(disk.path() + "/S5678903.txt"), kEarlier);
+    EXPECT_TRUE(readBytes(disk.path() + "/S5678903.txt") == kEarlier) << "the earlier file changed";
     EXPECT_EQ(listDir(disk.path()), std::vector<std::string>{"S5678903.txt"});
     EXPECT_EQ(nfile(), 3);
 
@@ -272,5 +272,5 @@ TEST(SafeFileTest, AbandonedWithoutCommitLeavesNothing)
         EXPECT_EQ(listDir(out.path()).size(), 2u);
     }
     EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"S01.txt"});
-    EXPECT_EQ(readBytes(out.file("S01.txt")), kEarlier);
+    EXPECT_TRUE(readBytes(out.file("S01.txt")) == kEarlier) << "the earlier file changed";
 }

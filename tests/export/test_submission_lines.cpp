@@ -112,7 +112,7 @@ TEST(SubmissionLines, ConditionalLines)
 TEST(SubmissionLines, IncomeAndDeductionLists)
 {
     // Only zero amounts: an empty income list is still written, a deduction list is not.
-    SubmissionFixture fx({{"MARK", ""}});
+    SubmissionFixture fx(Fields{{"MARK", ""}});
     Fields f = SubmissionFixture::exampleCertificate();
     f["NSPRAV"] = "7";
     const long long zero = fx.addCertificate(f);
@@ -125,7 +125,7 @@ TEST(SubmissionLines, IncomeAndDeductionLists)
     EXPECT_FALSE(anyBeginsWith(lines, "Вычет:"));
 
     // Negative amounts count as not zero; codes go as stored, KS empty gives "0".
-    SubmissionFixture fx2({{"MARK", ""}});
+    SubmissionFixture fx2(Fields{{"MARK", ""}});
     const long long mixed = fx2.addCertificate(f);
     fx2.addIncome(mixed, "1000", "-5", "", "2.5");
     fx2.addIncome(mixed, "20", "0.25", "3", "");
