@@ -10,11 +10,12 @@ function(dorvesta_add_test)
     DORVESTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     DORVESTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     DORVESTA_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
-  set(env "")
+  set(props TIMEOUT 300)
   if(T_GUI)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}" TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
