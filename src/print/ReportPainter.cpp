@@ -163,13 +163,18 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
         return;
     m_painter.setPen(Qt::black);
     const int flags = int(qtAlign(e.align) | Qt::AlignTop);
-    if (e.autoWidth || natural <= r.width() + kOverhangMm * m_geo.pxPerMmX || !s.contains(u' ')) {
+    // An element one line high keeps its text on that line, standing out beyond the element
+    // when it must: a wrapped second line would be cut away, and a slot must never lose
+    // characters of its value unseen.
+    const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
+    if (e.autoWidth || !roomForLines || natural <= r.width() + kOverhangMm * m_geo.pxPerMmX
+        || !s.contains(u' ')) {
         m_painter.drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, s);
         return;
     }
-    // Wrapped at the element's width and cut at its height.
+    // Wrapped at the element's width; lines beyond its height are cut.
     m_painter.save();
-    m_painter.setClipRect(r);
+    m_painter.setClipRect(r.adjusted(-kOverhangMm * m_geo.pxPerMmX, 0, kOverhangMm * m_geo.pxPerMmX, 0));
     m_painter.drawText(r, flags | Qt::TextWordWrap, s);
     m_painter.restore();
 }

@@ -1,13 +1,127 @@
+// dorvesta-tool print: what "Печать справок" or "Печать реестра" would print, as one PDF file
+// (the copies one after another).
 #include "ToolCommands.h"
 
+#include "Codepage.h"
+#include "CommandHost.h"
+#include "Database.h"
+#include "IniFile.h"
+#include "PrintRun.h"
+
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace dv::tool {
 
-int runPrint(const Args &)
+namespace {
+
+const char kUsage[] =
+    "Использование: dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n";
+
+/// Only "--pdf FILE", "--copies N", "--dir DIR" and "--ini FILE" are understood after the kind.
+bool argumentsKnown(const Args &args)
 {
-    std::fputs("dorvesta-tool print: команда ещё не готова\n", stderr);
-    return 2;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if ((a == "--pdf" || a == "--copies" || a == "--dir" || a == "--ini") && i + 1 < args.size())
+            ++i;
+        else
+            return false;
+    }
+    return true;
+}
+
+/// A whole number of copies from 1 to 999, or 0 when the text is not one.
+int parseCopies(const std::string &text)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(text);
+}
+
+/// The warning text on one terminal line.
+std::string oneLine(const std::string &cp1251)
+{
+    std::string s = cp::utf8From1251(cp1251);
+    for (auto pos = s.find("\n\r"); pos != std::string::npos; pos = s.find("\n\r"))
+        s.replace(pos, 2, " ");
+    return s;
+}
+
+/// Printing needs fonts, so a GUI application object: on the offscreen platform unless the
+/// caller chose another.
+std::unique_ptr<QGuiApplication> makeApplication()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "dorvesta-tool";
+    static char *argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+int runPrint(const Args &args)
+{
+    bool ok = !args.empty() && argumentsKnown(args);
+    const std::string kind = args.empty() ? std::string() : args[0];
+    const std::string pdf = optionValue(args, "--pdf", "", ok);
+    const std::string copiesText = optionValue(args, "--copies", "1", ok);
+    const std::string dir = optionValue(args, "--dir", "", ok);
+    const std::string ini = optionValue(args, "--ini", "", ok);
+    const int copies = parseCopies(copiesText);
+    if (!ok || (kind != "certificates" && kind != "register") || pdf.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (copies < 1) {
+        std::fprintf(stderr, "dorvesta-tool print: число копий \"%s\" должно быть от 1 до 999\n",
+                     copiesText.c_str());
+        return 2;
+    }
+    if (!ini.empty() && !std::filesystem::is_regular_file(ini)) {
+        std::fprintf(stderr, "dorvesta-tool print: файл настроек \"%s\" не найден\n", ini.c_str());
+        return 2;
+    }
+    try {
+        const auto app = makeApplication();
+        Database db;
+        db.setDirectory(dir);
+        db.openAll();
+        db.filterLines();
+        const std::string settings = ini.empty() ? settingsFilePath(programDirectory()) : ini;
+        NullHost host;
+        const ChoosePrint toPdf = [&] {
+            PrintChoice choice;
+            choice.sink = std::make_unique<PdfFileSink>(QString::fromLocal8Bit(pdf.c_str()));
+            choice.copies = copies;
+            return choice;
+        };
+        const bool certificates = kind == "certificates";
+        const PrintOutcome outcome = certificates ? printCertificates(db, settings, host, toPdf)
+                                                  : printRegister(db, settings, host, toPdf);
+        db.closeAll();
+        if (outcome == PrintOutcome::NothingMarked) {
+            const std::string text = certificates ? noMarkedCertificatesText() : noMarkedRegisterText();
+            std::fprintf(stderr, "%s\n", oneLine(text).c_str());
+            return 1;
+        }
+        std::printf("%s\n", pdf.c_str());
+        if (std::fflush(stdout) != 0) {
+            std::fputs("dorvesta-tool print: не удалось вывести результат\n", stderr);
+            return 2;
+        }
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "dorvesta-tool print: %s\n", e.what());
+        return 2;
+    }
 }
 
 } // namespace dv::tool
