@@ -1,5 +1,6 @@
 #include "SubmissionFormat.h"
 
+#include "AmountText.h"
 #include "Codepage.h"
 #include "Database.h"
 #include "Format.h"
@@ -95,15 +96,6 @@ SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
     m_sum = &v.fieldByName("SUM");
 }
 
-std::string SubmissionFormat::wholeText(double value)
-{
-    // Adding 0.0 turns a negative zero (from -0.4, say) into 0.
-    const double whole = RoundDec(value, 0) + 0.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", whole);
-    return buf;
-}
-
 std::string SubmissionFormat::dateText(int day, int month, int year)
 {
     return TwoDigits(uint16_t(day)) + "." + TwoDigits(uint16_t(month)) + "." + std::to_string(year);
@@ -146,11 +138,11 @@ void SubmissionFormat::incomeList(std::string &list)
         const std::string ks = m_ks->asString();
         list += m_kd->asString();
         list += ',';
-        list += SumStr(sd);
+        appendSumStr(list, sd);
         list += ',';
         list += ks.empty() ? std::string("0") : ks;
         list += ',';
-        list += SumStr(m_ss->asFloat());
+        appendSumStr(list, m_ss->asFloat());
         list += ';';
     }
     if (!IsBlank(list) && list.back() == ';')
@@ -166,7 +158,7 @@ void SubmissionFormat::deductionList(std::string &list)
             continue;
         list += m_kod->asString();
         list += ',';
-        list += SumStr(sum);
+        appendSumStr(list, sum);
         list += ';';
     }
     if (!IsBlank(list) && list.back() == ';')
@@ -183,7 +175,8 @@ void SubmissionFormat::document(std::string &out)
         return dateText(d.day, d.month, d.year);
     };
 
-    std::string number = wholeText(b.nsprav->asFloat());
+    std::string number;
+    appendWholeText(number, b.nsprav->asFloat());
     if (number.size() < 8)
         number.insert(0, 8 - number.size(), '0');
     l = k.idDoc + m_sender + m_settings.year + number;
@@ -217,9 +210,11 @@ void SubmissionFormat::document(std::string &out)
         }
         appendLine(out, l);
     }
-    l = k.status + wholeText(b.status->asFloat());
+    l = k.status;
+    appendWholeText(l, b.status->asFloat());
     appendLine(out, l);
-    l = k.place + wholeText(b.mesto->asFloat());
+    l = k.place;
+    appendWholeText(l, b.mesto->asFloat());
     appendLine(out, l);
     // A month flag without a value (which the program never writes) counts as false: "0".
     l = k.period;
@@ -235,7 +230,7 @@ void SubmissionFormat::document(std::string &out)
     for (size_t m = 0; m < b.sd.size(); ++m) {
         if (m > 0)
             l += ',';
-        l += SumStr(b.sd[m]->asFloat());
+        appendSumStr(l, b.sd[m]->asFloat());
     }
     appendLine(out, l);
     list.clear();
@@ -255,26 +250,32 @@ void SubmissionFormat::document(std::string &out)
         const double total = f[0]->asFloat();
         const bool taxable = f[1]->asFloat() > 0;
         if (total != 0) {
-            l = key[0] + SumStr(total);
+            l = key[0];
+            appendSumStr(l, total);
             appendLine(out, l);
-            l = key[1] + SumStr(f[1]->asFloat());
+            l = key[1];
+            appendSumStr(l, f[1]->asFloat());
             appendLine(out, l);
         }
         if (taxable) {
-            l = key[2] + wholeText(f[2]->asFloat());
+            l = key[2];
+            appendWholeText(l, f[2]->asFloat());
             appendLine(out, l);
         }
         if (total != 0) {
-            l = key[3] + wholeText(f[3]->asFloat());
+            l = key[3];
+            appendWholeText(l, f[3]->asFloat());
             appendLine(out, l);
         }
     }
     if (const double sn = b.sn->asFloat(); sn != 0) {
-        l = k.collected + wholeText(sn);
+        l = k.collected;
+        appendWholeText(l, sn);
         appendLine(out, l);
     }
     if (const double sv = b.sv->asFloat(); sv != 0) {
-        l = k.refunded + wholeText(sv);
+        l = k.refunded;
+        appendWholeText(l, sv);
         appendLine(out, l);
     }
     l = k.end;

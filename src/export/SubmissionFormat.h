@@ -28,8 +28,6 @@ public:
     /// The closing line "===".
     void trailer(std::string &out) const;
 
-    /// The decimal text of the number taken to the nearest whole number (halves to even).
-    static std::string wholeText(double value);
     /// "DD.MM.YYYY".
     static std::string dateText(int day, int month, int year);
 

@@ -1,0 +1,55 @@
+#include "AmountText.h"
+
+#include "Format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace dv {
+
+namespace {
+
+void appendInteger(std::string &out, long long n)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
+void appendSumStr(std::string &out, double x)
+{
+    // Below 10^13 the cents have at most 15 digits, so SumStr's 15-digit general text of the
+    // double nearest to cents/100 is that number itself, with two decimals added as SumStr does.
+    if (std::fabs(x) < 1e13) {
+        const long long cents = std::llround(x * 100.0);
+        if (double(cents) / 100.0 == x) {
+            const unsigned long long u = cents < 0 ? 0ULL - (unsigned long long)cents : (unsigned long long)cents;
+            if (cents < 0)
+                out += '-';
+            appendInteger(out, (long long)(u / 100));
+            const unsigned frac = unsigned(u % 100);
+            out += '.';
+            out += char('0' + frac / 10);
+            out += char('0' + frac % 10);
+            return;
+        }
+    }
+    out += SumStr(x);
+}
+
+void appendWholeText(std::string &out, double x)
+{
+    const double whole = RoundDec(x, 0);
+    if (std::fabs(whole) < 9e15) {
+        appendInteger(out, (long long)whole);
+        return;
+    }
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", whole);
+    out += buf;
+}
+
+} // namespace dv
