@@ -21,27 +21,27 @@ constexpr std::array<std::pair<int, char32_t>, 32> kLetters = {{
     {190, U'Ю'}, {219, U'Х'}, {221, U'Ъ'}, {222, U'Э'},
 }};
 
-/// X keycodes (evdev code + 8) of the main keyboard's keys and their virtual key codes.
-int fromXKeycode(quint32 code)
+} // namespace
+
+int virtualKeyFromXKeycode(unsigned int code)
 {
-    static const std::array<std::pair<quint32, int>, 40> table = {{
+    static const std::array<std::pair<unsigned int, int>, 42> table = {{
+        // X keycodes (evdev code + 8) of the main keyboard's keys.
         {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'},
         {18, '9'}, {19, '0'},
         {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'},
         {32, 'O'}, {33, 'P'}, {34, 219}, {35, 221},
         {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
         {46, 'L'}, {47, 186}, {48, 222},
-        {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'},
+        {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'}, {59, 188}, {60, 190},
     }};
     for (auto [x, vk] : table)
         if (x == code)
             return vk;
-    if (code == 59)
-        return 188;
-    if (code == 60)
-        return 190;
     return 0;
 }
+
+namespace {
 
 /// From what Qt made of the key, when no scan code is known.
 int fromQtKey(const QKeyEvent &e)
@@ -93,7 +93,7 @@ unsigned char KeyLetter(int vkey)
 int physicalKey(const QKeyEvent &e)
 {
     if (e.nativeScanCode() != 0 && platformGivesXKeycodes())
-        return fromXKeycode(e.nativeScanCode());
+        return virtualKeyFromXKeycode(e.nativeScanCode());
     return fromQtKey(e);
 }
 

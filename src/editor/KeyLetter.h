@@ -15,6 +15,9 @@ unsigned char KeyLetter(int vkey);
 /// 0 for a key of the numeric keypad and for every other key.
 int physicalKey(const QKeyEvent &e);
 
+/// The virtual key code of a main-keyboard key by its X keycode (evdev code + 8), 0 for others.
+int virtualKeyFromXKeycode(unsigned int xkeycode);
+
 /// The one character (1251) that the reference book's key jump searches for: a digit of the main
 /// keyboard or KeyLetter of the key; 0 for none.
 char jumpCharacter(const QKeyEvent &e);

@@ -2,17 +2,20 @@
 
 #include "RefBook.h"
 
+#include "Database.h"
+
 #include <QDialog>
 
 #include <optional>
 #include <string>
 
+class QAction;
 class QMenu;
 class QPushButton;
 
 namespace dv {
 
-struct Database;
+class KeyPreview;
 namespace ui { class DbGrid; }
 
 /// The mode and start code of the reference-book window, set by whoever opens it. The window
@@ -26,21 +29,26 @@ struct SprState
 /// The reference-book window: the grid over the register's shared source SourceS, "Внести" and
 /// "Отмена"/"ОК", the popup menu "Добавить строку" / "Удалить строку". Created once, reused for
 /// all six books. It follows the state of the table behind SourceS itself (SourceSStateChange).
+///
+/// A row added with "Добавить строку" is written at once as a blank row (blank codes order
+/// first, so it shows at the top, ready for typing); when it is left unchanged, it is dropped
+/// again as soon as the grid loses the focus, another row becomes current or the window closes.
+/// Closing the window posts a row that is still being edited.
 class TFormSpr : public QDialog
 {
     Q_OBJECT
 public:
-    TFormSpr(Database &db, QWidget *parent = nullptr);
+    explicit TFormSpr(Database &db, QWidget *parent = nullptr);
     ~TFormSpr() override;
 
     SprState &state() { return m_state; }
     ui::DbGrid *grid() const { return m_grid; }
     QPushButton *button1() const { return m_button1; }   ///< "Внести"
     QPushButton *button2() const { return m_button2; }   ///< "Отмена" / "ОК"
+    QMenu *popupMenu() const { return m_popup; }
     /// Whether the popup menu is attached to the grid now.
     bool popupAttached() const { return m_popupAttached; }
-
-    /// Attach or detach the popup menu (and its shortcuts Ins, Ctrl+Del).
+    /// Attach or detach the popup menu (with its shortcuts Ins and Ctrl+Del).
     void setPopupAttached(bool on);
 
     void InsertRec();
@@ -49,7 +57,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    void done(int r) override;
 
 private:
     Database &m_db;
@@ -58,13 +66,18 @@ private:
     QPushButton *m_button1 = nullptr;
     QPushButton *m_button2 = nullptr;
     QMenu *m_popup = nullptr;
+    QAction *m_actIns = nullptr;
+    QAction *m_actDel = nullptr;
     bool m_popupAttached = false;
     int m_sourceSubscription = 0;
+    Bookmark m_newRow;
+    KeyPreview *m_preview = nullptr;
 
     void FormShow();
-    bool FormKeyDown(QKeyEvent *e);   ///< true when the key closed the window
+    bool FormKeyDown(QKeyEvent *e);
     void SourceSStateChange();
-    void layoutButtons();
+    void dropUnchangedNewRow();
+    Table *table() const;
 };
 
 /// The register's menu commands N14Click, N16Click, N26Click, N23Click, N24Click, N25Click:

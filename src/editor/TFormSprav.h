@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -13,8 +14,14 @@ class QTabWidget;
 namespace dv {
 
 struct Database;
+class DbError;
+class Table;
 class TFormSpr;
 class TFormTbl;
+namespace ui {
+class DbComboEdit;
+class DbEdit;
+}
 
 /// The certificate editor: one certificate of the register (TableBase's current row) with its
 /// income and deduction lines, on four pages. Every control is bound to the register's data
@@ -55,7 +62,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void done(int r) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -80,12 +86,21 @@ private:
     bool FormKeyDown(QKeyEvent *e); ///< true when the key is consumed
     bool FormKeyPress(QKeyEvent *e);
     void DBEdit2Change();
-    void exitStep(QWidget *box, bool seria);
-    void lookupBox(QWidget *box, int which);
+    void exitStep(ui::DbEdit *box, bool seria);
+    void lookupBox(ui::DbComboEdit *box, int which);
     void lookupGrid(int grid);
+    /// Ins and Ctrl+Del in a line grid (0 income, 1 deductions); true when handled.
+    bool lineKeys(int grid, QKeyEvent *e);
+    /// Gives a line being inserted the current certificate's ID.
+    void giveLineOwner(Table &lines);
+    /// An open cell editor of a line grid hands its text to the line.
+    void commitGridEditor();
     void afterMove();
     /// Runs a step, showing an engine error; false when it failed.
-    template <class F> bool guarded(F &&f);
+    static bool guarded(const std::function<void()> &step);
+    static void showEngineError(const DbError &e);
+    /// Writes the text typed into the focused box into its field; false when refused.
+    bool commitFocusedBox();
 };
 
 } // namespace dv

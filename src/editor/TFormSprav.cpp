@@ -1,0 +1,544 @@
+#include "TFormSprav.h"
+
+#include "TFormSpravUi.h"
+
+#include "Calculator.h"
+#include "Database.h"
+#include "DbCheckBox.h"
+#include "DbComboBox.h"
+#include "DbComboEdit.h"
+#include "DbDateEdit.h"
+#include "DbEdit.h"
+#include "DbError.h"
+#include "DbGrid.h"
+#include "Dialogs.h"
+#include "EditorText.h"
+#include "FormStore.h"
+#include "IniFile.h"
+#include "KeyPreview.h"
+#include "RefBook.h"
+#include "TFormSpr.h"
+#include "TFormTbl.h"
+#include "Text.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace dv {
+
+namespace {
+
+const QString kSection = QStringLiteral("FormSprav");
+
+enum Lookup { LookupDocum, LookupRegion, LookupAddress };
+
+} // namespace
+
+TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &refBook,
+                       QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , m_db(db)
+    , m_settingsPath(settingsPath)
+    , m_refBook(refBook)
+    , m_tax(db, settingsPath)
+    , m_ui(new Ui)
+{
+    setObjectName(QStringLiteral("FormSprav"));
+    Ui &w = *m_ui;
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 2, 4, 6);
+    v->setSpacing(3);
+
+    buildToolBar();
+
+    auto *numberRow = new QHBoxLayout;
+    auto *numberLabel = new QLabel(QStringLiteral("Справка №"), this);
+    w.nsprav = new ui::DbEdit(&m_db.SourceBase, "NSPRAV", this);
+    w.nsprav->setObjectName(QStringLiteral("NSPRAV"));
+    w.nsprav->setMaximumWidth(w.nsprav->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 11 + 16);
+    ui::KeyFilter::install(w.nsprav, {}, true);
+    numberLabel->setBuddy(w.nsprav);
+    numberRow->addWidget(numberLabel);
+    numberRow->addWidget(w.nsprav);
+    numberRow->addStretch(1);
+    v->addLayout(numberRow);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; }"));
+    buildPageRecipient();
+    buildPageIncome();
+    buildPageDeduction();
+    buildPageTax();
+    v->addWidget(m_pages, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    w.btnClose = new QPushButton(QStringLiteral("ОК"), this);
+    w.btnClose->setObjectName(QStringLiteral("BtnClose"));
+    w.btnClose->setToolTip(QStringLiteral("Закрыть - F2"));
+    w.btnClose->setAutoDefault(true);   // Enter on the focused button presses it
+    w.btnClose->setMinimumWidth(90);
+    bottom->addWidget(w.btnClose);
+    v->addLayout(bottom);
+    connect(w.btnClose, &QPushButton::clicked, this, [this] { accept(); });   // BtnCloseClick
+
+    // Window-level tab order: NSPRAV, the page control, "ОК" (the search box is no tab stop).
+    setTabOrder(w.nsprav, m_pages);
+    setTabOrder(w.mesto, w.btnClose);
+
+    // Handlers of the boxes.
+    for (ui::DbEdit *b : {w.lname, w.fname, w.sname})
+        connect(b, &QLineEdit::textChanged, this, &TFormSprav::DBEdit2Change);
+    for (ui::DbEdit *b : {w.lname, w.fname, w.sname, w.dom, w.korpus, w.kvart,
+                          static_cast<ui::DbEdit *>(w.rayon), static_cast<ui::DbEdit *>(w.gorod),
+                          static_cast<ui::DbEdit *>(w.punkt), static_cast<ui::DbEdit *>(w.street)})
+        connect(b, &ui::DbEdit::exited, this, [this, b] { exitStep(b, false); });
+    connect(w.seria, &ui::DbEdit::exited, this, [this] { exitStep(m_ui->seria, true); });
+    connect(w.docum, &ui::DbComboEdit::buttonClicked, this, [this] { lookupBox(m_ui->docum, LookupDocum); });
+    connect(w.region, &ui::DbComboEdit::buttonClicked, this, [this] { lookupBox(m_ui->region, LookupRegion); });
+    for (ui::DbComboEdit *b : {w.rayon, w.gorod, w.punkt, w.street})
+        connect(b, &ui::DbComboEdit::buttonClicked, this, [this, b] { lookupBox(b, LookupAddress); });
+    connect(w.gridDohod, &ui::DbGrid::editButtonClicked, this, [this] { lookupGrid(0); });
+    connect(w.gridVychet, &ui::DbGrid::editButtonClicked, this, [this] { lookupGrid(1); });
+    w.gridDohod->setKeyHook([this](QKeyEvent *e) { return lineKeys(0, e); });
+    w.gridVychet->setKeyHook([this](QKeyEvent *e) { return lineKeys(1, e); });
+    for (QWidget *d : {static_cast<QWidget *>(w.dr), static_cast<QWidget *>(w.ds)})
+        d->installEventFilter(this);
+
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 3)
+            TabSheet4Enter();
+    });
+
+    // A line added in a grid belongs to the current certificate.
+    Table *lines[2] = {&m_db.TableDohod, &m_db.TableVychet};
+    DataSource *sources[2] = {&m_db.SourceDohod, &m_db.SourceVychet};
+    for (int i = 0; i < 2; ++i) {
+        Table *t = lines[i];
+        w.lineSubscriptions[i] = sources[i]->subscribe([this, t](DataEvent e, const Field *) {
+            if (e == DataEvent::UpdateData && t->state() == TableState::Insert && isVisible())
+                giveLineOwner(*t);
+        });
+    }
+
+    w.preview = new KeyPreview(this, [this](QKeyEvent *e) { return FormKeyDown(e) || FormKeyPress(e); });
+    m_board = new TFormTbl(m_db, this);
+
+    ui::FormStore store;
+    w.gridDohod->restoreLayout(store, kSection);
+    w.gridVychet->restoreLayout(store, kSection);
+    adjustSize();
+    setFixedSize(size().expandedTo(QSize(455, 387)));
+}
+
+TFormSprav::~TFormSprav()
+{
+    m_db.SourceDohod.unsubscribe(m_ui->lineSubscriptions[0]);
+    m_db.SourceVychet.unsubscribe(m_ui->lineSubscriptions[1]);
+    delete m_ui;
+}
+
+void TFormSprav::setSettingsPath(const std::string &path)
+{
+    m_settingsPath = path;
+    m_tax.setSettingsPath(path);
+}
+
+bool TFormSprav::guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const DbError &e) {
+        showEngineError(e);
+        return false;
+    }
+}
+
+void TFormSprav::showEngineError(const DbError &e)
+{
+    ui::appDialogs().error(QString::fromUtf8(e.what()));
+}
+
+bool TFormSprav::commitFocusedBox()
+{
+    auto *box = qobject_cast<ui::DbEdit *>(QApplication::focusWidget());
+    return !box || box->window() != this || box->updateRecord();
+}
+
+// --- showing and closing ------------------------------------------------------------------------
+
+void TFormSprav::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFormSprav::FormShow()
+{
+    m_ui->nsprav->setFocus(Qt::OtherFocusReason);
+    if (m_pages->currentIndex() == 3)
+        TabSheet4Enter();
+}
+
+bool TFormSprav::FormClose()
+{
+    for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+        if (!guarded([t] { t->checkBrowseMode(); }))
+            return false;
+    m_board->hide();
+    ui::FormStore store;
+    m_ui->gridDohod->saveLayout(store, kSection);
+    m_ui->gridVychet->saveLayout(store, kSection);
+    return true;
+}
+
+void TFormSprav::done(int r)
+{
+    commitGridEditor();
+    if (!FormClose())
+        return;
+    QDialog::done(r);
+}
+
+void TFormSprav::commitGridEditor()
+{
+    QWidget *f = QApplication::focusWidget();
+    for (ui::DbGrid *g : {m_ui->gridDohod, m_ui->gridVychet})
+        if (f && g->isAncestorOf(f))
+            g->setFocus(Qt::OtherFocusReason);   // the delegate commits when its editor loses focus
+}
+
+// --- moving -------------------------------------------------------------------------------------
+
+void TFormSprav::afterMove()
+{
+    if (m_pages->currentIndex() == 3)
+        TabSheet4Enter();
+}
+
+void TFormSprav::BtnFirstClick()
+{
+    if (guarded([this] { m_db.TableBase.first(); }))
+        afterMove();
+}
+
+void TFormSprav::BtnPrevClick()
+{
+    if (guarded([this] { m_db.TableBase.prior(); }))
+        afterMove();
+}
+
+void TFormSprav::BtnNextClick()
+{
+    if (guarded([this] { m_db.TableBase.next(); }))
+        afterMove();
+}
+
+void TFormSprav::BtnLastClick()
+{
+    if (guarded([this] { m_db.TableBase.last(); }))
+        afterMove();
+}
+
+void TFormSprav::EditFindChange()
+{
+    Table &b = m_db.TableBase;
+    const std::string text = ui::fromQLossy(m_ui->editFind->text());
+    const std::string order = b.indexName();
+    const bool ok = guarded([&] {
+        try {
+            b.setIndexName("NAME");
+            b.findNearest({text});
+        } catch (...) {
+            if (b.indexName() != order)
+                b.setIndexName(order);
+            throw;
+        }
+        b.setIndexName(order);
+    });
+    if (ok)
+        afterMove();
+}
+
+// --- tool buttons ---------------------------------------------------------------------------------
+
+void TFormSprav::BtnDefClick()
+{
+    if (!ui::appDialogs().confirm(QStringLiteral("Сохранить значения по умолчанию\n"
+                                                 "при добавлении физического лица ?")))
+        return;
+    if (!commitFocusedBox())
+        return;
+    guarded([this] {
+        Table &b = m_db.TableBase;
+        IniFile ini(m_settingsPath);
+        const std::pair<const char *, const char *> texts[] = {
+            {"GNI", "GNI"}, {"Docum", "DOCUM"}, {"Country", "COUNTRY"}, {"Index", "INDEX"},
+            {"Region", "REGION"}, {"Rayon", "RAYON"}, {"Gorod", "GOROD"}, {"Punkt", "PUNKT"},
+        };
+        for (auto [key, field] : texts)
+            ini.writeString("Default", key, b.fieldByName(field).asString());
+        ini.writeInteger("Default", "Status", b.fieldByName("STATUS").asInteger());
+        ini.writeInteger("Default", "Mesto", b.fieldByName("MESTO").asInteger());
+        for (int m = 1; m <= 12; ++m) {
+            const std::string name = "P" + std::to_string(m);
+            ini.writeBool("Default", name, b.fieldByName(name).asBoolean());
+        }
+    });
+}
+
+void TFormSprav::BtnCalcClick()
+{
+    showCalculator(this);
+}
+
+void TFormSprav::BtnTblClick()
+{
+    m_board->show();
+    m_board->raise();
+    m_board->activateWindow();
+    // Activation refreshes the board; where the window system does not activate it, refresh now.
+    if (!m_board->isActiveWindow())
+        m_board->FormActivate();
+}
+
+void TFormSprav::TabSheet4Enter()
+{
+    commitGridEditor();
+    m_tax.pageEnter(showEngineError);
+}
+
+// --- boxes --------------------------------------------------------------------------------------
+
+void TFormSprav::DBEdit2Change()
+{
+    setWindowTitle(m_ui->lname->text() + QLatin1Char(' ') + m_ui->fname->text() + QLatin1Char(' ')
+                   + m_ui->sname->text());
+}
+
+void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
+{
+    guarded([&] {
+        Table &b = m_db.TableBase;
+        if (!b.isEditing())
+            b.edit();
+        Field *f = box->field();
+        if (!f)
+            return;
+        const std::string before = f->asString();
+        std::string after = CompactText(before);
+        if (seria)
+            after = StripSeriaWords(after);
+        if (after != before)
+            f->setAsString(after);
+    });
+}
+
+void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
+{
+    const std::string text = ui::fromQLossy(box->text());
+    const RefBook book = which == LookupDocum    ? RefBook::Documents
+                         : which == LookupRegion ? RefBook::Regions
+                                                 : RefBook::AddressElements;
+    const std::string start = which == LookupAddress ? TailWord(text) : text;
+    const int oldLength = int(box->text().size());
+    const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
+    if (!code)
+        return;
+    const std::string value = which == LookupAddress ? text + " " + *code : *code;
+    const bool ok = guarded([&] {
+        Table &b = m_db.TableBase;
+        if (!b.isEditing())
+            b.edit();
+        box->field()->setAsString(value);
+    });
+    box->setFocus(Qt::OtherFocusReason);
+    if (!ok)
+        return;
+    if (which == LookupAddress)
+        box->setSelection(oldLength, int(box->text().size()) - oldLength);
+    else
+        box->selectAll();
+}
+
+void TFormSprav::lookupGrid(int which)
+{
+    ui::DbGrid *grid = which == 0 ? m_ui->gridDohod : m_ui->gridVychet;
+    Table &t = which == 0 ? m_db.TableDohod : m_db.TableVychet;
+    std::string field;
+    RefBook book = RefBook::Deductions;
+    if (which == 0) {
+        const int c = grid->currentColumn();
+        if (c == grid->columnOfField("KD")) {
+            field = "KD";
+            book = RefBook::Incomes;
+        } else if (c == grid->columnOfField("KS")) {
+            field = "KS";
+            book = RefBook::Discounts;
+        } else {
+            return;
+        }
+    } else {
+        field = "KOD";
+    }
+    std::string start;
+    if (!t.isEmpty() || t.state() == TableState::Insert)
+        start = t.fieldByName(field).asString();
+    const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
+    if (!code)
+        return;
+    guarded([&] {
+        if (t.isEmpty() && t.state() != TableState::Insert) {
+            // No line yet: the code starts the certificate's first line.
+            t.append();
+            giveLineOwner(t);
+        } else if (!t.isEditing()) {
+            t.edit();
+        }
+        t.fieldByName(field).setAsString(*code);
+        if (t.state() == TableState::Insert)
+            t.post();
+    });
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormSprav::giveLineOwner(Table &lines)
+{
+    Field &id = lines.fieldByName("ID");
+    if (id.isNull() || id.asFloat() == 0)
+        id.setAsFloat(m_db.TableBase.isEmpty() ? 0 : m_db.TableBase.fieldByName("ID").asFloat());
+}
+
+bool TFormSprav::lineKeys(int which, QKeyEvent *e)
+{
+    Table &t = which == 0 ? m_db.TableDohod : m_db.TableVychet;
+    if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
+        // A new blank line of the current certificate, written at once, at the end.
+        guarded([&] {
+            t.append();
+            giveLineOwner(t);
+            t.post();
+        });
+        return true;
+    }
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
+        if (t.isEmpty() || !ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
+            return true;
+        guarded([&] { t.deleteRecord(); });
+        return true;
+    }
+    return false;
+}
+
+bool TFormSprav::eventFilter(QObject *o, QEvent *e)
+{
+    // DBDateEdit1Enter, DBDateEdit2Enter: the day is selected when the box is entered.
+    if (e->type() == QEvent::FocusIn && (o == m_ui->dr || o == m_ui->ds)) {
+        auto *box = static_cast<QLineEdit *>(o);
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus())
+                box->setSelection(0, 2);
+        });
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+// --- keys ---------------------------------------------------------------------------------------
+
+bool TFormSprav::FormKeyDown(QKeyEvent *e)
+{
+    if (singleModifier(*e))
+        return false;
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_F2:
+        commitGridEditor();
+        break;
+    default:
+        break;
+    }
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+        BtnPrevClick();
+        break;
+    case Qt::Key_PageDown:
+        BtnNextClick();
+        break;
+    case Qt::Key_F3:
+        BtnCalcClick();
+        break;
+    case Qt::Key_F4:
+        BtnTblClick();
+        // The boxes with a button open their drop-down with F4 too: here F4 is the board's.
+        return qobject_cast<ui::DbComboEdit *>(QApplication::focusWidget()) != nullptr
+               || qobject_cast<ui::DbDateEdit *>(QApplication::focusWidget()) != nullptr;
+    case Qt::Key_F2:
+        // Refused while an existing line is being changed; a line being inserted is posted.
+        if (m_db.TableDohod.state() != TableState::Edit
+            && m_db.TableVychet.state() != TableState::Edit) {
+            accept();
+            return true;   // the window is gone: no control takes the key
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TFormSprav::FormKeyPress(QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    Ui &w = *m_ui;
+    QWidget *f = QApplication::focusWidget();
+    if (!f || f == w.editFind || f == w.btnClose || f == m_pages->tabBar() || f == m_pages
+        || f == w.gridDohod || w.gridDohod->isAncestorOf(f) || f == w.gridVychet
+        || w.gridVychet->isAncestorOf(f))
+        return false;
+    if (f == w.nsprav) {
+        m_pages->setCurrentIndex(0);
+        w.inn->setFocus(Qt::TabFocusReason);
+    } else if (f == w.mesto) {
+        m_pages->setCurrentIndex(1);
+        w.months[0]->setFocus(Qt::TabFocusReason);
+    } else if (f == w.sd[11]) {
+        m_pages->setCurrentIndex(2);
+        w.gridVychet->setFocus(Qt::TabFocusReason);
+    } else if (f == w.naim) {
+        m_pages->setCurrentIndex(3);
+        w.tax[0]->setFocus(Qt::TabFocusReason);
+    } else if (f == w.ds) {
+        w.btnClose->setFocus(Qt::TabFocusReason);
+    } else {
+        focusNextChild();
+    }
+    return true;
+}
+
+void TFormSprav::keyPressEvent(QKeyEvent *e)
+{
+    // The window has no default or cancel button: Enter and Esc close nothing.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace dv

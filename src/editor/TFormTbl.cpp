@@ -1,0 +1,179 @@
+#include "TFormTbl.h"
+
+#include "Calculator.h"
+#include "Database.h"
+#include "DbError.h"
+#include "Dialogs.h"
+#include "FormStore.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+
+namespace dv {
+
+namespace {
+
+/// Sums over the visible lines of a line table and returns to the line that was current, with
+/// the display suspended, so that a grid over the table keeps its selection.
+template <class F>
+void sumLines(Table &t, F &&perLine)
+{
+    t.disableControls();
+    Bookmark mark = t.getBookmark();
+    try {
+        for (t.first(); !t.eof(); t.next())
+            perLine();
+    } catch (...) {
+        t.gotoBookmark(mark);
+        t.enableControls();
+        throw;
+    }
+    if (mark.isValid())
+        t.gotoBookmark(mark);
+    t.freeBookmark(mark);
+    t.enableControls();
+}
+
+const QString kSection = QStringLiteral("FormTbl");
+
+const char *const kCaptions[5] = {
+    "Итого сумма дохода", "Итого сумма скидки", "Итого по месяцам", "Итого сумма вычета",
+    "Итого по колонке \"общая\"",
+};
+
+} // namespace
+
+BoardTotals computeBoardTotals(Database &db)
+{
+    db.TableBase.checkBrowseMode();
+    db.TableDohod.checkBrowseMode();
+    db.TableVychet.checkBrowseMode();
+
+    BoardTotals t;
+    Table &dohod = db.TableDohod;
+    Field &sd = dohod.fieldByName("SD");
+    Field &ss = dohod.fieldByName("SS");
+    sumLines(dohod, [&] {
+        t.income += sd.asFloat();
+        t.discount += ss.asFloat();
+    });
+    Table &base = db.TableBase;
+    for (int i = 1; i <= 12; ++i)
+        t.months += base.fieldByName("SD" + std::to_string(i)).asFloat();
+    Table &vychet = db.TableVychet;
+    Field &sum = vychet.fieldByName("SUM");
+    sumLines(vychet, [&] { t.deduction += sum.asFloat(); });
+    t.column = base.fieldByName("SOBCH").asFloat() + base.fieldByName("KOBCH").asFloat();
+    t.column += base.fieldByName("MOBCH").asFloat();
+    return t;
+}
+
+QString generalNumber(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'g', 15);
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        s.replace(QLatin1Char('.'), point);
+    return s;
+}
+
+TFormTbl::TFormTbl(Database &db, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+    , m_db(db)
+{
+    setObjectName(QStringLiteral("FormTbl"));
+    setWindowTitle(QStringLiteral("Табло"));
+    setModal(false);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setVerticalSpacing(3);
+    for (int r = 0; r < 5; ++r) {
+        grid->addWidget(new QLabel(QString::fromUtf8(kCaptions[r]), this), r, 0);
+        auto *v = new QLabel(QStringLiteral("0"), this);
+        v->setObjectName(QStringLiteral("Value%1").arg(r + 1));
+        v->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setMinimumWidth(100);
+        QFont f = v->font();
+        f.setBold(true);
+        v->setFont(f);
+        grid->addWidget(v, r, 1);
+        m_values[r] = v;
+    }
+    grid->setColumnStretch(1, 1);
+    resize(248, 117);
+}
+
+TFormTbl::~TFormTbl() = default;
+
+void TFormTbl::FormActivate()
+{
+    try {
+        const BoardTotals t = computeBoardTotals(m_db);
+        const double values[5] = {t.income, t.discount, t.months, t.deduction, t.column};
+        for (int r = 0; r < 5; ++r)
+            m_values[r]->setText(generalNumber(values[r]));
+    } catch (const DbError &e) {
+        ui::appDialogs().error(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TFormTbl::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void TFormTbl::keyPressEvent(QKeyEvent *e)
+{
+    e->accept();
+    const Qt::KeyboardModifiers m = e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier
+                                                      | Qt::ControlModifier);
+    if (m == Qt::ShiftModifier || m == Qt::AltModifier || m == Qt::ControlModifier)
+        return;
+    if (e->key() == Qt::Key_Escape)
+        hide();
+    else if (e->key() == Qt::Key_F3)
+        showCalculator(parentWidget() ? parentWidget() : this);
+}
+
+void TFormTbl::showEvent(QShowEvent *e)
+{
+    if (!m_placed) {
+        // Position only: the size is the board's own.
+        m_placed = true;
+        ui::FormStore store;
+        const QVariant left = store.value(kSection, QStringLiteral("Left"));
+        const QVariant top = store.value(kSection, QStringLiteral("Top"));
+        if (left.isValid() && top.isValid()) {
+            QPoint p(left.toInt(), top.toInt());
+            if (const QScreen *screen = QGuiApplication::screenAt(p)) {
+                const QRect area = screen->availableGeometry();
+                p.setX(qBound(area.left(), p.x(), area.right() - 40));
+                p.setY(qBound(area.top(), p.y(), area.bottom() - 40));
+                move(p);
+            }
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+void TFormTbl::hideEvent(QHideEvent *e)
+{
+    ui::FormStore store;
+    store.setValue(kSection, QStringLiteral("Left"), pos().x());
+    store.setValue(kSection, QStringLiteral("Top"), pos().y());
+    QDialog::hideEvent(e);
+}
+
+} // namespace dv
