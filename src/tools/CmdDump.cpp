@@ -53,7 +53,7 @@ std::string storedNumber(const Table &table, int index)
 {
     const char *record = table.currentRecord();
     const FieldDef &def = table.fieldDef(index);
-    const char *p = record + 1 + table.fieldOffset(index);
+    const char *p = record + table.fieldOffset(index);
     std::string s(p, size_t(def.length));
     const size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos)

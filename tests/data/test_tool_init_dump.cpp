@@ -1,0 +1,498 @@
+// dorvesta-tool init and dump, run as the user runs them: new data folders, refusals, the
+// reference books, the demo certificates (read back through the engine and through Python's
+// dbfread), and the CSV of dump.
+#include "Codepage.h"
+#include "DbError.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "Table.h"
+#include "helper_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using dv::test::TempDir;
+using dv::test::readBytes;
+using dv::test::ru;
+using dv::test::writeBytes;
+
+struct ToolRun
+{
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs dorvesta-tool with the arguments, no shell in between.
+ToolRun tool(const std::vector<std::string> &args)
+{
+    TempDir io;
+    const std::string outPath = io.file("out"), errPath = io.file("err");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string exe = std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool";
+    std::vector<std::string> all = {exe};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ToolRun r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.out = readBytes(outPath);
+    r.err = readBytes(errPath);
+    return r;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
+    return v;
+}
+
+std::vector<std::string> listDir(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> tableNames()
+{
+    std::vector<std::string> names;
+    for (const dv::TableSchema *s : dv::allSchemas())
+        names.push_back(s->fileName);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// A CSV value as dump writes it.
+std::string csv(const std::string &v)
+{
+    if (v.find_first_of(",\"\r\n") == std::string::npos)
+        return v;
+    std::string out = "\"";
+    for (char c : v)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+/// The field values of a dumped CSV line (no quoted values expected in these columns).
+std::map<std::string, std::string> row(const std::vector<std::string> &header, const std::string &line)
+{
+    std::map<std::string, std::string> m;
+    std::istringstream in(line);
+    std::string v;
+    for (const std::string &h : header) {
+        std::getline(in, v, ',');
+        m[h] = v;
+    }
+    return m;
+}
+
+std::vector<std::string> split(const std::string &line, char sep)
+{
+    std::vector<std::string> v;
+    std::istringstream in(line);
+    for (std::string s; std::getline(in, s, sep);)
+        v.push_back(s);
+    return v;
+}
+
+const char *const kBooks[] = {"sdoc", "sreg", "sadr", "sdohod", "sskid", "svych"};
+
+TEST(ToolInit, MakesTheNineTablesWithTheReferenceBooks)
+{
+    TempDir tmp;
+    const std::string dir = tmp.file("new/data");
+    const std::string ini = tmp.file("Dorvesta.ini");
+    const ToolRun r = tool({"init", dir, "--ini", ini});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(listDir(dir), tableNames());
+    EXPECT_FALSE(std::filesystem::exists(ini)); // no certificates, nothing to write
+
+    for (const char *book : kBooks) {
+        SCOPED_TRACE(book);
+        const auto source = lines(readBytes(std::string(DORVESTA_SOURCE_DIR) + "/resources/reference/" + book + ".csv"));
+        ASSERT_GT(source.size(), 1u);
+        std::vector<std::string> expected = {"KOD,TEXT"};
+        for (size_t i = 1; i < source.size(); ++i) {
+            const auto v = split(source[i], ';');
+            ASSERT_EQ(v.size(), 2u) << source[i];
+            expected.push_back(csv(v[0]) + "," + csv(v[1]));
+        }
+        const ToolRun d = tool({"dump", std::string(book) + ".dbf", "--dir", dir});
+        ASSERT_EQ(d.code, 0) << d.err;
+        EXPECT_EQ(lines(d.out), expected);
+    }
+    for (const char *name : {"base.dbf", "dohod.DBF", "vychet.DBF"}) {
+        const ToolRun d = tool({"dump", name, "--dir", dir});
+        EXPECT_EQ(d.code, 0) << d.err;
+        EXPECT_EQ(lines(d.out).size(), 1u) << name; // the header alone
+    }
+}
+
+TEST(ToolInit, ReferenceBooksHoldTheCodesTheTaxCalculationNeeds)
+{
+    TempDir tmp;
+    ASSERT_EQ(tool({"init", tmp.file("d")}).code, 0);
+    auto codes = [&](const char *table) {
+        std::vector<std::string> kods;
+        for (const std::string &l : lines(tool({"dump", table, "--dir", tmp.file("d")}).out))
+            kods.push_back(l.substr(0, l.find(',')));
+        return kods;
+    };
+    const auto has = [](const std::vector<std::string> &v, const char *code) {
+        return std::find(v.begin(), v.end(), code) != v.end();
+    };
+    const auto income = codes("sdohod");
+    for (const char *c : {"6001", "6002", "6003", "2000"})
+        EXPECT_TRUE(has(income, c)) << c;
+    EXPECT_TRUE(has(codes("svych"), "11"));
+    EXPECT_TRUE(has(codes("sdoc"), "21"));
+    const auto regions = codes("sreg");
+    EXPECT_TRUE(has(regions, "77") && has(regions, "78") && has(regions, "01") && has(regions, "89"));
+    const auto elements = codes("sadr");
+    for (const char *c : {"Р-Н", "Г", "С", "П", "УЛ", "ПЕР", "ПР-КТ"})
+        EXPECT_TRUE(has(elements, c)) << c;
+}
+
+TEST(ToolInit, RefusesAFolderThatHoldsATable)
+{
+    for (const char *name : {"base.dbf", "BASE.DBF", "Dohod.Dbf", "sadr.DBF"}) {
+        SCOPED_TRACE(name);
+        TempDir tmp;
+        writeBytes(tmp.file(name), "not touched");
+        const ToolRun r = tool({"init", tmp.path(), "--demo", "3", "--ini", tmp.file("x.ini")});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(tmp.file(name)), std::string::npos) << r.err;
+        EXPECT_EQ(listDir(tmp.path()), std::vector<std::string>{name});
+        EXPECT_EQ(readBytes(tmp.file(name)), "not touched");
+    }
+}
+
+TEST(ToolInit, BadArgumentsAndImpossibleFoldersChangeNothing)
+{
+    TempDir tmp;
+    writeBytes(tmp.file("plain"), "a file");
+    struct Case { const char *name; std::vector<std::string> args; };
+    const Case cases[] = {
+        {"no folder", {"init"}},
+        {"two folders", {"init", tmp.file("a"), tmp.file("b")}},
+        {"a word for the count", {"init", tmp.file("a"), "--demo", "many"}},
+        {"a negative count", {"init", tmp.file("a"), "--demo", "-1"}},
+        {"a count without value", {"init", tmp.file("a"), "--demo"}},
+        {"an unknown option", {"init", tmp.file("a"), "--force"}},
+        {"a folder inside a file", {"init", tmp.file("plain/data")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = tool(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_EQ(listDir(tmp.path()), std::vector<std::string>{"plain"});
+    }
+    EXPECT_NE(tool({"init", tmp.file("plain/data")}).err.find(tmp.file("plain")), std::string::npos);
+}
+
+class ToolDemo : public ::testing::Test
+{
+protected:
+    static constexpr int kCount = 30;
+    TempDir tmp;
+    std::string dir = tmp.file("demo");
+    std::string ini = tmp.file("Dorvesta.ini");
+
+    void SetUp() override
+    {
+        writeBytes(ini, "; agent\r\n[Settings]\r\nINN=6950012345\r\n");
+        const ToolRun r = tool({"init", dir, "--demo", std::to_string(kCount), "--ini", ini});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+
+    std::vector<std::string> dump(const std::string &table)
+    {
+        const ToolRun r = tool({"dump", table, "--dir", dir});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return lines(r.out);
+    }
+};
+
+TEST_F(ToolDemo, CertificatesWithTheirLinesAndLastId)
+{
+    EXPECT_EQ(readBytes(ini), "; agent\r\n[Settings]\r\nINN=6950012345\r\n\r\n[System]\r\nLastID=31\r\n");
+
+    const auto base = dump("base.dbf");
+    ASSERT_EQ(base.size(), size_t(kCount) + 1);
+    const auto header = split(base[0], ',');
+    int marked = 0;
+    std::map<std::string, int> lineCount;
+    for (int i = 0; i < kCount; ++i) {
+        auto r = row(header, base[size_t(i) + 1]);
+        EXPECT_EQ(r["ID"], std::to_string(i + 2));
+        EXPECT_EQ(r["NSPRAV"], std::to_string(i + 1));
+        marked += r["MARK"] == "Ц";
+        EXPECT_FALSE(r["LNAME"].empty());
+        EXPECT_EQ(r["STATUS"], "1");
+        EXPECT_EQ(r["DS"].size(), 10u);
+        EXPECT_TRUE(r["P12"] == "T" || r["P12"] == "F");
+    }
+    EXPECT_EQ(marked, kCount / 3);
+    for (const char *table : {"dohod", "vychet"}) {
+        const auto t = dump(table);
+        EXPECT_EQ(t.size(), size_t(8 * kCount) + 1) << table;
+        std::map<std::string, int> per;
+        for (size_t i = 1; i < t.size(); ++i)
+            ++per[t[i].substr(0, t[i].find(','))];
+        EXPECT_EQ(per.size(), size_t(kCount));
+        for (const auto &[id, n] : per)
+            EXPECT_EQ(n, 8) << table << " ID " << id;
+    }
+
+    // The same count gives the same data.
+    const std::string again = tmp.file("again");
+    ASSERT_EQ(tool({"init", again, "--demo", std::to_string(kCount), "--ini", ini}).code, 0);
+    EXPECT_EQ(lines(tool({"dump", "base", "--dir", again}).out), base);
+}
+
+TEST_F(ToolDemo, LastIdIsNeverLowered)
+{
+    dv::IniFile(ini).writeInteger("System", "LastID", 100);
+    ASSERT_EQ(tool({"init", tmp.file("more"), "--demo", "5", "--ini", ini}).code, 0);
+    EXPECT_EQ(dv::IniFile(ini).readInteger("System", "LastID", 0), 100);
+}
+
+TEST_F(ToolDemo, EngineReadsTheDemoBack)
+{
+    dv::Table base(dv::baseSchema());
+    base.setDirectory(dir);
+    base.open();
+    base.setIndexName("NAME");
+    EXPECT_EQ(base.recordCount(), kCount);
+    std::string previous;
+    for (base.first(); !base.eof(); base.next()) {
+        const std::string name = base.fieldByName("LNAME").asString();
+        EXPECT_LE(previous, name);
+        previous = name;
+        // names are capitals: nothing changes when lower-case Cyrillic letters would be raised
+        for (unsigned char c : name)
+            EXPECT_FALSE(c >= 0xE0) << dv::test::u8(name);
+    }
+}
+
+TEST_F(ToolDemo, ConsistentThroughAnotherDbaseReader)
+{
+    if (!dv::test::pythonHas("dbfread"))
+        GTEST_SKIP() << "no dbfread for /usr/bin/python3";
+    const std::string script = R"PY(
+
+from decimal import Decimal, ROUND_HALF_EVEN
+from dbfread import DBF
+d = DIR
+def table(name):
+    return list(DBF(d + '/' + name, encoding='cp1251', char_decode_errors='strict'))
+def dec(x):
+    return Decimal('0') if x is None else Decimal(str(x))
+codes = {n: {r['KOD'] for r in table(n + '.dbf')} for n in ('sdoc', 'sreg', 'sadr', 'sdohod', 'sskid', 'svych')}
+base, dohod, vychet = table('base.dbf'), table('dohod.DBF'), table('vychet.DBF')
+problems = []
+def check(cond, what, r):
+    if not cond:
+        problems.append('%s: %s' % (r['ID'], what))
+def inn_ok(inn):
+    if len(inn) != 12 or not inn.isdigit():
+        return False
+    w11 = [7, 2, 4, 10, 3, 5, 9, 4, 6, 8]
+    w12 = [3, 7, 2, 4, 10, 3, 5, 9, 4, 6, 8]
+    c11 = sum(int(a) * b for a, b in zip(inn, w11)) % 11 % 10
+    c12 = sum(int(a) * b for a, b in zip(inn, w12)) % 11 % 10
+    return int(inn[10]) == c11 and int(inn[11]) == c12
+def tax(x):
+    return (x / 100 * 12).quantize(Decimal('1'), rounding=ROUND_HALF_EVEN)
+for r in base:
+    lines = [l for l in dohod if l['ID'] == r['ID']]
+    deds = [l for l in vychet if l['ID'] == r['ID']]
+    check(len(lines) == 8 and len(deds) == 8, 'eight lines each', r)
+    for f in ('LNAME', 'FNAME', 'SNAME'):
+        check(r[f] and r[f] == r[f].upper(), f + ' in capitals', r)
+    check(r['INN'] == '' or inn_ok(r['INN']), 'INN', r)
+    check(r['GNI'] != '' and len(r['GNI']) == 4, 'GNI', r)
+    check(r['DOCUM'] in codes['sdoc'] and r['SERIA'] != '', 'document', r)
+    check(r['DR'] is not None and r['DS'] is not None, 'dates', r)
+    check(r['REGION'] in codes['sreg'], 'region', r)
+    for f in ('RAYON', 'GOROD', 'PUNKT', 'STREET'):
+        check(r[f] == '' or r[f].split(' ')[-1] in codes['sadr'], f + ' element', r)
+    check(r['GOROD'] not in ('МОСКВА Г', 'САНКТ-ПЕТЕРБУРГ Г'), 'federal city as town', r)
+    check(r['STATUS'] == 1 and r['MESTO'] == 1, 'status', r)
+    check(r['MARK'] in ('', 'Ц'), 'mark', r)
+    doh = {'S': Decimal(0), 'K': Decimal(0), 'M': Decimal(0)}
+    skid = dict(doh)
+    for l in lines:
+        g = 'K' if l['KD'] == '6001' else 'M' if l['KD'] in ('6002', '6003') else 'S'
+        doh[g] += dec(l['SD'])
+        skid[g] += dec(l['SS'])
+        check(l['KD'] == '' or (l['KD'] in codes['sdohod'] and dec(l['SD']) > 0), 'income code', r)
+        check(l['KS'] == '' or (l['KS'] in codes['sskid'] and dec(l['SS']) > 0), 'discount code', r)
+        check(dec(l['SD']) >= dec(l['SS']), 'discount above income', r)
+    vych = {'S': Decimal(0), 'K': Decimal(0)}
+    for l in deds:
+        vych['K' if l['KOD'] == '11' else 'S'] += dec(l['SUM'])
+        check(l['KOD'] == '' or (l['KOD'] in codes['svych'] and dec(l['SUM']) > 0), 'deduction code', r)
+    check((doh['K'] > 0) == (vych['K'] > 0), 'deduction 11 goes with 6001', r)
+    months = [dec(r['SD%d' % m]) for m in range(1, 13)]
+    flags = [r['P%d' % m] for m in range(1, 13)]
+    check(any(flags), 'a taxable month', r)
+    check(all(f or a == 0 for f, a in zip(flags, months)), 'amount in a month not taxable', r)
+    check(sum(months) == sum(doh.values()) - sum(skid.values()), 'months against lines', r)
+    obl = {'S': max(Decimal(0), doh['S'] - skid['S'] - vych['S']),
+           'K': max(Decimal(0), doh['K'] - skid['K'] - vych['K']),
+           'M': max(Decimal(0), doh['M'] - skid['M'])}
+    for g in 'SKM':
+        check(dec(r[g + 'OBCH']) == doh[g], g + 'OBCH', r)
+        check(dec(r[g + 'OBL']) == obl[g], g + 'OBL', r)
+        check(dec(r[g + 'ISCH']) == tax(obl[g]) and dec(r[g + 'UD']) == tax(obl[g]), g + ' tax', r)
+print('\n'.join(problems) if problems else 'OK')
+print('rows', len(base), 'with INN', sum(1 for r in base if r['INN']), 'women', sum(1 for r in base if r['SNAME'].endswith('НА')))
+)PY";
+    std::string out;
+    ASSERT_EQ(dv::test::runPython("DIR = '" + dir + "'\n" + script, out), 0) << out;
+    const auto result = lines(out);
+    ASSERT_FALSE(result.empty());
+    EXPECT_EQ(result[0], "OK") << out;
+    // varied: some with a taxpayer number, some women, not all
+    int rows = 0, withInn = 0, women = 0;
+    std::sscanf(result.back().c_str(), "rows %d with INN %d women %d", &rows, &withInn, &women);
+    EXPECT_EQ(rows, kCount);
+    EXPECT_GT(withInn, 0);
+    EXPECT_LT(withInn, kCount);
+    EXPECT_GT(women, 0);
+    EXPECT_LT(women, kCount);
+}
+
+TEST(ToolDump, CsvOfNullsDatesLogicalsQuotesAndDeletedRows)
+{
+    TempDir tmp;
+    ASSERT_EQ(tool({"init", tmp.path()}).code, 0);
+    {
+        dv::Table sdoc(dv::sdocSchema());
+        sdoc.setDirectory(tmp.path());
+        sdoc.open();
+        sdoc.setIndexName("");
+        sdoc.append();
+        sdoc.fieldByName("KOD").setAsString("98");
+        sdoc.fieldByName("TEXT").setAsString(ru("удалённый"));
+        sdoc.post();
+        sdoc.deleteRecord();
+        sdoc.append();
+        sdoc.fieldByName("KOD").setAsString("99");
+        sdoc.fieldByName("TEXT").setAsString(ru("ООО \"Ромашка\", филиал"));
+        sdoc.post();
+
+        dv::Table base(dv::baseSchema());
+        base.setDirectory(tmp.path());
+        base.open();
+        base.append();
+        base.fieldByName("ID").setAsInteger(7);
+        base.fieldByName("P1").setAsBoolean(true);
+        base.fieldByName("P2").setAsBoolean(false);
+        base.fieldByName("SD1").setAsFloat(12.5);
+        base.fieldByName("SD2").setAsFloat(0);
+        base.fieldByName("DR").setAsDate(dv::Date{1960, 2, 1});
+        base.fieldByName("NAIM").setAsString(ru("строка 1, корпус 2"));
+        base.post();
+        sdoc.save();
+        base.save();
+    }
+    const ToolRun s = tool({"dump", "SDOC.DBF", "--dir", tmp.path()});
+    ASSERT_EQ(s.code, 0) << s.err;
+    const auto sl = lines(s.out);
+    EXPECT_EQ(sl.back(), "99,\"ООО \"\"Ромашка\"\", филиал\"");
+    EXPECT_EQ(std::count_if(sl.begin(), sl.end(), [](const std::string &l) { return l.rfind("98,", 0) == 0; }), 0);
+
+    const ToolRun b = tool({"dump", "Base", "--dir", tmp.path()});
+    ASSERT_EQ(b.code, 0) << b.err;
+    const auto bl = lines(b.out);
+    ASSERT_EQ(bl.size(), 2u);
+    const auto header = split(bl[0], ',');
+    EXPECT_EQ(header.size(), dv::baseSchema().fields.size());
+    // NAIM is quoted; compare the fields before it by name
+    const std::string line = bl[1];
+    EXPECT_NE(line.find(",\"строка 1, корпус 2\","), std::string::npos) << line;
+    auto r = row(header, line);
+    EXPECT_EQ(r["ID"], "7");
+    EXPECT_EQ(r["MARK"], "");
+    EXPECT_EQ(r["NSPRAV"], "");       // null number
+    EXPECT_EQ(r["DS"], "");           // null date
+    EXPECT_EQ(r["DR"], "1960-02-01");
+    EXPECT_EQ(r["STATUS"], "");
+    EXPECT_EQ(r["P1"], "T");
+    EXPECT_EQ(r["P2"], "F");
+    EXPECT_EQ(r["P3"], "");           // null logical
+    EXPECT_EQ(r["SD1"], "12.50");     // as stored
+    EXPECT_EQ(r["SD2"], "0.00");      // zero is not null
+    EXPECT_EQ(r["SD3"], "");
+}
+
+TEST(ToolDump, TablesThatCannotBeReadNameTheFile)
+{
+    TempDir tmp;
+    const ToolRun missing = tool({"dump", "base.dbf", "--dir", tmp.path()});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("base.dbf"), std::string::npos) << missing.err;
+
+    writeBytes(tmp.file("base.dbf"), "this is no dBASE table");
+    const ToolRun broken = tool({"dump", "base.dbf", "--dir", tmp.path()});
+    EXPECT_EQ(broken.code, 2);
+    EXPECT_NE(broken.err.find("base.dbf"), std::string::npos) << broken.err;
+    EXPECT_TRUE(broken.out.empty());
+
+    const ToolRun unknown = tool({"dump", "nosuch.dbf", "--dir", tmp.path()});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("nosuch.dbf"), std::string::npos);
+
+    EXPECT_EQ(tool({"dump"}).code, 2);
+    EXPECT_EQ(tool({"dump", "base", "--dir"}).code, 2);
+}
+
+TEST(ToolDump, ATableHeldOpenByTheProgramIsReportedNotRead)
+{
+    TempDir tmp;
+    ASSERT_EQ(tool({"init", tmp.path()}).code, 0);
+    dv::Table held(dv::sregSchema());
+    held.setDirectory(tmp.path());
+    held.open();
+    const ToolRun r = tool({"dump", "sreg", "--dir", tmp.path()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("sreg.dbf"), std::string::npos) << r.err;
+}
+
+} // namespace
