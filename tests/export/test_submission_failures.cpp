@@ -274,3 +274,22 @@ TEST(SafeFileTest, AbandonedWithoutCommitLeavesNothing)
     EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"S01.txt"});
     EXPECT_TRUE(readBytes(out.file("S01.txt")) == kEarlier) << "the earlier file changed";
 }
+
+TEST(SubmissionNumber, FileWrittenButNumberNotSaved)
+{
+    // A settings file that cannot be rewritten (its folder is gone): every reader gets the
+    // defaults, the file is complete, and the error says that the number was not advanced.
+    SubmissionFixture fx;
+    TempDir out;
+    IniFile ini(out.file("gone/Dorvesta.ini"));
+    NullHost host;
+    std::string error;
+    try {
+        exportSubmissionFile(fx.db(), ini, out.path(), 1, host, fixedClock());
+    } catch (const ExportError &e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error.rfind("Файл " + out.file("S01.txt") + " сформирован, но номер следующего файла не сохранён", 0), 0u)
+        << error;
+    EXPECT_EQ(fileLines(readBytes(out.file("S01.txt"))).back(), "===");
+}
