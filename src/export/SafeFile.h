@@ -30,8 +30,6 @@ public:
     void commit();
 
     const std::string &path() const { return m_path; }
-    /// The temporary file's path while it exists, empty otherwise.
-    const std::string &temporaryPath() const { return m_temp; }
 
 private:
     std::string m_path;

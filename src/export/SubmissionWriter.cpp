@@ -51,17 +51,6 @@ bool isMarked(const Field &mark)
 
 } // namespace
 
-int countMarked(Database &db)
-{
-    Table &base = db.TableBase;
-    WalkScope scope(base, false);
-    const Field &mark = base.fieldByName("MARK");
-    int n = 0;
-    for (base.first(); !base.eof(); base.next())
-        n += isMarked(mark);
-    return n;
-}
-
 int writeSubmission(Database &db, const ExportSettings &settings, int documents, const std::tm &now,
                     ByteSink &sink)
 {

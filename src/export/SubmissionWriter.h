@@ -18,7 +18,4 @@ class ByteSink;
 int writeSubmission(Database &db, const ExportSettings &settings, int documents, const std::tm &now,
                     ByteSink &sink);
 
-/// The number of marked rows of the certificates table (walks it; left at its end).
-int countMarked(Database &db);
-
 } // namespace dv
