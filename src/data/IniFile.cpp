@@ -284,11 +284,28 @@ void checkWritable(const std::string &path, const std::string &section, const st
         + "\") в файл настроек " + path;
     if (holdsLineBreak(value))
         throw DbError("Нельзя записать значение с переводом строки" + where);
+    if (value.size() > kMaxValue)
+        throw DbError("Нельзя записать значение длиннее " + std::to_string(kMaxValue) + " символов" + where);
     if (holdsLineBreak(section) || section.find(']') != std::string::npos || trimmed(section) != section)
         throw DbError("Нельзя записать раздел с таким именем" + where);
     if (key.empty() || holdsLineBreak(key) || key.find('=') != std::string::npos || trimmed(key) != key
         || key.front() == '[' || key.front() == ';')
         throw DbError("Нельзя записать ключ с таким именем" + where);
+}
+
+/// The value as it goes into the file so that the reader gives it back as it is: one that
+/// begins or ends with a blank, or is itself enclosed in quotes, gets a pair of quotes of its own,
+/// which the reader (ours and any Windows one) removes again.
+std::string storedValue(const std::string &value)
+{
+    if (value.empty())
+        return value;
+    const char f = value.front();
+    const char b = value.back();
+    const bool quoted = value.size() >= 2 && (f == '"' || f == '\'') && b == f;
+    if (isBlankChar(f) || isBlankChar(b) || quoted)
+        return "\"" + value + "\"";
+    return value;
 }
 
 /// The content with the key set: replaced in place in the first section of that name, or
@@ -459,7 +476,7 @@ void IniFile::writeString(const std::string &section, const std::string &key, co
     const auto content = readWhole(m_path, err);
     if (err != 0) // an existing file we cannot read must not be replaced by one key
         throwWriteError(m_path, err);
-    replaceFile(m_path, withKey(content.value_or(std::string()), section, key, value));
+    replaceFile(m_path, withKey(content.value_or(std::string()), section, key, storedValue(value)));
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int value)

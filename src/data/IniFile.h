@@ -27,7 +27,9 @@ public:
     bool keyExists(const std::string &section, const std::string &key) const;
 
     /// Throws DbError naming the file when it cannot be written, or when the value (or key)
-    /// holds a line break, which would break the file.
+    /// holds a line break, which would break the file, or the value is longer than 2047
+    /// characters. A value that begins or ends with a blank, or is enclosed in quotes, is
+    /// written inside a pair of quotes of its own, so that every value reads back as written.
     void writeString(const std::string &section, const std::string &key, const std::string &value);
     void writeInteger(const std::string &section, const std::string &key, int value);
     /// Writes "1" or "0".

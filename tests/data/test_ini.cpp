@@ -214,6 +214,34 @@ TEST_F(IniTest, CyrillicTextRoundTrips)
     EXPECT_NE(readBytes(path).find(company), std::string::npos); // stored in 1251, not UTF-8
 }
 
+TEST_F(IniTest, EveryValueReadsBackAsWritten)
+{
+    struct Case { const char *name; std::string value; const char *stored; };
+    const Case cases[] = {
+        {"plain", "abc", "K=abc"},
+        {"empty", "", "K="},
+        {"blanks inside", "a  b", "K=a  b"},
+        {"quotes inside", "ООО \"Вектор\"", nullptr},
+        {"leading blank", " x", "K=\" x\""},
+        {"trailing tab", "x\t", "K=\"x\t\""},
+        {"blanks only", "   ", "K=\"   \""},
+        {"enclosed in double quotes", "\"q\"", "K=\"\"q\"\""},
+        {"enclosed in single quotes", "'q'", "K=\"'q'\""},
+        {"a lone quote", "\"", "K=\""},
+        {"opening quote only", "\"q", "K=\"q"},
+        {"the longest value", std::string(2047, 'z'), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string value = w(c.value);
+        ini.writeString("S", "K", value);
+        EXPECT_EQ(ini.readString("S", "K", "<def>"), value);
+        if (c.stored) {
+            EXPECT_EQ(readBytes(path), std::string("[S]\r\n") + c.stored + "\r\n");
+        }
+    }
+}
+
 TEST_F(IniTest, EveryReadSeesTheFileAsItIsNow)
 {
     ini.writeString("Settings", "Year", "2000");
@@ -238,6 +266,7 @@ TEST_F(IniTest, LineBreaksAndBadNamesAreRefused)
         {"key opening a section", "S", "[K", "v"},
         {"key opening a comment", "S", ";K", "v"},
         {"']' in section", "S]", "K", "v"},
+        {"a value the reader would cut", "S", "K", std::string(2048, 'v')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
