@@ -95,8 +95,8 @@ public:
         return f;
     }
 
-    /// The example file as the Part shows it, before the OEM conversion (with the certificate
-    /// number padded to eight characters).
+    /// The example file of one organisation and one individual without an INN, before the OEM
+    /// conversion; the certificate number in ИдДок is padded to eight characters.
     static std::vector<std::string> exampleLines()
     {
         return {
