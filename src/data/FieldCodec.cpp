@@ -1,6 +1,7 @@
 #include "FieldCodec.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,44 +12,84 @@ namespace {
 
 bool isPad(char c) { return c == ' ' || c == '\0'; }
 
+/// Checks "[sign]digits[.digits]" in [b, e) (no blanks): at least one digit, at most one point.
+bool wellFormed(const char *b, const char *e, char point)
+{
+    if (b < e && (*b == '+' || *b == '-'))
+        ++b;
+    int digits = 0;
+    bool seenPoint = false;
+    for (; b < e; ++b) {
+        if (*b >= '0' && *b <= '9')
+            ++digits;
+        else if ((*b == point || *b == '.') && !seenPoint)
+            seenPoint = true;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 /// Parses the core "[sign]digits[.digits]" of [b, e) (no blanks); false when malformed.
 bool parseCore(const char *b, const char *e, double &value, char point)
 {
-    if (b == e)
+    if (!wellFormed(b, e, point))
         return false;
     bool negative = false;
     if (*b == '+' || *b == '-') {
         negative = *b == '-';
         ++b;
     }
+    // Up to 15 significant digits the integer mantissa is exact, and one division by an exact
+    // power of ten rounds correctly: the same double as a full decimal conversion, much faster.
+    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool afterPoint = false, fast = true;
+    for (const char *q = b; q < e; ++q) {
+        if (*q == point || *q == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (mantissa == 0 && *q == '0' && !afterPoint)
+            continue;
+        if (++digits > 15) {
+            fast = false;
+            break;
+        }
+        mantissa = mantissa * 10 + uint64_t(*q - '0');
+        if (afterPoint)
+            ++decimals;
+    }
+    if (fast) {
+        // Zeros after the point before the first significant digit still count as decimals.
+        decimals = 0;
+        bool seen = false;
+        for (const char *q = b; q < e; ++q) {
+            if (*q == point || *q == '.')
+                seen = true;
+            else if (seen)
+                ++decimals;
+        }
+        if (decimals <= 22) {
+            const double v = double(mantissa) / powers[decimals];
+            value = negative && v != 0 ? -v : v;
+            return true;
+        }
+    }
     char buf[96];
     size_t n = 0;
-    int digits = 0;
-    bool seenPoint = false;
     for (const char *q = b; q < e; ++q) {
-        const char c = *q;
-        if (c >= '0' && c <= '9') {
-            ++digits;
-        } else if (c == point || c == '.') {
-            if (seenPoint)
-                return false;
-            seenPoint = true;
-        } else {
-            return false;
-        }
         if (n + 1 >= sizeof buf)
             return false;
-        buf[n++] = c == point ? '.' : c;
+        buf[n++] = *q == point ? '.' : *q;
     }
-    if (digits == 0)
-        return false;
     double v = 0;
     const auto r = std::from_chars(buf, buf + n, v, std::chars_format::fixed);
     if (r.ec != std::errc() || r.ptr != buf + n)
         return false;
-    value = negative ? -v : v;
-    if (value == 0)
-        value = 0; // no negative zero
+    value = negative && v != 0 ? -v : v;
     return true;
 }
 
@@ -177,9 +218,12 @@ bool validStored(FieldType type, const char *p, int len)
     case FieldType::Character:
         return true;
     case FieldType::Numeric: {
-        double v;
-        bool null;
-        return parseStored(p, len, v, null);
+        const char *b = p, *e = p + len;
+        while (b < e && isPad(*b))
+            ++b;
+        while (e > b && isPad(e[-1]))
+            --e;
+        return b == e || wellFormed(b, e, '.');
     }
     case FieldType::Date: {
         if (len != 8)

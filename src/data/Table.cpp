@@ -103,9 +103,21 @@ struct Table::Impl
             return it->second;
         ValueIndex &idx = valueIndexes[field];
         const uint32_t n = file.recordCount();
-        for (uint32_t i = 0; i < n; ++i)
-            if (!file.isDeleted(i))
-                idx.add(i, valueOf(i, field));
+        // Rows of one value usually lie together (the lines of a certificate): one look-up per run.
+        std::vector<uint32_t> *run = nullptr;
+        double runValue = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (file.isDeleted(i))
+                continue;
+            const double v = valueOf(i, field);
+            if (std::isnan(v))
+                continue;
+            if (!run || v != runValue) {
+                run = &idx.rows[v];
+                runValue = v;
+            }
+            run->push_back(i);
+        }
         return idx;
     }
     int findInView(uint32_t rec) const
