@@ -1,6 +1,7 @@
 // The data check over generated folders of 1k, 10k and 100k marked certificates with eight income
 // and eight deduction lines each. The folder is written straight into the dBASE files (faster than
 // posting 1.7 million rows), opened once per size, and the check is timed including its walk.
+// The second run of each size has "Check" off: the walk and the mark test alone.
 // Counters: peak_MB is the peak resident memory during the checks beyond what the open tables took.
 #include "CheckData.h"
 #include "CommandHost.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -207,7 +209,8 @@ struct OpenFolder
     int n = 0;
     std::string dir;
     std::unique_ptr<Database> db;
-    std::unique_ptr<IniFile> ini;
+    std::unique_ptr<IniFile> ini;       ///< the rules on
+    std::unique_ptr<IniFile> iniOff;    ///< "Check" off: the file command only walks and counts
     long rssOpenKb = 0;
 
     ~OpenFolder()
@@ -225,6 +228,7 @@ OpenFolder &folder(int n)
     if (current && current->n == n)
         return *current;
     current.reset();
+    ::malloc_trim(0);    // so that the next folder's figure does not include the last one's
     auto f = std::make_unique<OpenFolder>();
     f->n = n;
     char tmpl[] = "/tmp/dorvesta-bench-check-XXXXXX";
@@ -232,12 +236,13 @@ OpenFolder &folder(int n)
         throw std::runtime_error("mkdtemp");
     f->dir = tmpl;
     generate(f->dir, n);
-    {
-        std::ofstream ini(f->dir + "/Dorvesta.ini", std::ios::binary);
+    for (const char *check : {"1", "0"}) {
+        std::ofstream ini(f->dir + "/Check" + check + ".ini", std::ios::binary);
         ini << "[Settings]\r\nYear=2000\r\nINN=0274000001\r\nUL=1\r\nFL=0\r\nCompany=X\r\n"
-               "Kod=027401001\r\nFIO=X\r\nGNI=0274\r\n[System]\r\nCheck=1\r\n";
+               "Kod=027401001\r\nFIO=X\r\nGNI=0274\r\n[System]\r\nCheck=" << check << "\r\n";
     }
-    f->ini = std::make_unique<IniFile>(f->dir + "/Dorvesta.ini");
+    f->ini = std::make_unique<IniFile>(f->dir + "/Check1.ini");
+    f->iniOff = std::make_unique<IniFile>(f->dir + "/Check0.ini");
     f->db = std::make_unique<Database>();
     f->db->setDirectory(f->dir);
     f->db->openAll();
@@ -249,7 +254,8 @@ OpenFolder &folder(int n)
 
 void BM_CheckData(benchmark::State &state)
 {
-    const int n = int(state.range(0));
+    const bool rules = state.range(0) != 0;
+    const int n = int(state.range(1));
     OpenFolder &f = folder(n);
     NullHost host;
     resetPeak();
@@ -257,13 +263,13 @@ void BM_CheckData(benchmark::State &state)
     int marked = 0;
     for (auto _ : state) {
         f.db->TableBase.disableControls();
-        const CheckResult r = CheckData(*f.db, *f.ini, true, host);
+        const CheckResult r = CheckData(*f.db, rules ? *f.ini : *f.iniOff, true, host);
         f.db->TableBase.enableControls();
         findings = r.findings.size();
         marked = r.marked;
         benchmark::DoNotOptimize(r.passed);
     }
-    if (marked != n || findings != size_t(n / 10))
+    if (marked != n || findings != (rules ? size_t(n / 10) : 0))
         state.SkipWithError("unexpected result of the check");
     state.counters["findings"] = double(findings);
     state.counters["peak_MB"] = double(statusKb("VmHWM:") - f.rssOpenKb) / 1024.0;
@@ -274,6 +280,11 @@ void BM_CheckData(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CheckData)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// First argument: 1 the rules apply, 0 "Check" is off and the walk only counts the marks.
+BENCHMARK(BM_CheckData)
+    ->ArgsProduct({{1, 0}, {1000, 10000, 100000}})
+    ->ArgNames({"rules", "certificates"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
