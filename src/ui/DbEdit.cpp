@@ -1,5 +1,6 @@
 #include "DbEdit.h"
 
+#include "Beep.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
 #include "Text.h"
@@ -129,7 +130,7 @@ void DbEdit::onTextEdited(const QString &text)
         if (fitsCp1251(ch))
             fitting.append(ch);
     if (fitting.size() != text.size()) {
-        QApplication::beep();
+        beep();
         const int pos = cursorPosition() - int(text.size() - fitting.size());
         setText(fitting);
         setCursorPosition(qMax(0, pos));
@@ -184,6 +185,7 @@ void DbEdit::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && m_modified) {
         reset();
+        selectAll();
         e->accept();
         return;
     }

@@ -154,7 +154,7 @@ std::string GridModel::cellText(int row, int column) const
     if (!t || fi < 0 || row < 0 || row >= t->recordCount())
         return {};
     // The current row may be being edited: show the edit buffer.
-    if (row == t->position())
+    if (row == t->position() && t->state() == TableState::Edit)
         return t->field(fi).displayText();
     return t->displayTextAt(row, fi);
 }

@@ -1,5 +1,6 @@
 #include "KeyFilter.h"
 
+#include "Beep.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -74,7 +75,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
             delivered.append(d);
     }
     if (rejected)
-        QApplication::beep();
+        beep();
     if (delivered == text)
         return false;
     if (!delivered.isEmpty()) {

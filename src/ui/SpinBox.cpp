@@ -1,5 +1,7 @@
 #include "SpinBox.h"
 
+#include "Beep.h"
+
 #include <QApplication>
 #include <QLineEdit>
 
@@ -25,7 +27,7 @@ QValidator::State SpinBox::validate(QString &input, int &) const
             continue;
         if (i == 0 && c == QLatin1Char('-') && minimum() < 0)
             continue;
-        QApplication::beep();
+        beep();
         return QValidator::Invalid;
     }
     // Out-of-range and empty texts may stand while typing; leaving the box puts them right.
