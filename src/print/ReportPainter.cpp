@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -172,11 +173,24 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
         m_painter.drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, s);
         return;
     }
-    // Wrapped at the element's width; lines beyond its height are cut.
-    m_painter.save();
-    m_painter.setClipRect(r.adjusted(-kOverhangMm * m_geo.pxPerMmX, 0, kOverhangMm * m_geo.pxPerMmX, 0));
-    m_painter.drawText(r, flags | Qt::TextWordWrap, s);
-    m_painter.restore();
+    // Wrapped at the element's width; only the lines that fit its height are printed.
+    QTextLayout layout(s, f, m_painter.device());
+    QTextOption option(qtAlign(e.align));
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int fitting = 0;
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(r.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y <= r.height() + 0.01 * m_geo.pxPerMmY)
+            ++fitting;
+    }
+    layout.endLayout();
+    for (int i = 0; i < fitting; ++i)
+        layout.lineAt(i).draw(&m_painter, r.topLeft());
 }
 
 void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)

@@ -1,0 +1,74 @@
+// Reading printed pages back: the words of a PDF with their boxes (pdftotext -bbox) and a page
+// rendered to an image (pdftoppm), both in millimetres from the top-left corner of the printable
+// area of an A4 page with 10 mm margins.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace dv::test {
+
+struct PdfWord
+{
+    std::string text;   ///< UTF-8
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct PdfPage
+{
+    std::vector<PdfWord> words;
+    /// All words joined by blanks, in the order the file holds them.
+    std::string text() const;
+    bool contains(const std::string &utf8Word) const;
+};
+
+/// The pages of a PDF file; fails the test (and returns none) when pdftotext cannot read it.
+std::vector<PdfPage> readPdf(const std::string &path);
+
+/// Where a one-line text stands on a page: the first and last of its words.
+struct TextHit
+{
+    bool found = false;
+    double left = 0, right = 0, top = 0, bottom = 0;
+};
+/// The occurrence of a text (its words in order on one line) nearest to (x, y).
+TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y);
+
+/// A page, or a part of it, rendered in grey.
+struct PageImage
+{
+    QImage image;
+    int dpi = 0;
+    double originX = 0, originY = 0;   ///< mm (printable area) of the image's top-left pixel
+
+    /// True when a dark pixel lies within tolerance (mm) of the point.
+    bool darkNear(double xMm, double yMm, double toleranceMm) const;
+    /// Dark pixels on the horizontal segment of halfWidth (mm) either side of the point.
+    int darkAcross(double xMm, double yMm, double halfWidthMm) const;
+};
+/// The page (1-based) rendered at dpi; by default the whole sheet, else the part x, y, w, h
+/// (mm of the printable area).
+PageImage renderPdfPage(const std::string &path, int page, int dpi, double x = -10, double y = -10,
+                        double w = 210, double h = 297);
+
+/// A temporary folder, removed with everything in it.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return m_path; }
+    std::string file(const std::string &name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+/// The application object the printing needs (offscreen), created once.
+void ensureApplication();
+
+} // namespace dv::test

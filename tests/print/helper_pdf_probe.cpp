@@ -1,0 +1,210 @@
+#include "PdfProbe.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace dv::test {
+
+namespace {
+
+constexpr double kMarginMm = 10;
+constexpr double kPointMm = 25.4 / 72;
+
+std::string run(const std::string &command, bool &ok)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE *)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe) {
+        ok = false;
+        return out;
+    }
+    std::array<char, 65536> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
+        out.append(buf.data(), n);
+    ok = ::pclose(pipe.release()) == 0;
+    return out;
+}
+
+std::string attribute(const std::string &line, const char *name)
+{
+    const std::string key = std::string(name) + "=\"";
+    const size_t p = line.find(key);
+    if (p == std::string::npos)
+        return {};
+    const size_t start = p + key.size();
+    return line.substr(start, line.find('"', start) - start);
+}
+
+std::string unescape(std::string s)
+{
+    static const std::pair<const char *, const char *> entities[] = {
+        {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto &[from, to] : entities)
+        for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + 1))
+            s.replace(p, std::strlen(from), to);
+    return s;
+}
+
+std::string quoted(const std::string &path)
+{
+    return "'" + path + "'";
+}
+
+} // namespace
+
+std::string PdfPage::text() const
+{
+    std::string t;
+    for (const PdfWord &w : words) {
+        if (!t.empty())
+            t += ' ';
+        t += w.text;
+    }
+    return t;
+}
+
+bool PdfPage::contains(const std::string &utf8Word) const
+{
+    for (const PdfWord &w : words)
+        if (w.text == utf8Word)
+            return true;
+    return false;
+}
+
+std::vector<PdfPage> readPdf(const std::string &path)
+{
+    bool ok = true;
+    const std::string xml = run("pdftotext -bbox " + quoted(path) + " - 2>/dev/null", ok);
+    std::vector<PdfPage> pages;
+    EXPECT_TRUE(ok) << "pdftotext failed on " << path;
+    std::istringstream in(xml);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("<page ") != std::string::npos) {
+            pages.emplace_back();
+            continue;
+        }
+        const size_t open = line.find("<word ");
+        if (open == std::string::npos || pages.empty())
+            continue;
+        const size_t textStart = line.find('>', open) + 1;
+        const size_t textEnd = line.find("</word>", textStart);
+        PdfWord w;
+        w.text = unescape(line.substr(textStart, textEnd - textStart));
+        w.x0 = std::stod(attribute(line, "xMin")) * kPointMm - kMarginMm;
+        w.y0 = std::stod(attribute(line, "yMin")) * kPointMm - kMarginMm;
+        w.x1 = std::stod(attribute(line, "xMax")) * kPointMm - kMarginMm;
+        w.y1 = std::stod(attribute(line, "yMax")) * kPointMm - kMarginMm;
+        pages.back().words.push_back(std::move(w));
+    }
+    return pages;
+}
+
+TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y)
+{
+    std::vector<std::string> wanted;
+    std::istringstream in(utf8);
+    for (std::string w; in >> w;)
+        wanted.push_back(w);
+    TextHit best;
+    double bestDistance = 1e9;
+    const auto &words = page.words;
+    for (size_t i = 0; i + wanted.size() <= words.size(); ++i) {
+        bool match = true;
+        for (size_t k = 0; k < wanted.size() && match; ++k)
+            match = words[i + k].text == wanted[k] && std::abs(words[i + k].y0 - words[i].y0) < 0.3;
+        if (!match)
+            continue;
+        const double d = std::hypot(words[i].x0 - x, words[i].y0 - y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = {true, words[i].x0, words[i + wanted.size() - 1].x1, words[i].y0, words[i].y1};
+        }
+    }
+    return best;
+}
+
+PageImage renderPdfPage(const std::string &path, int page, int dpi, double x, double y, double w, double h)
+{
+    TempDir dir;
+    const std::string stem = dir.file("page");
+    const double pxPerMm = dpi / 25.4;
+    PageImage out;
+    out.dpi = dpi;
+    const long px = std::lround((x + kMarginMm) * pxPerMm), py = std::lround((y + kMarginMm) * pxPerMm);
+    out.originX = px / pxPerMm - kMarginMm;
+    out.originY = py / pxPerMm - kMarginMm;
+    bool ok = true;
+    run("pdftoppm -gray -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l "
+            + std::to_string(page) + " -x " + std::to_string(px) + " -y " + std::to_string(py) + " -W "
+            + std::to_string(std::lround(w * pxPerMm)) + " -H " + std::to_string(std::lround(h * pxPerMm))
+            + " -singlefile " + quoted(path) + " " + quoted(stem) + " 2>/dev/null",
+        ok);
+    EXPECT_TRUE(ok) << "pdftoppm failed on " << path;
+    out.image = QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_FALSE(out.image.isNull());
+    return out;
+}
+
+bool PageImage::darkNear(double xMm, double yMm, double toleranceMm) const
+{
+    const double pxPerMm = dpi / 25.4;
+    const int cx = int(std::lround((xMm - originX) * pxPerMm));
+    const int cy = int(std::lround((yMm - originY) * pxPerMm));
+    const int r = int(std::ceil(toleranceMm * pxPerMm));
+    for (int py = cy - r; py <= cy + r; ++py)
+        for (int px = cx - r; px <= cx + r; ++px)
+            if (image.valid(px, py) && qGray(image.pixel(px, py)) < 128)
+                return true;
+    return false;
+}
+
+int PageImage::darkAcross(double xMm, double yMm, double halfWidthMm) const
+{
+    const double pxPerMm = dpi / 25.4;
+    const int py = int(std::lround((yMm - originY) * pxPerMm));
+    int n = 0;
+    for (int px = int(std::lround((xMm - halfWidthMm - originX) * pxPerMm));
+         px <= int(std::lround((xMm + halfWidthMm - originX) * pxPerMm)); ++px)
+        n += image.valid(px, py) && qGray(image.pixel(px, py)) < 128;
+    return n;
+}
+
+TempDir::TempDir()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dorvesta-print-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "print-tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+} // namespace dv::test
