@@ -354,6 +354,10 @@ void DbfFile::load(bool repair)
         fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
     parseHeader(head, size);
     m_header = head;
+    m_blockShift = 0;
+    while (m_blockShift < 16 && (size_t(2) << m_blockShift) * size_t(m_recLen) <= (size_t(1) << 20))
+        ++m_blockShift;
+    m_blockMask = (1u << m_blockShift) - 1;
 
     const uint64_t physical = (size - uint64_t(m_headerLen)) / uint64_t(m_recLen);
     if (!repair && physical < headerCount)
@@ -365,10 +369,10 @@ void DbfFile::load(bool repair)
 
     // Read the records block by block.
     ensureCapacity(uint32_t(n));
-    for (uint64_t first = 0; first < n; first += kBlockMask + 1) {
-        const uint64_t count = std::min<uint64_t>(n - first, kBlockMask + 1);
+    for (uint64_t first = 0; first < n; first += m_blockMask + 1) {
+        const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
         if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
-                     m_blocks[size_t(first >> kBlockShift)].get(), size_t(count) * size_t(m_recLen)))
+                     m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
             fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
     }
 
@@ -423,7 +427,7 @@ void DbfFile::load(bool repair)
         }
     }
     m_count = uint32_t(n);
-    m_blocks.resize(size_t((uint64_t(m_count) + kBlockMask) >> kBlockShift));
+    m_blocks.resize(size_t((uint64_t(m_count) + m_blockMask) >> m_blockShift));
     if (m_oem)
         for (uint32_t i = 0; i < m_count; ++i)
             toMemory(recordPtr(i));
@@ -431,14 +435,14 @@ void DbfFile::load(bool repair)
 
 void DbfFile::ensureCapacity(uint32_t count)
 {
-    const size_t blocks = size_t((uint64_t(count) + kBlockMask) >> kBlockShift);
+    const size_t blocks = size_t((uint64_t(count) + m_blockMask) >> m_blockShift);
     while (m_blocks.size() < blocks)
-        m_blocks.push_back(std::make_unique<char[]>(size_t(kBlockMask + 1) * size_t(m_recLen)));
+        m_blocks.emplace_back(new char[size_t(m_blockMask + 1) * size_t(m_recLen)]);
 }
 
 char *DbfFile::recordPtr(uint32_t n)
 {
-    return m_blocks[n >> kBlockShift].get() + size_t(n & kBlockMask) * size_t(m_recLen);
+    return m_blocks[n >> m_blockShift].get() + size_t(n & m_blockMask) * size_t(m_recLen);
 }
 
 void DbfFile::toDisk(const char *record, char *out) const

@@ -68,7 +68,7 @@ public:
     /// The bytes of a record in code page 1251, deletion flag first.
     const char *record(uint32_t n) const
     {
-        return m_blocks[n >> kBlockShift].get() + size_t(n & kBlockMask) * size_t(m_recLen);
+        return m_blocks[n >> m_blockShift].get() + size_t(n & m_blockMask) * size_t(m_recLen);
     }
     bool isDeleted(uint32_t n) const { return record(n)[0] == '*'; }
 
@@ -86,8 +86,10 @@ public:
     bool failed() const { return m_failed; }
 
 private:
-    static constexpr int kBlockShift = 12;
-    static constexpr uint32_t kBlockMask = (1u << kBlockShift) - 1;
+    /// Records live in blocks of 2^m_blockShift records, about a megabyte each: appending never
+    /// moves them, and a huge record length in a foreign header cannot demand a huge block.
+    int m_blockShift = 0;
+    uint32_t m_blockMask = 0;
 
     std::string m_path;
     const TableSchema *m_schema = nullptr;

@@ -1,0 +1,62 @@
+// Stored number texts: the fast conversion gives exactly the double a full decimal conversion
+// gives, and the shortest display text reads back as the same value.
+#include "FieldCodec.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace dv;
+
+namespace {
+
+TEST(StoredNumbers, ConversionMatchesStrtodForEveryShape)
+{
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 200000; ++i) {
+        const int whole = int(random() % 19);
+        const int decimals = int(random() % 8);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        for (int k = 0; k < whole; ++k)
+            text += char('0' + random() % 10);
+        if (decimals > 0 || whole == 0) {
+            text += '.';
+            for (int k = 0; k < std::max(decimals, 1); ++k)
+                text += char('0' + random() % 10);
+        }
+        const std::string stored = std::string(size_t(random() % 3), ' ') + text;
+        double value = -1;
+        bool null = true;
+        ASSERT_TRUE(codec::parseStored(stored.data(), int(stored.size()), value, null)) << stored;
+        ASSERT_FALSE(null);
+        ASSERT_EQ(value, std::strtod(text.c_str(), nullptr)) << stored;
+        const std::string shown = codec::numberDisplay(stored.data(), int(stored.size()));
+        ASSERT_EQ(std::strtod(shown.c_str(), nullptr), value) << stored << " shown as " << shown;
+        ASSERT_EQ(shown.find('e'), std::string::npos);
+    }
+}
+
+TEST(StoredNumbers, ShapesAcceptedAndRefused)
+{
+    struct Case { const char *text; bool ok; bool null; double value; };
+    const Case cases[] = {
+        {"        ", true, true, 0}, {"   12.50", true, false, 12.5}, {"+5", true, false, 5},
+        {"-0.00", true, false, 0},  {"5.", true, false, 5},          {".25", true, false, 0.25},
+        {"0000012", true, false, 12}, {"1 2", false, false, 0},      {"1..2", false, false, 0},
+        {"--1", false, false, 0},   {"+", false, false, 0},          {"1-", false, false, 0},
+    };
+    for (const Case &c : cases) {
+        double v = -1;
+        bool null = false;
+        const int len = int(std::string(c.text).size());
+        EXPECT_EQ(codec::parseStored(c.text, len, v, null), c.ok) << c.text;
+        EXPECT_EQ(codec::validStored(FieldType::Numeric, c.text, len), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(null, c.null) << c.text;
+            EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_FALSE(std::signbit(v)) << c.text;
+        }
+    }
+}
+
+} // namespace
