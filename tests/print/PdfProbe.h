@@ -3,6 +3,8 @@
 // area of an A4 page with 10 mm margins.
 #pragma once
 
+#include "TempDir.h"
+
 #include <QImage>
 
 #include <string>
@@ -52,23 +54,5 @@ struct PageImage
 /// (mm of the printable area).
 PageImage renderPdfPage(const std::string &path, int page, int dpi, double x = -10, double y = -10,
                         double w = 210, double h = 297);
-
-/// A temporary folder, removed with everything in it.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return m_path; }
-    std::string file(const std::string &name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-/// The application object the printing needs (offscreen), created once.
-void ensureApplication();
 
 } // namespace dv::test

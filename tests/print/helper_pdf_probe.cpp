@@ -1,7 +1,5 @@
 #include "PdfProbe.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -180,31 +178,6 @@ int PageImage::darkAcross(double xMm, double yMm, double halfWidthMm) const
          px <= int(std::lround((xMm + halfWidthMm - originX) * pxPerMm)); ++px)
         n += image.valid(px, py) && qGray(image.pixel(px, py)) < 128;
     return n;
-}
-
-TempDir::TempDir()
-{
-    const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dorvesta-print-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "print-tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
 }
 
 } // namespace dv::test

@@ -1,5 +1,6 @@
 // The prints' own amount and whole-number texts, the expression of the full name, and the fonts
 // the forms resolve to.
+#include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PrintSink.h"
 #include "PrintText.h"
@@ -106,7 +107,7 @@ std::vector<std::string> pdfFonts(const std::string &path)
 
 TEST(PrintFonts, ArialResolvesToLiberationSansOnThePrintDevice)
 {
-    test::ensureApplication();
+    test::guiApp();
     test::TempDir dir;
     QPdfWriter writer(QString::fromStdString(dir.file("f.pdf")));
     QPainter painter(&writer);
@@ -122,7 +123,7 @@ TEST(PrintFonts, ArialResolvesToLiberationSansOnThePrintDevice)
 
 TEST(PrintFonts, FontSettingReplacesTheFamilyOfEveryTextButTheVerticalCaptions)
 {
-    test::ensureApplication();
+    test::guiApp();
     test::TempDir dir;
     Report report;
     Row row;
@@ -136,8 +137,9 @@ TEST(PrintFonts, FontSettingReplacesTheFamilyOfEveryTextButTheVerticalCaptions)
             ++texts;
             EXPECT_EQ(e.font.family, "Times New Roman");
         }
-        if (e.kind == ElementKind::VerticalCaption)
+        if (e.kind == ElementKind::VerticalCaption) {
             EXPECT_EQ(e.font.family, "Arial");
+        }
     }
     EXPECT_EQ(texts, 209);
 

@@ -1,5 +1,6 @@
 // The report engine: where the layout pass puts bands (events, fit test, forced and requested new
 // pages, the linked summary), and where the paint pass puts texts, boxes and vertical captions.
+#include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PrintSink.h"
 #include "PrintText.h"
@@ -216,7 +217,7 @@ struct OnePage
 
     OnePage() : band(report.addBand(BandKind::Detail, "D", 277)), path(dir.file("p.pdf"))
     {
-        test::ensureApplication();
+        test::guiApp();
         report.setData(&data);
     }
     void print()
