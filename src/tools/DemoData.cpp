@@ -275,6 +275,19 @@ Certificate makeCertificate(Random &rnd, int number)
         c.income.push_back({"2200", aid, "01", free});
         c.monthly[size_t(anyMonth())] += aid - free;
     }
+    if (rnd.chance(30)) {
+        const int64_t fee = int64_t(rnd.between(1000, 15000)) * 100;
+        const bool expenses = rnd.chance(30);
+        const int64_t spent = expenses ? fee / 5 : 0;
+        c.income.push_back({"2010", fee, expenses ? "05" : "", spent});
+        c.monthly[size_t(anyMonth())] += fee - spent;
+    }
+    if (rnd.chance(15)) {
+        const int64_t gift = int64_t(rnd.between(500, 3000)) * 100;
+        const int64_t free = std::min<int64_t>(gift, 12 * kMinimumWage);
+        c.income.push_back({"2400", gift, "02", free});
+        c.monthly[size_t(last - 1)] += gift - free;
+    }
     int64_t allowances = 0;
     if (rnd.chance(15)) {
         allowances = salary * 3 / 10;

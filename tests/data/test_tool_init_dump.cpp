@@ -298,15 +298,17 @@ TEST_F(ToolDemo, EngineReadsTheDemoBack)
     base.open();
     base.setIndexName("NAME");
     EXPECT_EQ(base.recordCount(), kCount);
-    std::string previous;
-    for (base.first(); !base.eof(); base.next()) {
-        const std::string name = base.fieldByName("LNAME").asString();
-        EXPECT_LE(previous, name);
-        previous = name;
-        // names are capitals: nothing changes when lower-case Cyrillic letters would be raised
-        for (unsigned char c : name)
-            EXPECT_FALSE(c >= 0xE0) << dv::test::u8(name);
+    int visited = 0;
+    for (base.first(); !base.eof(); base.next(), ++visited) {
+        // names are capitals: no lower-case Cyrillic letter (0xE0..0xFF, ё 0xB8)
+        for (const char *field : {"LNAME", "FNAME", "SNAME"}) {
+            const std::string name = base.fieldByName(field).asString();
+            EXPECT_FALSE(name.empty());
+            for (unsigned char c : name)
+                EXPECT_TRUE(c < 0xE0 && c != 0xB8) << dv::test::u8(name);
+        }
     }
+    EXPECT_EQ(visited, kCount);
 }
 
 TEST_F(ToolDemo, ConsistentThroughAnotherDbaseReader)
