@@ -115,6 +115,8 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
     w.gridVychet->setKeyHook([this](QKeyEvent *e) { return lineKeys(1, e); });
     for (QWidget *d : {static_cast<QWidget *>(w.dr), static_cast<QWidget *>(w.ds)})
         d->installEventFilter(this);
+    for (QWidget *b : {w.docum, w.region, w.rayon, w.gorod, w.punkt, w.street})
+        b->installEventFilter(this);
 
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 3)
@@ -132,7 +134,10 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
         });
     }
 
-    w.preview = new KeyPreview(this, [this](QKeyEvent *e) { return FormKeyDown(e) || FormKeyPress(e); });
+    w.preview = new KeyPreview(this, [this](QKeyEvent *e) {
+        m_ui->pendingSelection.box = nullptr;   // the user goes on: the lookup's selection is his now
+        return FormKeyDown(e) || FormKeyPress(e);
+    });
     m_board = new TFormTbl(m_db, this);
 
     ui::FormStore store;
@@ -188,6 +193,7 @@ void TFormSprav::showEvent(QShowEvent *e)
 void TFormSprav::FormShow()
 {
     m_ui->nsprav->setFocus(Qt::OtherFocusReason);
+    DBEdit2Change();
     if (m_pages->currentIndex() == 3)
         TabSheet4Enter();
 }
@@ -355,6 +361,7 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
     const std::string start = which == LookupAddress ? TailWord(text) : text;
     const int oldLength = int(box->text().size());
     const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
+    activateWindow();   // back from the book, also where no window manager hands activation back
     if (!code)
         return;
     const std::string value = which == LookupAddress ? text + " " + *code : *code;
@@ -367,10 +374,19 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
     box->setFocus(Qt::OtherFocusReason);
     if (!ok)
         return;
-    if (which == LookupAddress)
-        box->setSelection(oldLength, int(box->text().size()) - oldLength);
-    else
-        box->selectAll();
+    Ui::PendingSelection &sel = m_ui->pendingSelection;
+    sel.box = box;
+    sel.start = which == LookupAddress ? oldLength : 0;
+    sel.length = int(box->text().size()) - sel.start;
+    restoreSelection();
+    QTimer::singleShot(0, this, &TFormSprav::restoreSelection);
+}
+
+void TFormSprav::restoreSelection()
+{
+    Ui::PendingSelection &sel = m_ui->pendingSelection;
+    if (sel.box && sel.box->hasFocus() && sel.start + sel.length <= sel.box->text().size())
+        sel.box->setSelection(sel.start, sel.length);
 }
 
 void TFormSprav::lookupGrid(int which)
@@ -397,6 +413,7 @@ void TFormSprav::lookupGrid(int which)
     if (!t.isEmpty() || t.state() == TableState::Insert)
         start = t.fieldByName(field).asString();
     const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
+    activateWindow();
     if (!code)
         return;
     guarded([&] {
@@ -444,6 +461,14 @@ bool TFormSprav::lineKeys(int which, QKeyEvent *e)
 
 bool TFormSprav::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn && o == m_ui->pendingSelection.box) {
+        if (static_cast<QFocusEvent *>(e)->reason() == Qt::ActiveWindowFocusReason) {
+            // After the line edit's own handling of the activation.
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, &TFormSprav::restoreSelection);
+            });
+        }
+    }
     // DBDateEdit1Enter, DBDateEdit2Enter: the day is selected when the box is entered.
     if (e->type() == QEvent::FocusIn && (o == m_ui->dr || o == m_ui->ds)) {
         auto *box = static_cast<QLineEdit *>(o);

@@ -89,6 +89,7 @@ private:
     void exitStep(ui::DbEdit *box, bool seria);
     void lookupBox(ui::DbComboEdit *box, int which);
     void lookupGrid(int grid);
+    void restoreSelection();
     /// Ins and Ctrl+Del in a line grid (0 income, 1 deductions); true when handled.
     bool lineKeys(int grid, QKeyEvent *e);
     /// Gives a line being inserted the current certificate's ID.

@@ -3,12 +3,14 @@
 
 #include "TFormSprav.h"
 
+#include <QPointer>
+#include <QLineEdit>
+
 #include <array>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -62,6 +64,14 @@ struct TFormSprav::Ui
     ui::DbDateEdit *ds = nullptr;
 
     QPushButton *btnClose = nullptr;
+
+    /// The selection a lookup left in its box. The line edit drops a selection when its window
+    /// becomes active again, so it is put back once the window is active.
+    struct PendingSelection
+    {
+        QPointer<QLineEdit> box;
+        int start = 0, length = 0;
+    } pendingSelection;
     KeyPreview *preview = nullptr;
     int lineSubscriptions[2] = {0, 0};
 };

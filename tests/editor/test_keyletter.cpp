@@ -1,6 +1,6 @@
 // The reference book's key jump goes by the physical key, whatever layout produced the character.
 #include "Fixture.h"
-#include "GuiTest.h"
+#include "GuiApp.h"
 #include "KeyLetter.h"
 
 #include <QGuiApplication>
