@@ -136,32 +136,56 @@ void BM_NearestName(benchmark::State &state)
     }
 }
 
-void BM_AppendPost(benchmark::State &state)
+/// Appends and posts rows to the line table or the certificates table (under "NSPRAV") of a copy
+/// of the folder: the appended rows must not change the data of the other runs.
+void appendPost(benchmark::State &state, bool certificates)
 {
-    // A copy of the folder: the appended rows must not change the data of the other runs.
     const std::string &source = dataFolder(int(state.range(0)));
     const std::string dir = source + "-append";
     std::filesystem::remove_all(dir);
     std::filesystem::copy(source, dir);
     {
         DataTables tables(dir);
-        Table &dohod = tables.db.TableDohod;
+        Table &t = certificates ? tables.db.TableBase : tables.db.TableDohod;
         int id = 1;
         for (auto _ : state) {
-            dohod.append();
-            dohod.fieldByName("ID").setAsInteger(id++ % 1000 + 2);
-            dohod.fieldByName("KD").setAsString("1010");
-            dohod.fieldByName("SD").setAsFloat(1234.56);
-            dohod.post();
+            t.append();
+            if (certificates) {
+                t.fieldByName("ID").setAsInteger(1000000 + id);
+                t.fieldByName("NSPRAV").setAsInteger(id++ % 50000);
+                t.fieldByName("LNAME").setAsString("\xCD\xCE\xC2\xDB\xC9");
+            } else {
+                t.fieldByName("ID").setAsInteger(id++ % 1000 + 2);
+                t.fieldByName("KD").setAsString("1010");
+                t.fieldByName("SD").setAsFloat(1234.56);
+            }
+            t.post();
         }
     }
     std::filesystem::remove_all(dir);
 }
 
+void BM_AppendPostLine(benchmark::State &state) { appendPost(state, false); }
+void BM_AppendPostCertificate(benchmark::State &state) { appendPost(state, true); }
+
+/// Switching the certificates table between its two tags (the register's title buttons).
+void BM_SwitchIndex(benchmark::State &state)
+{
+    DataTables tables(dataFolder(int(state.range(0))));
+    Table &base = tables.db.TableBase;
+    bool name = false;
+    for (auto _ : state) {
+        name = !name;
+        base.setIndexName(name ? "NAME" : "NSPRAV");
+    }
+}
+
 BENCHMARK(BM_OpenDataTables)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeCertificate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NearestName)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendPost)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPostLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendPostCertificate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwitchIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

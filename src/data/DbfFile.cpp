@@ -203,30 +203,44 @@ void DbfFile::create(const std::string &path, const TableSchema &schema, uint8_t
 
 void DbfFile::open(const std::string &path, const TableSchema &schema, bool repair)
 {
+    openFile(path, schema, false);
+    reload(repair);
+}
+
+void DbfFile::openReadOnly(const std::string &path, const TableSchema &schema)
+{
+    openFile(path, schema, true);
+    reload(false);
+}
+
+void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool readOnly)
+{
     close();
     m_path = path;
     m_schema = &schema;
-    m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    m_fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (m_fd < 0) {
         const int err = errno;
         if (err == ENOENT)
             fail("Таблица " + path + " не найдена");
         if (err == EACCES || err == EPERM || err == EROFS)
-            fail("Нет доступа к таблице " + path + " (нужны чтение и запись)");
+            fail("Нет доступа к таблице " + path + (readOnly ? "" : " (нужны чтение и запись)"));
         fail("Не удалось открыть таблицу " + path + ": " + sysError(err));
     }
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    m_readOnly = readOnly;
+    if (::flock(m_fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int err = errno;
         close();
         if (err == EWOULDBLOCK)
             fail("Таблица " + path + " занята другой программой");
         fail("Не удалось заблокировать таблицу " + path + ": " + sysError(err));
     }
-    reload(repair);
 }
 
 void DbfFile::reload(bool repair)
 {
+    if (repair && m_readOnly)
+        fail("Таблица " + m_path + " открыта только для чтения: перестроить её нельзя");
     try {
         load(repair);
     } catch (...) {
@@ -241,6 +255,7 @@ void DbfFile::close()
         ::close(m_fd);
     m_fd = -1;
     m_failed = false;
+    m_readOnly = false;
     m_count = 0;
     m_blocks.clear();
     m_columns.clear();
@@ -463,6 +478,8 @@ void DbfFile::checkWritable() const
 {
     if (m_fd < 0)
         fail("Таблица " + m_path + " не открыта");
+    if (m_readOnly)
+        fail("Таблица " + m_path + " открыта только для чтения");
     if (m_failed)
         fail("Запись в таблицу " + m_path
              + " остановлена после ошибки записи на диск; изменения после последнего сохранения могут быть не сохранены");

@@ -51,6 +51,10 @@ public:
     /// present and a missing end-of-file mark are put right in the file first. DbError naming the
     /// file on any fault; the object is then closed.
     void open(const std::string &path, const TableSchema &schema, bool repair = false);
+    /// Opens for reading only, with a shared lock (other readers may open it too, no writer):
+    /// every write is refused.
+    void openReadOnly(const std::string &path, const TableSchema &schema);
+    bool isReadOnly() const { return m_readOnly; }
     /// Reads the open file again (keeping the lock), repairing as open does.
     void reload(bool repair);
     void close();
@@ -96,6 +100,7 @@ private:
     int m_fd = -1;
     bool m_oem = false;
     bool m_failed = false;
+    bool m_readOnly = false;
     uint8_t m_ldid = 0;
     int m_headerLen = 0;
     int m_recLen = 0;
@@ -107,6 +112,7 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::vector<char> m_scratch;           ///< a record on its way to disk
 
+    void openFile(const std::string &path, const TableSchema &schema, bool readOnly);
     void load(bool repair);
     void parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize);
     void ensureCapacity(uint32_t count);

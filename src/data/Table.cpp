@@ -213,6 +213,26 @@ void Table::open()
     notify(DataEvent::DataSetChange);
 }
 
+void Table::openReadOnly()
+{
+    if (isOpen())
+        return;
+    d->file.openReadOnly(filePath(), m_schema);
+    loaded();
+    m_state = TableState::Browse;
+    notify(DataEvent::StateChange);
+    notify(DataEvent::DataSetChange);
+}
+
+bool Table::isReadOnly() const { return d->file.isOpen() && d->file.isReadOnly(); }
+
+void Table::requireWritable() const
+{
+    requireOpen();
+    if (isReadOnly())
+        throw DbError("Таблица " + tableName() + " открыта только для чтения");
+}
+
 void Table::loaded()
 {
     const auto &columns = d->file.columns();
@@ -332,6 +352,7 @@ void Table::reindex()
         file.open(filePath(), m_schema, true);
         return;
     }
+    requireWritable();
     checkBrowseMode();
     const int64_t rec = recNo();
     try {
@@ -348,7 +369,7 @@ void Table::reindex()
 
 void Table::pack()
 {
-    requireOpen();
+    requireWritable();
     checkBrowseMode();
     try {
         d->file.pack();
@@ -370,7 +391,7 @@ void Table::pack()
 
 void Table::save()
 {
-    if (isOpen())
+    if (isOpen() && !isReadOnly())
         d->file.sync();
 }
 
@@ -635,7 +656,7 @@ bool Table::findKey(const std::vector<std::string> &keyValues)
 
 void Table::edit()
 {
-    requireOpen();
+    requireWritable();
     if (isEditing())
         return;
     if (d->view.empty())
@@ -647,7 +668,7 @@ void Table::edit()
 
 void Table::append()
 {
-    requireOpen();
+    requireWritable();
     checkBrowseMode();
     d->buf.assign(size_t(d->file.recordLength()), ' ');
     d->prevPos = d->pos;
@@ -730,7 +751,7 @@ void Table::cancel()
 
 void Table::deleteRecord()
 {
-    requireOpen();
+    requireWritable();
     if (m_state == TableState::Insert) {
         cancel();
         return;

@@ -60,6 +60,10 @@ public:
     /// Opens the file: checks that it is a dBASE III/IV table with the schema's fields (any
     /// numeric widths), locks it, reads it, builds the tags and goes to the first row.
     void open();
+    /// Opens as open() does, but for reading only (a shared lock; the file may be read-only):
+    /// edit, append, delete, pack and reindex are refused.
+    void openReadOnly();
+    bool isReadOnly() const;
     void close();
     bool isOpen() const;
     /// Re-reads the file, repairs what an interrupted write left (a record count that
@@ -188,6 +192,7 @@ private:
     void closeQuietly();
     void restoreRow(int64_t rec);
     void requireOpen() const;
+    void requireWritable() const;
     void moveTo(int pos);
     void postEdit();
     void postInsert();

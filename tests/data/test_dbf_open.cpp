@@ -329,4 +329,26 @@ TEST(OpenDosTable, TableWithoutDriverReadsAs866)
     EXPECT_EQ(u8(t.fieldByName("SOCRNAME").asString()), "Улица (ж)");
 }
 
+TEST(OpenDosTable, ReadOnlyOpenSharesTheFileWithReadersOnly)
+{
+    TableSchema s;
+    s.fileName = "SOCRBASE.DBF";
+    s.fields = {{"SCNAME", FieldType::Character, 10, 0, {}, 0}};
+    Table a(s), b(s), writer(s);
+    for (Table *t : {&a, &b, &writer})
+        t->setDirectory(DORVESTA_SHARED_DIR "/data");
+    a.openReadOnly();
+    b.openReadOnly();
+    EXPECT_TRUE(a.isReadOnly());
+    EXPECT_EQ(b.recordCount(), 148);
+    EXPECT_THROW(writer.open(), DbError);
+    EXPECT_THROW(a.edit(), DbError);
+    EXPECT_THROW(a.append(), DbError);
+    EXPECT_THROW(a.deleteRecord(), DbError);
+    EXPECT_THROW(a.pack(), DbError);
+    EXPECT_THROW(a.reindex(), DbError);
+    a.save(); // nothing to make durable
+    EXPECT_EQ(u8(a.fieldByName("SCNAME").asString()), "АО");
+}
+
 } // namespace
