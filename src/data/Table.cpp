@@ -562,10 +562,10 @@ void Table::setFilter(const std::string &text)
 
 void Table::setFiltered(bool on)
 {
-    if (on == m_filtered)
-        return;
     if (isOpen())
         checkBrowseMode();
+    if (on == m_filtered)
+        return;
     m_filtered = on;
     if (isOpen())
         refilter();

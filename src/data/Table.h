@@ -84,8 +84,8 @@ public:
     void setIndexName(const std::string &tag);
 
     // --- moving ---------------------------------------------------------------------------
-    void first();
-    void last();
+    void first();       ///< also sets bof()
+    void last();        ///< also sets eof(), as a next() past the last row would
     void next();        ///< past the last row sets eof() and stays on the last row
     void prior();       ///< before the first row sets bof() and stays on the first row
     bool eof() const;

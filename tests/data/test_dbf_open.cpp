@@ -329,6 +329,34 @@ TEST(OpenDosTable, TableWithoutDriverReadsAs866)
     EXPECT_EQ(u8(t.fieldByName("SOCRNAME").asString()), "Улица (ж)");
 }
 
+TEST(OpenDosTable, TablesOfTheOemDriversStoreTextIn866)
+{
+    TempDir dir;
+    DbfFile::create(dir.file("sample.dbf"), sampleSchema(), kLdid866);
+    {
+        Table t(sampleSchema());
+        t.setDirectory(dir.path());
+        t.open();
+        t.append();
+        t.fieldByName("NAME").setAsString(ru("ЁЛКА №1"));
+        t.fieldByName("AMOUNT").setAsFloat(-1.5);
+        t.post();
+    }
+    const std::string bytes = readBytes(dir.file("sample.dbf"));
+    EXPECT_EQ(bytes.substr(kHeader + 1 + 11, 10), "\xF0\x8B\x8A\x80 \xFC" "1   ");
+    const Date today = Date::today();
+    EXPECT_EQ(uint8_t(bytes[1]), today.year - 1900); // the last-update date counts years from 1900
+    EXPECT_EQ(uint8_t(bytes[2]), today.month);
+    for (const char ldid : {'\x26', '\x65', '\x00'}) {
+        writeBytes(dir.file("sample.dbf"), patch(bytes, 29, std::string(1, ldid)));
+        Table t(sampleSchema());
+        t.setDirectory(dir.path());
+        t.open();
+        EXPECT_EQ(u8(t.fieldByName("NAME").asString()), "ЁЛКА №1") << int(ldid);
+        EXPECT_EQ(t.fieldByName("AMOUNT").asFloat(), -1.5);
+    }
+}
+
 TEST(OpenDosTable, ReadOnlyOpenSharesTheFileWithReadersOnly)
 {
     TableSchema s;
