@@ -1,0 +1,252 @@
+// The certificate print command: what fills the slots, copies as print jobs, the warning, the
+// print dialog, and the register window put back as it was.
+#include "CertificateSample.h"
+#include "Database.h"
+#include "Fixture.h"
+#include "GuiApp.h"
+#include "MarkedRows.h"
+#include "PdfProbe.h"
+#include "PrintCommands.h"
+#include "PrintJobs.h"
+#include "PrintRun.h"
+#include "ScriptedDialogs.h"
+#include "TReportS.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+using namespace dv;
+
+namespace {
+
+class CertificatePrint : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::guiApp(); }
+
+    test::Fixture fx;
+    test::TempDir out;
+    test::JobLog jobs;
+    test::RecordingHost host;
+
+    /// The slots of the marked rows as the form would print them: one placed band per row.
+    PagePlan layOut(TReportS &form)
+    {
+        MarkedRows marked(fx.db(), std::string());
+        PagePlan plan = form.report().layout();
+        marked.restore();
+        return plan;
+    }
+    std::string slot(TReportS &form, const PagePlan &plan, int row, const std::string &name)
+    {
+        return test::slotText(form.report(), plan.bands.at(size_t(row)), name);
+    }
+};
+
+std::vector<std::string> suffixed(const std::string &prefix, std::initializer_list<int> suffixes)
+{
+    std::vector<std::string> names;
+    for (int s : suffixes)
+        names.push_back(prefix + std::to_string(s));
+    return names;
+}
+
+} // namespace
+
+TEST_F(CertificatePrint, SlotsOfTheSampleIndividual)
+{
+    test::addSampleIndividual(fx);
+    TReportS form(fx.db());
+    const PagePlan plan = layOut(form);
+    ASSERT_EQ(plan.pageCount, 1);
+    EXPECT_EQ(slot(form, plan, 0, "LabelDRD"), "27");
+    EXPECT_EQ(slot(form, plan, 0, "LabelDRM"), "05");
+    EXPECT_EQ(slot(form, plan, 0, "LabelDRY"), "1968");
+    // Months 1-6 taxable: crosses; 7-12 keep their numbers.
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(slot(form, plan, 0, "LabelP" + std::to_string(m)), m <= 6 ? "X" : std::to_string(m));
+    // The eighth income line in slot 9, the eighth deduction line in slot 12.
+    EXPECT_EQ(slot(form, plan, 0, "LabelKD9"), "2008");
+    EXPECT_EQ(slot(form, plan, 0, "LabelSS9"), "80.50");
+    EXPECT_EQ(slot(form, plan, 0, "LabelKod12"), "18");
+    EXPECT_EQ(slot(form, plan, 0, "LabelSum12"), "308.75");
+    // Whole-number slots round halves to the even neighbour: 5911.4 -> 5911, 5910.5 -> 5910.
+    EXPECT_EQ(slot(form, plan, 0, "LabelSIsch"), "5911");
+    EXPECT_EQ(slot(form, plan, 0, "LabelSUd"), "5910");
+    EXPECT_EQ(slot(form, plan, 0, "LabelKObch"), "120.50");
+    EXPECT_EQ(slot(form, plan, 0, "LabelDSD"), "15");
+    EXPECT_EQ(slot(form, plan, 0, "NSPRAV"), "12");
+    EXPECT_EQ(slot(form, plan, 0, "STATUS"), "1");
+    EXPECT_EQ(slot(form, plan, 0, "LNAME+' '+FNAME+' '+SNAME"), "ЩЕРБАКОВА ЕВГЕНИЯ КОНСТАНТИНОВНА");
+}
+
+TEST_F(CertificatePrint, BlankDatesZeroAmountsAndMissingLinesLeaveEmptySlots)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "ПУСТОЙ"}, {"SD1", "0"}, {"SD2", "150"},
+                       {"SD3", "12.5"}, {"SOBCH", "0"}, {"SUD", "0"}, {"SN", "0.4"}});
+    const long long few = fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "2"}, {"LNAME", "НЕПОЛНЫЙ"}});
+    fx.addIncome(few, "1010", "500", "", "");
+    fx.addIncome(few, "1020", "", "", "");
+    fx.addIncome(few, "1030", "700", "01", "70");
+    fx.addDeduction(few, "03", "400");
+    TReportS form(fx.db());
+    const PagePlan plan = layOut(form);
+    ASSERT_EQ(plan.pageCount, 2);
+
+    for (const char *name : {"LabelDRD", "LabelDRM", "LabelDRY", "LabelDSD", "LabelDSM", "LabelDSY",
+                             "LabelM1", "LabelSObch", "LabelSUd", "LabelSN", "LabelKObch"})
+        EXPECT_EQ(slot(form, plan, 0, name), "") << name;
+    EXPECT_EQ(slot(form, plan, 0, "LabelM2"), "150.00");
+    EXPECT_EQ(slot(form, plan, 0, "LabelM3"), "12.50");
+    for (const auto &prefix : {"LabelKD", "LabelSD", "LabelKS", "LabelSS"})
+        for (const std::string &name : suffixed(prefix, {1, 2, 3, 4, 6, 7, 8, 9}))
+            EXPECT_EQ(slot(form, plan, 0, name), "") << "no income lines: " << name;
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(slot(form, plan, 0, "LabelP" + std::to_string(m)), std::to_string(m));
+
+    EXPECT_EQ(slot(form, plan, 1, "LabelKD1"), "1010");
+    EXPECT_EQ(slot(form, plan, 1, "LabelSD1"), "500.00");
+    EXPECT_EQ(slot(form, plan, 1, "LabelKD2"), "1020");
+    EXPECT_EQ(slot(form, plan, 1, "LabelSD2"), "");
+    EXPECT_EQ(slot(form, plan, 1, "LabelSS3"), "70.00");
+    for (const std::string &name : suffixed("LabelKD", {4, 6, 7, 8, 9}))
+        EXPECT_EQ(slot(form, plan, 1, name), "") << "the last line is not repeated: " << name;
+    EXPECT_EQ(slot(form, plan, 1, "LabelKod2"), "03");
+    for (const std::string &name : suffixed("LabelSum", {3, 5, 6, 8, 9, 11, 12}))
+        EXPECT_EQ(slot(form, plan, 1, name), "") << name;
+}
+
+TEST_F(CertificatePrint, CopiesAreSeparateJobsEachHoldingAllIndividualsInOrder)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
+    fx.addCertificate({{"MARK", ""}, {"NSPRAV", "2"}, {"LNAME", "ГРИГОРЬЕВ"}});
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "3"}, {"LNAME", "БОРИСОВ"}});
+    EXPECT_EQ(printCertificates(fx.db(), test::writeSampleSettings(fx), host, test::confirmWith(jobs, out.path(), 3)),
+              PrintOutcome::Printed);
+    ASSERT_EQ(jobs.files.size(), 3u);
+    for (size_t j = 0; j < jobs.files.size(); ++j) {
+        SCOPED_TRACE("job " + std::to_string(j + 1));
+        EXPECT_EQ(jobs.titles[qsizetype(j)], QStringLiteral("Справка о доходах  физ. лица"));
+        const auto pages = test::readPdf(jobs.files[j]);
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_TRUE(pages[0].contains("АНДРЕЕВ"));
+        EXPECT_TRUE(pages[1].contains("БОРИСОВ"));
+    }
+}
+
+TEST_F(CertificatePrint, RegisterOrderIsPrintedAndTheRegisterWindowKeepsRowAndOrder)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "ЯКОВЛЕВ"}});
+    fx.addCertificate({{"MARK", ""}, {"NSPRAV", "2"}, {"LNAME", "ГРИГОРЬЕВ"}});
+    const long long a = fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "3"}, {"LNAME", "АНДРЕЕВ"}});
+    fx.addIncome(a, "1010", "10", "", "");
+    Table &base = fx.db().TableBase;
+    base.setIndexName("NAME");
+    ASSERT_TRUE(base.findKey({test::cp("ГРИГОРЬЕВ")}));
+    const long long current = static_cast<long long>(base.fieldByName("ID").asFloat());
+    fx.db().filterLines();
+
+    printCertificates(fx.db(), test::writeSampleSettings(fx), host, test::confirmWith(jobs, out.path(), 1));
+    ASSERT_EQ(jobs.files.size(), 1u);
+    const auto pages = test::readPdf(jobs.files[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].contains("АНДРЕЕВ"));   // in the register's order, by name
+    EXPECT_TRUE(pages[1].contains("ЯКОВЛЕВ"));
+
+    EXPECT_EQ(base.indexName(), "NAME");
+    EXPECT_FALSE(base.filtered());
+    EXPECT_FALSE(base.controlsDisabled());
+    EXPECT_EQ(static_cast<long long>(base.fieldByName("ID").asFloat()), current);
+    EXPECT_EQ(fx.db().TableDohod.filter(), Database::idFilter(current));
+    EXPECT_EQ(fx.db().TableVychet.filter(), Database::idFilter(current));
+    EXPECT_EQ(host.statuses, (std::vector<std::string>{"Печать справок . . .", ""}));
+    EXPECT_EQ(host.depth, 0);
+}
+
+TEST_F(CertificatePrint, HeaderSlotsOfAnAgentWhoIsAPerson)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
+    printCertificates(fx.db(), test::writeSampleSettings(fx, false), host, test::confirmWith(jobs, out.path(), 1));
+    ASSERT_EQ(jobs.files.size(), 1u);
+    const auto pages = test::readPdf(jobs.files[0]);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(test::findText(pages[0], "СИДОРОВ ПЁТР ИЛЬИЧ", 12.70, 42.86).found);
+    EXPECT_TRUE(pages[0].contains("6901234567"));
+    EXPECT_FALSE(pages[0].contains("6901234567/690101001"));
+    EXPECT_FALSE(pages[0].contains("ДОРВЕСТА"));
+}
+
+TEST_F(CertificatePrint, NothingMarkedWarnsEveryRunAndPrintsNothing)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
+    const std::string ini = test::writeSampleSettings(fx);
+    EXPECT_EQ(printCertificates(fx.db(), ini, host, test::confirmWith(jobs, out.path(), 1)), PrintOutcome::Printed);
+    Table &base = fx.db().TableBase;
+    base.first();
+    base.edit();
+    base.fieldByName("MARK").setAsString(" ");
+    base.post();
+
+    test::ScriptedDialogs dialogs;
+    runPrintCertificates(fx.db(), ini, host, dialogs);
+    EXPECT_EQ(dialogs.count(test::DialogKind::ChoosePrinter), 0);
+    EXPECT_EQ(dialogs.texts(test::DialogKind::Warn),
+              QStringList{QStringLiteral("Нет отмеченных физ.лиц\n\rдля печати справок")});
+    EXPECT_EQ(jobs.files.size(), 1u);
+    EXPECT_FALSE(base.filtered());
+    EXPECT_EQ(host.depth, 0);
+}
+
+namespace {
+
+/// A print dialog that answers as scripted and points the printer at a PDF file.
+class PdfPrintDialog : public test::ScriptedDialogs
+{
+public:
+    explicit PdfPrintDialog(std::string path) : m_path(std::move(path)) {}
+    int copyCountAtPrint = 0;
+    bool choosePrinter(QPrinter &printer, int &copies) override
+    {
+        if (!ScriptedDialogs::choosePrinter(printer, copies))
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(m_path));
+        printer.setCopyCount(copies);
+        return true;
+    }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
+TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "2"}, {"LNAME", "БОРИСОВ"}});
+    const std::string ini = test::writeSampleSettings(fx);
+    const std::string pdf = out.file("dialog.pdf");
+    PdfPrintDialog dialogs(pdf);
+    dialogs.printers = {std::nullopt, 2};
+
+    runPrintCertificates(fx.db(), ini, host, dialogs);   // cancelled: silent, nothing written
+    EXPECT_TRUE(dialogs.texts(test::DialogKind::Warn).isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+
+    runPrintCertificates(fx.db(), ini, host, dialogs);
+    const auto pages = test::readPdf(pdf);
+    ASSERT_EQ(pages.size(), 4u);
+    const char *order[] = {"АНДРЕЕВ", "БОРИСОВ", "АНДРЕЕВ", "БОРИСОВ"};
+    for (int p = 0; p < 4; ++p)
+        EXPECT_TRUE(pages[size_t(p)].contains(order[p])) << "page " << p + 1;
+    EXPECT_EQ(dialogs.count(test::DialogKind::ChoosePrinter), 2);
+    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(dialogs.unscripted(), 0);
+}
