@@ -1,25 +1,22 @@
 // libFuzzer target of the settings file: any bytes as the file, read in all three forms, one key
-// rewritten, and then every other key must read exactly as before.
+// rewritten, and then every other key must read exactly as before; a value written reads back
+// as it was written.
 #include "DbError.h"
 #include "IniFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+/// The settings file of this run; removed after every input.
 const std::string &scratchFile()
 {
-    static const std::string path = [] {
-        std::string dir = "/tmp/fuzz-ini-" + std::to_string(::getpid());
-        ::mkdir(dir.c_str(), 0700);
-        return dir + "/Dorvesta.ini";
-    }();
+    static const std::string path = "/tmp/fuzz-ini-" + std::to_string(::getpid()) + ".ini";
     return path;
 }
 
@@ -31,6 +28,19 @@ void put(const std::string &path, const uint8_t *data, size_t size)
     if (size && std::fwrite(data, 1, size, f) != size)
         std::abort();
     std::fclose(f);
+}
+
+std::string contents(const std::string &path)
+{
+    std::string s;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
 }
 
 /// A name found after the first '[' (up to ']') and before the first '=' of the input, so that
@@ -129,11 +139,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
+    // Any value without a line break reads back exactly as written.
+    std::string value;
+    for (size_t i = size > 40 ? size - 40 : 0; i < size; ++i)
+        if (data[i] != '\r' && data[i] != '\n')
+            value += char(data[i]);
+    try {
+        ini.writeString(sections[si], keys[ki], value);
+        if (ini.readString(sections[si], keys[ki], "\x01") != value)
+            std::abort();
+    } catch (const dv::DbError &) {
+        if (written) // the names were accepted before: they must be now
+            std::abort();
+    }
+
     // A value with a line break is always refused and leaves the file alone.
+    const std::string kept = contents(path);
     try {
         ini.writeString("Settings", "INN", "1\r\n[System]");
         std::abort();
     } catch (const dv::DbError &) {
     }
+    if (contents(path) != kept)
+        std::abort();
+    ::unlink(path.c_str());
     return 0;
 }
