@@ -75,7 +75,10 @@ struct Table::Impl
     std::string buf;            ///< the row being edited or inserted
     int prevPos = -1;           ///< insert: the position current before append
     int tag = -1;
-    detail::KeyOrder order;
+    detail::KeyOrder order;                       ///< of the active tag (none: stored order)
+    std::vector<detail::KeyOrder> tagOrders;      ///< of every tag of the schema
+    std::vector<std::vector<uint32_t>> tagRows;   ///< per tag: every live record in its order
+    std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
     detail::RowFilter filter;
     std::map<int, ValueIndex> valueIndexes;       ///< built on the first filter on the field
@@ -132,6 +135,56 @@ struct Table::Impl
                                    [this](uint32_t a, uint32_t b) { return order.less(a, b); });
         pos = int(it - view.begin());
         view.insert(it, rec);
+    }
+    /// Every live record in the order of a tag, sorted once and then kept current, so that
+    /// switching tags costs a copy, not a sort.
+    const std::vector<uint32_t> &rowsOf(int t)
+    {
+        if (!tagBuilt[size_t(t)]) {
+            auto &rows = tagRows[size_t(t)];
+            rows.clear();
+            const uint32_t n = file.recordCount();
+            for (uint32_t i = 0; i < n; ++i)
+                if (!file.isDeleted(i))
+                    rows.push_back(i);
+            const detail::KeyOrder &o = tagOrders[size_t(t)];
+            std::sort(rows.begin(), rows.end(), [&o](uint32_t a, uint32_t b) { return o.less(a, b); });
+            tagBuilt[size_t(t)] = 1;
+        }
+        return tagRows[size_t(t)];
+    }
+    /// Where a record stands in each made tag (-1 where it is not), by its present key.
+    std::vector<int> tagPositions(uint32_t rec) const
+    {
+        std::vector<int> positions(tagRows.size(), -1);
+        for (size_t t = 0; t < tagRows.size(); ++t) {
+            if (!tagBuilt[t])
+                continue;
+            const detail::KeyOrder &o = tagOrders[t];
+            const auto &rows = tagRows[t];
+            auto it = std::lower_bound(rows.begin(), rows.end(), rec, [&o](uint32_t a, uint32_t b) { return o.less(a, b); });
+            if (it != rows.end() && *it == rec)
+                positions[t] = int(it - rows.begin());
+        }
+        return positions;
+    }
+    void tagsErase(const std::vector<int> &positions)
+    {
+        for (size_t t = 0; t < tagRows.size(); ++t)
+            if (tagBuilt[t] && positions[t] >= 0)
+                tagRows[t].erase(tagRows[t].begin() + positions[t]);
+    }
+    void tagsInsert(uint32_t rec)
+    {
+        for (size_t t = 0; t < tagRows.size(); ++t) {
+            if (!tagBuilt[t])
+                continue;
+            const detail::KeyOrder &o = tagOrders[t];
+            auto &rows = tagRows[t];
+            rows.insert(std::lower_bound(rows.begin(), rows.end(), rec,
+                                         [&o](uint32_t a, uint32_t b) { return o.less(a, b); }),
+                        rec);
+        }
     }
     void setKeyValues(uint32_t rec)
     {
@@ -260,6 +313,7 @@ void Table::loaded()
     }
     d->valueIndexes.clear();
     d->buf.clear();
+    d->tagOrders.clear();
     setupOrder();
     rebuildView();
     goFirstQuietly();
@@ -267,19 +321,30 @@ void Table::loaded()
 
 void Table::setupOrder()
 {
-    std::vector<detail::KeyPart> parts;
-    if (d->tag >= 0)
-        for (const std::string &name : m_schema.tags[size_t(d->tag)].fields) {
-            const int f = m_schema.fieldIndex(name);
-            detail::KeyPart p;
-            p.offset = d->offsets[size_t(f)];
-            p.length = d->defs[size_t(f)].length;
-            p.numeric = d->defs[size_t(f)].type == FieldType::Numeric;
-            if (p.numeric)
-                p.values = &d->numKeys[f];
-            parts.push_back(p);
+    if (d->tagOrders.size() != m_schema.tags.size()) {
+        d->tagOrders.clear();
+        for (const TagDef &tag : m_schema.tags) {
+            std::vector<detail::KeyPart> parts;
+            for (const std::string &name : tag.fields) {
+                const int f = m_schema.fieldIndex(name);
+                detail::KeyPart p;
+                p.offset = d->offsets[size_t(f)];
+                p.length = d->defs[size_t(f)].length;
+                p.numeric = d->defs[size_t(f)].type == FieldType::Numeric;
+                if (p.numeric)
+                    p.values = &d->numKeys[f];
+                parts.push_back(p);
+            }
+            d->tagOrders.emplace_back();
+            d->tagOrders.back().set(&d->file, std::move(parts));
         }
-    d->order.set(&d->file, std::move(parts));
+        d->tagRows.assign(m_schema.tags.size(), {});
+        d->tagBuilt.assign(m_schema.tags.size(), 0);
+    }
+    if (d->tag >= 0)
+        d->order = d->tagOrders[size_t(d->tag)];
+    else
+        d->order.set(&d->file, {});
 }
 
 void Table::rebuildView()
@@ -293,6 +358,16 @@ void Table::rebuildView()
         auto it = idx.rows.find(d->filter.number);
         if (it != idx.rows.end())
             view = it->second;
+        if (d->order.active())
+            std::sort(view.begin(), view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
+    } else if (d->tag >= 0) {
+        const auto &rows = d->rowsOf(d->tag);
+        if (!filtering)
+            view = rows;
+        else
+            for (uint32_t rec : rows)
+                if (d->passes(d->file.record(rec), true))
+                    view.push_back(rec);
     } else {
         if (!filtering)
             view.reserve(n);
@@ -302,8 +377,6 @@ void Table::rebuildView()
                 view.push_back(i);
         }
     }
-    if (d->order.active())
-        std::sort(view.begin(), view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
 }
 
 void Table::goFirstQuietly()
@@ -432,10 +505,7 @@ void Table::setIndexName(const std::string &tag)
         return;
     const int64_t rec = recNo();
     setupOrder();
-    if (d->order.active())
-        std::sort(d->view.begin(), d->view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
-    else
-        std::sort(d->view.begin(), d->view.end());
+    rebuildView();
     restoreRow(rec);
     notify(DataEvent::DataSetChange);
 }
@@ -701,6 +771,7 @@ void Table::postEdit()
     std::vector<std::pair<int, double>> before;
     for (auto &[field, idx] : d->valueIndexes)
         before.emplace_back(field, d->valueOf(rec, field));
+    const std::vector<int> tagPositions = d->tagPositions(rec);
     d->file.writeRecord(rec, d->buf.data());
     for (auto &[field, old] : before) {
         const double now = d->valueOf(rec, field);
@@ -710,6 +781,8 @@ void Table::postEdit()
         }
     }
     d->setKeyValues(rec);
+    d->tagsErase(tagPositions);
+    d->tagsInsert(rec);
     d->view.erase(d->view.begin() + d->pos);
     if (d->passes(d->file.record(rec), m_filtered)) {
         d->insertIntoView(rec);
@@ -729,6 +802,7 @@ void Table::postInsert()
     for (auto &[field, idx] : d->valueIndexes)
         idx.add(rec, d->valueOf(rec, field));
     d->setKeyValues(rec);
+    d->tagsInsert(rec);
     if (d->passes(d->file.record(rec), m_filtered)) {
         d->insertIntoView(rec);
         d->eof = d->bof = false;
@@ -764,7 +838,9 @@ void Table::deleteRecord()
     if (d->view.empty())
         throw DbError("Таблица " + tableName() + " пуста: удалять нечего");
     const uint32_t rec = d->view[size_t(d->pos)];
+    const std::vector<int> tagPositions = d->tagPositions(rec);
     d->file.markDeleted(rec);
+    d->tagsErase(tagPositions);
     for (auto &[field, idx] : d->valueIndexes)
         idx.remove(rec, d->valueOf(rec, field));
     d->view.erase(d->view.begin() + d->pos);
