@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -149,6 +150,7 @@ void TFormSpr::FormShow()
             }
         }
     }
+    layout()->activate();
     m_grid->setFocus(Qt::OtherFocusReason);
 }
 

@@ -232,7 +232,7 @@ TEST_F(Editor, ClosingPostsAndRefusesAMalformedValue)
     key(Qt::Key_F2);
     EXPECT_TRUE(ed->isVisible());
     ASSERT_EQ(dialogs.count(DialogKind::Error), 1);
-    QTRY_COMPARE(focused(), static_cast<QWidget *>(nsprav));
+    EXPECT_TRUE(waitUntil([&] { return focused() == static_cast<QWidget *>(nsprav); }));
     nsprav->selectAll();
     typeText(nsprav, q("17"));
     key(Qt::Key_F2);
@@ -250,7 +250,7 @@ TEST_F(Editor, MalformedDateRefusedWhenLeft)
     typeText(dr, q("31022000"));
     key(Qt::Key_Tab);
     EXPECT_EQ(dialogs.count(DialogKind::Error), 1);
-    QTRY_COMPARE(focused(), static_cast<QWidget *>(dr));
+    EXPECT_TRUE(waitUntil([&] { return focused() == static_cast<QWidget *>(dr); }));
     EXPECT_TRUE(base().fieldByName("DR").isNull());
     dr->selectAll();
     typeText(dr, q("28022000"));

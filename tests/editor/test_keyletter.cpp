@@ -18,7 +18,7 @@ std::string letter(int vk)
     return c ? utf8(std::string(1, char(c))) : std::string();
 }
 
-TEST(KeyLetter, Table)
+TEST(EditorKeyLetter, Table)
 {
     const std::pair<int, const char *> rows[] = {
         {65, "Ф"}, {70, "А"}, {85, "Г"}, {81, "Й"}, {90, "Я"}, {77, "Ь"}, {186, "Ж"},
@@ -29,7 +29,7 @@ TEST(KeyLetter, Table)
         EXPECT_EQ(letter(vk), want) << vk;
 }
 
-TEST(KeyLetter, XKeycodes)
+TEST(EditorKeyLetter, XKeycodes)
 {
     EXPECT_EQ(dv::virtualKeyFromXKeycode(41), 'F');   // the key of F and А
     EXPECT_EQ(dv::virtualKeyFromXKeycode(30), 'U');
@@ -43,7 +43,7 @@ TEST(KeyLetter, XKeycodes)
     EXPECT_EQ(dv::virtualKeyFromXKeycode(0), 0);
 }
 
-TEST(KeyLetter, JumpCharacterWithoutScanCode)
+TEST(EditorKeyLetter, JumpCharacterWithoutScanCode)
 {
     dv::test::guiApp();   // offscreen: no scan codes, the fallback decides
     struct Row

@@ -31,7 +31,7 @@ struct TaxCase
     Twelve expected;
 };
 
-struct TaxFixture : ::testing::Test
+struct EditorTax : ::testing::Test
 {
     Fixture fx;
     long long id = 0;
@@ -63,7 +63,7 @@ struct TaxFixture : ::testing::Test
 
 const char *kNoPerc = "";
 
-TEST_F(TaxFixture, TableOfCases)
+TEST_F(EditorTax, TableOfCases)
 {
     const TaxCase cases[] = {
         {"eight empty lines give zeros whatever the deductions",
@@ -116,7 +116,7 @@ TEST_F(TaxFixture, TableOfCases)
     }
 }
 
-TEST_F(TaxFixture, RunningSumsAndFirstLine)
+TEST_F(EditorTax, RunningSumsAndFirstLine)
 {
     certificate({{"1010", "10", "01", "1"}, {"6001", "20", "", "2"}, {"6002", "30", "", "3"},
                  {"6003", "40", "", "4"}, {"", "5", "", ""}},
@@ -146,7 +146,7 @@ TEST_F(TaxFixture, RunningSumsAndFirstLine)
     EXPECT_EQ(fx.db().TableVychet.position(), 0);
 }
 
-TEST_F(TaxFixture, TypedTotalIsUsedByTaxableColumn)
+TEST_F(EditorTax, TypedTotalIsUsedByTaxableColumn)
 {
     certificate({{"1010", "1000", "01", "100"}}, {{"01", "50"}}, "12");
     dv::TaxCalc t = calc();
@@ -166,7 +166,7 @@ TEST_F(TaxFixture, TypedTotalIsUsedByTaxableColumn)
     EXPECT_EQ(value("SISCH"), 42.5);
 }
 
-TEST_F(TaxFixture, PageEntryFollowsCalc)
+TEST_F(EditorTax, PageEntryFollowsCalc)
 {
     certificate({{"1010", "1000", "", ""}}, {}, "12");
     dv::TaxCalc t = calc();
@@ -182,7 +182,7 @@ TEST_F(TaxFixture, PageEntryFollowsCalc)
     EXPECT_EQ(errors, 0);
 }
 
-TEST_F(TaxFixture, CompoundRunsSecondStepAfterFailure)
+TEST_F(EditorTax, CompoundRunsSecondStepAfterFailure)
 {
     // Two lines each of which fits the amount field but whose sum does not: "общая" fails.
     const dv::FieldDef &def = fx.db().TableBase.fieldByName("SOBCH").def();
@@ -206,7 +206,7 @@ TEST_F(TaxFixture, CompoundRunsSecondStepAfterFailure)
     EXPECT_EQ(value("SOBL"), 100);
 }
 
-TEST(TaxRound, HalvesToEven)
+TEST(EditorTaxRound, HalvesToEven)
 {
     struct { long double in, out; } rows[] = {
         {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.49L, 3}, {3.51L, 4}, {-0.5L, 0}, {-1.5L, -2},
