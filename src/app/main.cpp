@@ -1,8 +1,10 @@
-// The program entry.
-#include <cstdio>
+// The program entry: everything else lives in the dorvesta_app library.
+#include "App.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char *argv[])
 {
-    std::puts("Дорвеста 2.0: окна ещё не готовы.");
-    return 0;
+    QApplication app(argc, argv);
+    return dv::runApplication(app);
 }

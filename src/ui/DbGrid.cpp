@@ -125,6 +125,10 @@ void DbGrid::applyDefaultWidths()
             chars = qMax(chars, int(col.title.size()));
             w = chars * charWidth + 8;
         }
+        // A title always shows whole, with room for the sort marker.
+        const int title = horizontalHeader()->fontMetrics().horizontalAdvance(col.title) + 26;
+        if (!col.title.trimmed().isEmpty())
+            w = qMax(w, title);
         setColumnWidth(c, w);
     }
 }

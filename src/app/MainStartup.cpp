@@ -1,0 +1,240 @@
+// The register window's part of a run: the first show with the start-up sequence, the close
+// that ends the run, saving and the autosave timer.
+#include "TFormMain.h"
+
+#include "DbGrid.h"
+#include "Dialogs.h"
+#include "FormStore.h"
+#include "Codepage.h"
+#include "Guarded.h"
+#include "IniFile.h"
+#include "TFormSplash.h"
+#include "WaitCursor.h"
+
+#include "editor/TFormSprav.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <climits>
+
+namespace dv {
+
+namespace {
+const char kApplicationTitle[] = "Дорвеста 2.0";
+const QString kFormSection = QStringLiteral("FormMain");
+}
+
+void TFormMain::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        ui::FormStore store;
+        store.restoreWindow(kFormSection, this);
+        m_grid->restoreLayout(store, kFormSection);
+        if (!FormShow()) {
+            FormClose();
+            return;   // the window never appears; the run is over
+        }
+    }
+    QMainWindow::setVisible(visible);
+}
+
+template <class F>
+bool TFormMain::startStep(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception &e) {
+        startMessage(true, QString(), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TFormMain::startMessage(bool error, const QString &caption, const QString &text)
+{
+    // The splash window stays on top: it steps aside while a message is read.
+    const bool splashShown = m_splash && m_splash->isVisible();
+    if (splashShown)
+        m_splash->hide();
+    if (error)
+        ui::appDialogs().error(text, caption);
+    else
+        ui::appDialogs().inform(caption, text);
+    if (splashShown)
+        m_splash->show();
+}
+
+void TFormMain::status(const char *utf8)
+{
+    setStatus(cp::cp1251FromUtf8Lossy(utf8));
+}
+
+void TFormMain::splashStatus(const char *utf8)
+{
+    if (m_splash)
+        m_splash->setStatus(QString::fromUtf8(utf8));
+}
+
+bool TFormMain::FormShow()
+{
+    // 1. The command line.
+    bool pack = false;
+    bool rebuild = false;
+    for (const QString &arg : m_options.arguments) {
+        const QString a = arg.toUpper();
+        pack = pack || a == QStringLiteral("/P");
+        rebuild = rebuild || a == QStringLiteral("/R");
+    }
+
+    // 2. The program directory and the settings file.
+    m_programDir = m_options.programDir;
+    if (m_programDir.empty())
+        m_programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+    if (m_programDir.back() != '/')
+        m_programDir += '/';
+    m_settingsPath = settingsFilePath(m_programDir);
+    if (m_sprav)
+        m_sprav->setSettingsPath(m_settingsPath);
+    IniFile ini(m_settingsPath);
+
+    // 3. Autosave.
+    applyAutosave(ini.readBool("Settings", "Timer", false), ini.readInteger("Settings", "TimerInt", 10));
+
+    // 4, 5. An unclean previous run, or "/R": rebuild the indexes.
+    bool ok = true;
+    if (ini.readString("System", "ShutDown", "Error") == "Error") {
+        startMessage(false, QStringLiteral("Внимание !"),
+                     QStringLiteral("Предыдущее завершение программы было аварийным !\n"
+                                    "Необходимо переиндексировать базы данных."));
+        ok = startStep([this] { rebuildIndexes(); });
+    } else if (rebuild) {
+        ok = startStep([this] { rebuildIndexes(); });
+    }
+    if (!ok) {
+        finishStartUp();
+        return true;
+    }
+
+    // 6. The run is unfinished until the window closes.
+    m_markedRunning = startStep([&] { ini.writeString("System", "ShutDown", "Error"); });
+
+    // 7. Open the nine tables.
+    splashStatus("Открытие БД . . .");
+    try {
+        ui::WaitCursorScope wait;
+        m_db.openAll();
+    } catch (const DbError &e) {
+        startMessage(true, QStringLiteral("Ошибка !"),
+                     QStringLiteral("Не удается открыть базы данных !\n\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+
+    // 8. Packing on request.
+    if (pack && !startStep([this] { packTables(); })) {
+        finishStartUp();
+        return true;
+    }
+
+    // 9-11. The line filters, the enabling, the splash window and the caption.
+    startStep([this] { m_db.filterLines(); });
+    m_startedUp = true;
+    finishStartUp();
+    return true;
+}
+
+void TFormMain::finishStartUp()
+{
+    Enab();
+    m_splash.reset();
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    emit startUpFinished();
+}
+
+void TFormMain::rebuildIndexes()
+{
+    splashStatus("Переиндексация БД . . .");
+    ui::WaitCursorScope wait;
+    for (Table *t : m_db.indexed())
+        t->reindex();
+}
+
+void TFormMain::packTables()
+{
+    splashStatus("Упаковка БД . . .");
+    ui::WaitCursorScope wait;
+    for (Table *t : m_db.all())
+        t->pack();
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    e->accept();
+    QMainWindow::closeEvent(e);
+}
+
+void TFormMain::FormClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_timer->stop();
+    // A pending edit of a bound box goes into its row before the tables close.
+    for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+        if (t->isOpen())
+            guarded([t] { t->checkBrowseMode(); });
+    guarded([this] { m_db.closeAll(); });
+    // A run that stopped before marking itself unfinished (a failed rebuild) leaves the mark as
+    // it was, so that the next start rebuilds again.
+    if (m_markedRunning)
+        guarded([this] { IniFile(m_settingsPath).writeString("System", "ShutDown", "Normal"); });
+    if (isVisible()) {
+        ui::FormStore store;
+        store.saveWindow(kFormSection, this);
+        m_grid->saveLayout(store, kFormSection);
+    }
+    m_runEnded = true;
+    emit runEnded();
+}
+
+void TFormMain::N17Click()
+{
+    if (m_saving)
+        return;   // a tick while the save itself shows an error
+    m_saving = true;
+    status("Сохранение данных . . .");
+    beginWait();
+    guarded([this] {
+        for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+            if (t->isOpen() && t->isEditing())
+                t->post();
+        for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+            if (t->isOpen())
+                t->save();
+    });
+    setStatus({});
+    endWait();
+    m_saving = false;
+}
+
+void TFormMain::TimerTimer()
+{
+    N17Click();
+}
+
+void TFormMain::applyAutosave(bool on, int minutes)
+{
+    m_timer->stop();
+    if (minutes <= 0)
+        return;   // an interval of 0 never ticks
+    const long long ms = std::min<long long>(static_cast<long long>(minutes) * 60000, INT_MAX);
+    m_timer->setInterval(int(ms));
+    if (on)
+        m_timer->start();
+}
+
+} // namespace dv

@@ -1,0 +1,47 @@
+// One running program per user: a second start brings the first one forward and ends.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace dv {
+
+/// A lock file in the user's runtime folder decides whether an instance is running (a lock of
+/// a process that died is taken over at once); a local socket beside it only carries the
+/// request "bring yourself forward". An instance takes the lock when its start-up is complete
+/// (its window carries the program's title), so a start during another's start-up is not
+/// refused.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    /// folder: where the lock and the socket live; empty for the user's runtime folder.
+    explicit SingleInstance(const QString &folder = QString(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    /// True when a started instance holds the lock; the request to come forward is then sent.
+    bool forwardToRunning();
+    /// Takes the lock and listens for requests; false when another instance got it first.
+    bool claim();
+    bool isClaimed() const { return m_claimed; }
+
+    QString lockPath() const;
+    QString socketPath() const;
+
+signals:
+    /// Another start asked this instance to come forward.
+    void raiseRequested();
+
+private:
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+    bool m_claimed = false;
+};
+
+} // namespace dv

@@ -1,0 +1,172 @@
+// The register window: the hub of the program.
+#pragma once
+
+#include "CommandHost.h"
+#include "Database.h"
+#include "StartOptions.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+
+namespace dv {
+
+namespace ui {
+class DbGrid;
+class TextBox;
+}
+
+class TFormAbout;
+class TFormErrors;
+class TFormNastr;
+class TFormSplash;
+class TFormSpr;
+class TFormSprav;
+class TFormTbl;
+class IniFile;
+
+/// Owns the nine tables and their data sources for the run, lists the certificates, keeps the
+/// current one (the line tables always show its lines) and hosts every command. Its first show
+/// runs the start-up sequence (opening the tables before the window appears); closing it ends
+/// the run. Handlers carry the names of the menu items and buttons they serve.
+///
+/// Widgets carry object names for tests: "RxDBGrid1", "EditFind", "StatusBar1", the tool buttons
+/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30".
+class TFormMain : public QMainWindow, public CommandHost
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(StartOptions options = {}, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    Database &db() { return m_db; }
+    /// The other windows, created after this one (not owned).
+    void setWindows(TFormSprav *sprav, TFormAbout *about, TFormNastr *nastr, TFormSpr *spr,
+                    TFormErrors *errors, TFormTbl *tbl);
+    /// The splash window, destroyed at the end of start-up.
+    void setSplash(std::unique_ptr<TFormSplash> splash);
+    TFormSplash *splash() const { return m_splash.get(); }
+
+    /// Set at the first show.
+    const std::string &programDir() const { return m_programDir; }
+    const std::string &settingsPath() const { return m_settingsPath; }
+    QTimer *timer() const { return m_timer; }
+    /// The start-up sequence ran to its end.
+    bool isStartedUp() const { return m_startedUp; }
+    /// The run has ended (the window was closed, or start-up could not open the tables).
+    bool isRunEnded() const { return m_runEnded; }
+
+    ui::DbGrid *grid() const { return m_grid; }
+    ui::TextBox *editFind() const { return m_editFind; }
+    QString statusText() const;
+
+    // CommandHost: the status panel and the nested wait cursor.
+    void setStatus(const std::string &cp1251) override;
+    void beginWait() override;
+    void endWait() override;
+
+    // Handlers (public so that tests run them as the user would).
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N8Click();
+    void N10Click();
+    void N12Click();
+    void N14Click();
+    void N15Click();
+    void N16Click();
+    void N17Click();
+    void N21Click();
+    void N22Click();
+    void N23Click();
+    void N24Click();
+    void N25Click();
+    void N26Click();
+    void N27Click();
+    void N29Click();
+    void N30Click();
+    void EditFindChange();
+    void Enab();
+    void TimerTimer();
+    void SourceBaseDataChange();
+    /// The autosave timer as the settings say (on/off, minutes); 0 or less never ticks.
+    void applyAutosave(bool on, int minutes);
+
+    /// Brings the program forward: restores a minimised window, else raises an open enabled
+    /// dialog of it, else this window.
+    void bringToFront();
+
+signals:
+    /// Start-up is complete and the window carries the program's title.
+    void startUpFinished();
+    /// The register window closed: the program ends.
+    void runEnded();
+
+protected:
+    void setVisible(bool visible) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct Ui;
+    StartOptions m_options;
+    Database m_db;
+    std::unique_ptr<TFormSplash> m_splash;
+    std::string m_programDir;
+    std::string m_settingsPath;
+    QTimer *m_timer = nullptr;
+    ui::DbGrid *m_grid = nullptr;
+    ui::TextBox *m_editFind = nullptr;
+    QLabel *m_status = nullptr;
+    std::unique_ptr<Ui> m_ui;
+    TFormSprav *m_sprav = nullptr;
+    TFormAbout *m_about = nullptr;
+    TFormNastr *m_nastr = nullptr;
+    TFormSpr *m_spr = nullptr;
+    TFormErrors *m_errors = nullptr;
+    TFormTbl *m_tbl = nullptr;
+    int m_sourceBaseSubscription = 0;
+    bool m_shownOnce = false;
+    bool m_startedUp = false;
+    bool m_runEnded = false;
+    bool m_closing = false;
+    bool m_saving = false;
+    bool m_markedRunning = false;   ///< this run wrote "ShutDown" = "Error"
+
+    void buildMenu();
+    void buildToolBar();
+    void buildGrid();
+    /// How much wider than the classic 8-point dialog font the window's font is (at least 1).
+    double widthScale() const;
+    /// The start-up sequence; false when the run ends (the tables could not be opened).
+    bool FormShow();
+    void FormClose();
+    void finishStartUp();
+    void splashStatus(const char *utf8);
+    /// The status panel from a UTF-8 text.
+    void status(const char *utf8);
+    /// A step of start-up: an error is shown (with the splash window out of its way); false
+    /// when the step failed.
+    template <class F> bool startStep(F &&f);
+    void startMessage(bool error, const QString &caption, const QString &text);
+    void rebuildIndexes();
+    void packTables();
+    bool RxDBGrid1KeyDown(QKeyEvent *e);
+    void RxDBGrid1CellClick(int row, int column);
+    void RxDBGrid1TitleBtnClick(int column);
+    bool RxDBGrid1GetBtnParams(int column) const;
+    void markAll(bool mark);
+    void toggleMark();
+    void openEditor();
+    long long nextCertificateId(IniFile &ini);
+};
+
+} // namespace dv
