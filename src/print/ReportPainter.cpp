@@ -68,7 +68,7 @@ ReportPainter::ReportPainter(const Report &report, QPainter &painter, const Devi
 {
 }
 
-const QFont &ReportPainter::font(const FontSpec &spec)
+std::string ReportPainter::fontKey(const FontSpec &spec)
 {
     std::string key = spec.family;
     key += '|';
@@ -76,6 +76,23 @@ const QFont &ReportPainter::font(const FontSpec &spec)
     key += spec.bold ? 'b' : '-';
     key += spec.italic ? 'i' : '-';
     key += spec.underline ? 'u' : '-';
+    return key;
+}
+
+double ReportPainter::advance(const FontSpec &spec, const QFont &f, const std::string &text, const QString &s)
+{
+    std::string key = fontKey(spec);
+    key += '\x01';
+    key += text;
+    auto it = m_advances.find(key);
+    if (it == m_advances.end())
+        it = m_advances.emplace(std::move(key), QFontMetricsF(f, m_painter.device()).horizontalAdvance(s)).first;
+    return it->second;
+}
+
+const QFont &ReportPainter::font(const FontSpec &spec)
+{
+    std::string key = fontKey(spec);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         QFont f(fromCp1251(spec.family));
@@ -146,11 +163,9 @@ void ReportPainter::paintBoxOutline(const ReportElement &e, double bandY)
 void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
 {
     const QFont &f = font(e.font);
-    m_painter.setFont(f);
-    const QFontMetricsF fm(f, m_painter.device());
     const QString s = fromCp1251(text);
     QRectF r = m_geo.rect(e.rect, bandY);
-    const double natural = fm.horizontalAdvance(s);
+    const double natural = s.isEmpty() ? 0 : advance(e.font, f, text, s);
     if (e.autoWidth)
         r.setWidth(natural);
     if (e.opaque)
@@ -162,6 +177,7 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
     }
     if (s.isEmpty())
         return;
+    m_painter.setFont(f);
     m_painter.setPen(Qt::black);
     const int flags = int(qtAlign(e.align) | Qt::AlignTop);
     // An element one line high keeps its text on that line, standing out beyond the element
@@ -202,9 +218,6 @@ void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)
     for (const std::string &l : e.lines)
         lines << fromCp1251(l);
 
-    // Measure at the design size, then scale the block so that it fills the rectangle: the
-    // lines run along its height, side by side across its width.
-    FontSpec spec = e.font;
     const auto measure = [&](const QFont &f, double &length, double &thickness) {
         const QFontMetricsF fm(f, m_painter.device());
         length = 0;
@@ -212,10 +225,17 @@ void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)
             length = std::max(length, fm.horizontalAdvance(l));
         thickness = fm.lineSpacing() * lines.size();
     };
+    // Measured at the design size, the block is scaled to fill the rectangle: the lines run
+    // along its height, side by side across its width.
+    FontSpec spec = e.font;
     double length = 0, thickness = 0;
-    measure(font(spec), length, thickness);
-    const double scale = std::min(r.height() / length, r.width() / thickness);
-    spec.pointSize = std::floor(spec.pointSize * scale * 10) / 10;
+    auto fitted = m_verticalSizes.find(&e);
+    if (fitted == m_verticalSizes.end()) {
+        measure(font(spec), length, thickness);
+        const double scale = std::min(r.height() / length, r.width() / thickness);
+        fitted = m_verticalSizes.emplace(&e, std::floor(spec.pointSize * scale * 10) / 10).first;
+    }
+    spec.pointSize = fitted->second;
     const QFont &f = font(spec);
     measure(f, length, thickness);
     const QFontMetricsF fm(f, m_painter.device());
