@@ -7,6 +7,7 @@
 #include "KeyPreview.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QHeaderView>
@@ -32,8 +33,12 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
 
     m_grid = new ui::DbGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setSource(&m_db.SourceS, {{"KOD", QStringLiteral("Код"), 74},
-                                      {"TEXT", QStringLiteral("Наименование"), 358}});
+    // Client area 470 x 300 and columns of 74 and 358 pixels at the 8-point desktop font
+    // (5 x 13 pixels a character), grown with the font in use.
+    const QFontMetrics fm = fontMetrics();
+    auto wide = [&](int px) { return px * fm.averageCharWidth() / 5; };
+    m_grid->setSource(&m_db.SourceS, {{"KOD", QStringLiteral("Код"), wide(74)},
+                                      {"TEXT", QStringLiteral("Наименование"), wide(358)}});
     m_grid->horizontalHeader()->setStretchLastSection(false);
     box->addWidget(m_grid, 1);
 
@@ -87,8 +92,7 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
 
     ui::FormStore store;
     m_grid->restoreLayout(store, kSection);
-    // Client area 470 x 300.
-    resize(470, 300);
+    resize(wide(470), 300 * fm.height() / 13);
 }
 
 TFormSpr::~TFormSpr()

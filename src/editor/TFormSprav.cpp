@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -143,8 +144,11 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
     ui::FormStore store;
     w.gridDohod->restoreLayout(store, kSection);
     w.gridVychet->restoreLayout(store, kSection);
-    adjustSize();
-    setFixedSize(size().expandedTo(QSize(455, 387)));
+    // A dialog frame of 455 x 387 at the 8-point desktop font (5 x 13 pixels a character),
+    // grown with the font in use and to what the pages need.
+    const QFontMetrics fm = fontMetrics();
+    const QSize scaled(455 * fm.averageCharWidth() / 5, 387 * fm.height() / 13);
+    setFixedSize(scaled.expandedTo(minimumSizeHint()));
 }
 
 TFormSprav::~TFormSprav()
