@@ -28,6 +28,7 @@ void TFormSplash::setStatus(const QString &text)
     m_status = text;
     if (isVisible())
         repaint();
+    emit statusChanged(text);
 }
 
 void TFormSplash::paintEvent(QPaintEvent *)

@@ -19,6 +19,9 @@ public:
     QString status() const { return m_status; }
     const QImage &picture() const { return m_picture; }
 
+signals:
+    void statusChanged(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *e) override;
 
