@@ -29,14 +29,29 @@ struct PdfPage
 /// The pages of a PDF file; fails the test (and returns none) when pdftotext cannot read it.
 std::vector<PdfPage> readPdf(const std::string &path);
 
+enum class At { Left, Centre, Right };
+
 /// Where a one-line text stands on a page: the first and last of its words.
 struct TextHit
 {
     bool found = false;
     double left = 0, right = 0, top = 0, bottom = 0;
 };
-/// The occurrence of a text (its words in order on one line) nearest to (x, y).
-TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y);
+/// The occurrence of a text (its words in order on one line) whose top and left edge (or centre,
+/// or right edge) are nearest to (x, y).
+TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y, At anchor = At::Left);
+
+/// A text of a layout table: its first line, where it starts and how it is aligned.
+struct ExpectedText
+{
+    std::string text;   ///< UTF-8, the element's first line
+    double x, y, w;     ///< mm; w is needed for centred and right-aligned texts
+    At align;
+    double pt;          ///< point size
+};
+/// Checks that every text stands where the table says (within 0.25 mm, band origin at bandY)
+/// and prints at its point size.
+void expectTextsAt(const PdfPage &page, const std::vector<ExpectedText> &table, double bandY = 0);
 
 /// A page, or a part of it, rendered in grey.
 struct PageImage

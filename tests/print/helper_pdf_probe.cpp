@@ -110,7 +110,7 @@ std::vector<PdfPage> readPdf(const std::string &path)
     return pages;
 }
 
-TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y)
+TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y, At anchor)
 {
     std::vector<std::string> wanted;
     std::istringstream in(utf8);
@@ -125,13 +125,42 @@ TextHit findText(const PdfPage &page, const std::string &utf8, double x, double 
             match = words[i + k].text == wanted[k] && std::abs(words[i + k].y0 - words[i].y0) < 0.3;
         if (!match)
             continue;
-        const double d = std::hypot(words[i].x0 - x, words[i].y0 - y);
+        const double left = words[i].x0, right = words[i + wanted.size() - 1].x1;
+        const double ax = anchor == At::Left ? left : anchor == At::Right ? right : (left + right) / 2;
+        const double d = std::hypot(ax - x, words[i].y0 - y);
         if (d < bestDistance) {
             bestDistance = d;
             best = {true, words[i].x0, words[i + wanted.size() - 1].x1, words[i].y0, words[i].y1};
         }
     }
     return best;
+}
+
+void expectTextsAt(const PdfPage &page, const std::vector<ExpectedText> &table, double bandY)
+{
+    constexpr double tolerance = 0.25;
+    for (const ExpectedText &t : table) {
+        const double y = bandY + t.y;
+        SCOPED_TRACE(t.text + " at " + std::to_string(t.x) + ", " + std::to_string(y));
+        const double ax = t.align == At::Left ? t.x : t.align == At::Right ? t.x + t.w : t.x + t.w / 2;
+        const TextHit hit = findText(page, t.text, ax, y, t.align);
+        ASSERT_TRUE(hit.found);
+        EXPECT_NEAR(hit.top, y, tolerance);
+        switch (t.align) {
+        case At::Left:
+            EXPECT_NEAR(hit.left, t.x, tolerance);
+            break;
+        case At::Right:
+            EXPECT_NEAR(hit.right, t.x + t.w, tolerance);
+            break;
+        case At::Centre:
+            EXPECT_NEAR((hit.left + hit.right) / 2, t.x + t.w / 2, tolerance);
+            break;
+        }
+        // Liberation Sans (Arial's metrics): a line is ascent + descent high.
+        const double height = t.pt * 25.4 / 72 * (1854.0 + 434.0) / 2048.0;
+        EXPECT_NEAR(hit.bottom - hit.top, height, 0.05) << "point size " << t.pt;
+    }
 }
 
 PageImage renderPdfPage(const std::string &path, int page, int dpi, double x, double y, double w, double h)

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,23 +22,10 @@ using namespace dv;
 
 namespace {
 
-enum A { L, C, R };
-
-struct Text
-{
-    std::string text;   ///< the element's first line
-    double x, y, w;     ///< w is needed for centred and right-aligned texts
-    A align;
-    double pt;
-};
+using Text = test::ExpectedText;
+constexpr test::At L = test::At::Left, C = test::At::Centre, R = test::At::Right;
 
 constexpr double kTolerance = 0.25;
-
-/// The height of a printed line of the font at a size (Liberation Sans: ascent + descent).
-double glyphHeight(double pt)
-{
-    return pt * 25.4 / 72 * (1854.0 + 434.0) / 2048.0;
-}
 
 std::vector<Text> captions()
 {
@@ -246,12 +235,17 @@ protected:
         s_fx = new test::Fixture;
         s_out = new test::TempDir;
         test::addSampleIndividual(*s_fx);
+        s_fx->addCertificate({{"MARK", "Ц"}, {"NSPRAV", "13"}, {"LNAME", "ПУСТОЙ"}});
         test::JobLog jobs;
         test::RecordingHost host;
         printCertificates(s_fx->db(), test::writeSampleSettings(*s_fx), host, test::confirmWith(jobs, s_out->path(), 1));
         ASSERT_EQ(jobs.files.size(), 1u);
         s_pdf = jobs.files[0];
         s_pages = test::readPdf(s_pdf);
+        // To look at the page: DORVESTA_KEEP_PDF=/some/folder keeps a copy there.
+        if (const char *keep = std::getenv("DORVESTA_KEEP_PDF"))
+            std::filesystem::copy_file(s_pdf, std::string(keep) + "/certificate-sample.pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
     }
     static void TearDownTestSuite()
     {
@@ -261,25 +255,8 @@ protected:
 
     static void expectAt(const std::vector<Text> &table)
     {
-        ASSERT_EQ(s_pages.size(), 1u);
-        for (const Text &t : table) {
-            SCOPED_TRACE(t.text + " at " + std::to_string(t.x) + ", " + std::to_string(t.y));
-            const test::TextHit hit = test::findText(s_pages[0], t.text, t.x, t.y);
-            ASSERT_TRUE(hit.found);
-            EXPECT_NEAR(hit.top, t.y, kTolerance);
-            switch (t.align) {
-            case L:
-                EXPECT_NEAR(hit.left, t.x, kTolerance);
-                break;
-            case R:
-                EXPECT_NEAR(hit.right, t.x + t.w, kTolerance);
-                break;
-            case C:
-                EXPECT_NEAR((hit.left + hit.right) / 2, t.x + t.w / 2, kTolerance);
-                break;
-            }
-            EXPECT_NEAR(hit.bottom - hit.top, glyphHeight(t.pt), 0.05) << "point size " << t.pt;
-        }
+        ASSERT_EQ(s_pages.size(), 2u);
+        test::expectTextsAt(s_pages[0], table);
     }
 
     static test::Fixture *s_fx;
@@ -305,32 +282,35 @@ TEST_F(CertificateForm, SlotsAtTheirPlacesAndSizes)
     expectAt(slotTexts());
 }
 
-TEST_F(CertificateForm, BoxEdgesWhereTheyBelong)
+TEST_F(CertificateForm, BoxEdgesWhereTheyBelongOnEveryPage)
 {
-    const test::PageImage page = test::renderPdfPage(s_pdf, 1, 200);
-    for (const Box &b : boxes()) {
-        SCOPED_TRACE(std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.w) + ", "
-                     + std::to_string(b.h));
-        for (double f : {0.2, 0.5, 0.8}) {
-            EXPECT_TRUE(page.darkNear(b.x + b.w * f, b.y, kTolerance)) << "top " << f;
-            EXPECT_TRUE(page.darkNear(b.x + b.w * f, b.y + b.h, kTolerance)) << "bottom " << f;
-            EXPECT_TRUE(page.darkNear(b.x, b.y + b.h * f, kTolerance)) << "left " << f;
-            EXPECT_TRUE(page.darkNear(b.x + b.w, b.y + b.h * f, kTolerance)) << "right " << f;
+    for (int p = 1; p <= 2; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        const test::PageImage page = test::renderPdfPage(s_pdf, p, 200);
+        for (const Box &b : boxes()) {
+            SCOPED_TRACE(std::to_string(b.x) + ", " + std::to_string(b.y) + ", " + std::to_string(b.w) + ", "
+                         + std::to_string(b.h));
+            for (double f : {0.2, 0.5, 0.8}) {
+                EXPECT_TRUE(page.darkNear(b.x + b.w * f, b.y, kTolerance)) << "top " << f;
+                EXPECT_TRUE(page.darkNear(b.x + b.w * f, b.y + b.h, kTolerance)) << "bottom " << f;
+                EXPECT_TRUE(page.darkNear(b.x, b.y + b.h * f, kTolerance)) << "left " << f;
+                EXPECT_TRUE(page.darkNear(b.x + b.w, b.y + b.h * f, kTolerance)) << "right " << f;
+            }
         }
+        // The rules of block 6 and the writing lines of blocks 1 and 5.
+        for (double x : {71.97, 102.13, 130.70, 160.34})
+            for (double y : {214.0, 226.0, 238.0})
+                EXPECT_TRUE(page.darkNear(x, y, kTolerance)) << x << ", " << y;
+        int dots = 0;
+        for (double x = 13.0; x < 187.0; x += 0.5)
+            dots += page.darkNear(x, 47.88, kTolerance) && page.darkNear(x, 199.77, kTolerance);
+        EXPECT_GT(dots, 200);
+        // No box between the halves of block 3, and nothing below the form's foot at 272.00.
+        for (double y = 130.0; y < 151.0; y += 1.0)
+            EXPECT_FALSE(page.darkNear(105.56, y, 0.5)) << y;
+        for (double x = 0; x < 190; x += 0.25)
+            ASSERT_FALSE(page.darkNear(x, 273.0, 0.5)) << x;
     }
-    // The rules of block 6 and the writing lines of blocks 1 and 5.
-    for (double x : {71.97, 102.13, 130.70, 160.34})
-        for (double y : {214.0, 226.0, 238.0})
-            EXPECT_TRUE(page.darkNear(x, y, kTolerance)) << x << ", " << y;
-    int dots = 0;
-    for (double x = 13.0; x < 187.0; x += 0.5)
-        dots += page.darkNear(x, 47.88, kTolerance) && page.darkNear(x, 199.77, kTolerance);
-    EXPECT_GT(dots, 200);
-    // No box between the halves of block 3, and nothing below the form's foot at 272.00.
-    for (double y = 130.0; y < 151.0; y += 1.0)
-        EXPECT_FALSE(page.darkNear(105.56, y, 0.5)) << y;
-    for (double x = 0; x < 190; x += 0.25)
-        ASSERT_FALSE(page.darkNear(x, 273.0, 0.5)) << x;
 }
 
 TEST_F(CertificateForm, VerticalCaptionsReadBottomToTop)

@@ -250,3 +250,37 @@ TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
     EXPECT_EQ(host.depth, 0);
     EXPECT_EQ(dialogs.unscripted(), 0);
 }
+
+namespace {
+
+/// A printer that fails when the job starts, as a driver might.
+class FailingSink : public PrintSink
+{
+public:
+    QPagedPaintDevice &beginJob(const QString &) override { throw std::runtime_error("printer is off"); }
+    QPainter &painter() override { throw std::logic_error("unreachable"); }
+    void newPage() override {}
+    void endJob() override {}
+};
+
+} // namespace
+
+TEST_F(CertificatePrint, APrinterErrorReachesTheCallerWithTheRegisterRestored)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
+    fx.addCertificate({{"MARK", ""}, {"NSPRAV", "2"}, {"LNAME", "БОРИСОВ"}});
+    Table &base = fx.db().TableBase;
+    base.last();
+    const ChoosePrint failing = [] {
+        PrintChoice c;
+        c.sink = std::make_unique<FailingSink>();
+        return c;
+    };
+    EXPECT_THROW(printCertificates(fx.db(), test::writeSampleSettings(fx), host, failing), std::runtime_error);
+    EXPECT_FALSE(base.filtered());
+    EXPECT_FALSE(base.controlsDisabled());
+    EXPECT_FALSE(fx.db().TableDohod.controlsDisabled());
+    EXPECT_EQ(test::utf8(base.fieldByName("LNAME").asString()), "БОРИСОВ");
+    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(host.statuses.back(), "");
+}

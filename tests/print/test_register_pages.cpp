@@ -143,6 +143,70 @@ TEST_F(RegisterPrint, PageBreaks)
     }
 }
 
+TEST_F(RegisterPrint, TextsAndBoxesAtTheirPlaces)
+{
+    fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "7"}, {"LNAME", "ИВАНОВ"}, {"FNAME", "ИВАН"},
+                       {"SNAME", "ИВАНОВИЧ"}, {"SOBCH", "120.5"}, {"SUD", "12"}});
+    const auto pages = print();
+    ASSERT_EQ(pages.size(), 1u);
+    using T = test::ExpectedText;
+    constexpr test::At L = test::At::Left, C = test::At::Centre, R = test::At::Right;
+    const double header = 91.81, row = header + 6.88, summary = row + 6.09;
+    test::expectTextsAt(pages[0], {
+        T{"Приложение № 10", 158.75, 0.00, 31.49, R, 8},
+        T{"к инструкции Государственной налоговой службы РФ", 110.07, 3.17, 79.64, R, 8},
+        T{"от 26.06.95 № 35", 110.07, 6.35, 79.64, R, 8},
+        T{"РЕЕСТР", 57.41, 14.82, 73.82, C, 12},
+        T{"сведений о доходах физических лиц за 2000 г.", 30.16, 20.11, 128.32, C, 12},
+        T{"ИСТОЧНИК ВЫПЛАТЫ:", 1.59, 29.37, 0, L, 10}, T{"ООО ДОРВЕСТА", 43.92, 29.37, 0, L, 10},
+        T{"ИНН источника выплаты:", 1.59, 35.19, 0, L, 10}, T{"6901234567/690101001", 43.92, 35.19, 0, L, 10},
+        T{"ПОЛУЧАТЕЛЬ:", 1.59, 43.13, 0, L, 10}, T{"6950", 28.57, 43.13, 0, L, 10},
+        T{"Должность ответственного лица:", 1.59, 48.95, 0, L, 10},
+        T{"ФИО ответственного лица:", 1.59, 54.77, 0, L, 10},
+        T{"Реестр № 3 от", 1.59, 64.29, 0, L, 10},
+        T{"Количество представленных документов: 1", 1.59, 73.55, 0, L, 10},
+        T{"ПРЕДСТАВЛЕННЫЕ ДОКУМЕНТЫ", 57.94, 84.14, 73.82, C, 12},
+    });
+    test::expectTextsAt(pages[0], {
+        T{"№ справки", 1.59, 1.06, 19.84, C, 8}, T{"ФИО", 25.40, 1.06, 97.63, C, 8},
+        T{"Вал. год. доход", 128.06, 1.06, 26.19, C, 8}, T{"Удержанный П/Н", 157.16, 1.06, 31.49, C, 8},
+    }, header);
+    test::expectTextsAt(pages[0], {
+        T{"7", 1.06, 1.06, 20.90, R, 9}, T{"ИВАНОВ ИВАН ИВАНОВИЧ", 30.69, 1.06, 0, L, 9},
+        T{"120.50", 127.00, 1.06, 27.78, R, 9}, T{"12", 157.16, 1.06, 31.49, R, 9},
+    }, row);
+    test::expectTextsAt(pages[0], {
+        T{"Итого:", 1.06, 1.06, 12.44, C, 9}, T{"120.50", 127.00, 1.06, 27.78, R, 9},
+        T{"12", 157.16, 1.06, 31.49, R, 9},
+        T{"Руководитель", 1.59, 11.64, 0, L, 10}, T{"ИВАНОВ И.И.", 91.02, 11.64, 0, L, 10},
+        T{"Главный бухгалтер", 1.59, 17.99, 0, L, 10}, T{"ПЕТРОВА А.А.", 91.02, 17.99, 0, L, 10},
+        T{"М.П.", 1.59, 24.87, 0, L, 10}, T{"Дата представления в ГНИ", 1.59, 31.75, 0, L, 10},
+        T{"\"___\"______________ _____г.", 47.62, 31.75, 0, L, 10},
+        T{"Подпись должностного лица ________________________", 1.85, 37.57, 0, L, 10},
+        T{"Дата принятия в ГНИ", 1.59, 43.39, 0, L, 10},
+        T{"\"___\"______________ _____г.", 38.10, 43.39, 0, L, 10},
+        T{"Подпись инспектора ________________________", 1.85, 49.21, 0, L, 10},
+    }, summary);
+
+    const test::PageImage page = test::renderPdfPage(jobs.files[0], 1, 200);
+    const double tolerance = 0.25;
+    for (double x : {0.0, 23.02, 125.94, 156.10, 189.97}) {
+        EXPECT_TRUE(page.darkNear(x, header + 3.3, tolerance)) << "header " << x;
+        EXPECT_TRUE(page.darkNear(x, row + 3.0, tolerance)) << "row " << x;
+    }
+    for (double x : {0.0, 125.94, 156.10, 189.97})
+        EXPECT_TRUE(page.darkNear(x, summary + 3.0, tolerance)) << "totals " << x;
+    EXPECT_FALSE(page.darkNear(23.15, summary + 3.0, 0.5)) << "the totals caption spans both first columns";
+    for (double y : {header, header + 6.61, row, row + 6.09, summary + 6.09})
+        for (double x : {10.0, 60.0, 140.0, 170.0})
+            EXPECT_TRUE(page.darkNear(x, y, tolerance)) << x << ", " << y;
+    // The short dotted rules of the title and the summary, 21.43 long from x 1.85.
+    for (double y : {61.52, 71.04, 80.57, summary + 8.60}) {
+        EXPECT_TRUE(page.darkNear(12.0, y, tolerance)) << y;
+        EXPECT_FALSE(page.darkNear(26.0, y, 0.5)) << y;
+    }
+}
+
 TEST_F(RegisterPrint, TwoCopiesAreTwoJobsEachStartingAfresh)
 {
     addMarked(31);
