@@ -136,6 +136,19 @@ TextHit findText(const PdfPage &page, const std::string &utf8, double x, double 
     return best;
 }
 
+std::vector<std::string> pdfFonts(const std::string &path)
+{
+    bool ok = true;
+    std::istringstream in(run("pdffonts " + quoted(path) + " 2>/dev/null", ok));
+    EXPECT_TRUE(ok) << "pdffonts failed on " << path;
+    std::vector<std::string> names;
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n)
+        if (n >= 2 && !line.empty())
+            names.push_back(line.substr(0, line.find(' ')));
+    return names;
+}
+
 void expectTextsAt(const PdfPage &page, const std::vector<ExpectedText> &table, double bandY)
 {
     constexpr double tolerance = 0.25;

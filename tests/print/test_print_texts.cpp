@@ -84,27 +84,6 @@ TEST(PrintTexts, DesignedLineHeights)
         EXPECT_NEAR(lineHeightMm(pt), mm, 0.005) << pt;
 }
 
-namespace {
-
-/// The embedded font names of a PDF (pdffonts), e.g. "LiberationSans-Bold".
-std::vector<std::string> pdfFonts(const std::string &path)
-{
-    std::vector<std::string> names;
-    FILE *p = ::popen(("pdffonts '" + path + "' 2>/dev/null").c_str(), "r");
-    char line[512];
-    int n = 0;
-    while (p && std::fgets(line, sizeof line, p))
-        if (++n > 2) {
-            std::string s(line);
-            names.push_back(s.substr(0, s.find(' ')));
-        }
-    if (p)
-        ::pclose(p);
-    return names;
-}
-
-} // namespace
-
 TEST(PrintFonts, ArialResolvesToLiberationSansOnThePrintDevice)
 {
     test::guiApp();
@@ -149,7 +128,7 @@ TEST(PrintFonts, FontSettingReplacesTheFamilyOfEveryTextButTheVerticalCaptions)
         printReport(report, sink, 1);
         sink.finish();
     }
-    const auto fonts = pdfFonts(path);
+    const auto fonts = test::pdfFonts(path);
     std::set<std::string> unique(fonts.begin(), fonts.end());
     // Captions and slots in the serif family; the vertical captions keep the bold sans-serif.
     EXPECT_TRUE(unique.count("LiberationSerif")) << ::testing::PrintToString(fonts);

@@ -6,6 +6,7 @@
 #include "PdfProbe.h"
 #include "PrintJobs.h"
 #include "PrintRun.h"
+#include "TReportR.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,18 @@ TEST_F(RegisterPrint, TextsAndBoxesAtTheirPlaces)
         EXPECT_TRUE(page.darkNear(12.0, y, tolerance)) << y;
         EXPECT_FALSE(page.darkNear(26.0, y, 0.5)) << y;
     }
+}
+
+TEST_F(RegisterPrint, FontSettingReachesEveryText)
+{
+    addMarked(1);
+    TReportR reg(fx.db(), 1);
+    EXPECT_EQ(reg.report().textElementCount(), 38);
+    const std::string ini = fx.writeSettings({{"Settings", {{"Font", "Times New Roman"}}}});
+    printRegister(fx.db(), ini, host, test::confirmWith(jobs, out.path(), 1));
+    ASSERT_EQ(jobs.files.size(), 1u);
+    for (const std::string &font : test::pdfFonts(jobs.files[0]))
+        EXPECT_EQ(font.rfind("LiberationSerif", 0), 0u) << font;
 }
 
 TEST_F(RegisterPrint, TwoCopiesAreTwoJobsEachStartingAfresh)
