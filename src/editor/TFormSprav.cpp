@@ -96,7 +96,7 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
 
     // Window-level tab order: NSPRAV, the page control, "ОК" (the search box is no tab stop).
     setTabOrder(w.nsprav, m_pages);
-    setTabOrder(w.mesto, w.btnClose);
+    setTabOrder(w.ds, w.btnClose);   // the last control of the last page
 
     // Handlers of the boxes.
     for (ui::DbEdit *b : {w.lname, w.fname, w.sname})

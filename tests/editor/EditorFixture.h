@@ -114,6 +114,9 @@ protected:
     void open()
     {
         ASSERT_TRUE(showActive(ed.get()));
+        // The offscreen platform keeps a hidden window "active": activation comes back only
+        // when asked for.
+        QApplication::setActiveWindow(ed.get());
     }
 
     template <class W = QWidget>

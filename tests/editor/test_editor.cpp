@@ -175,6 +175,53 @@ TEST_F(Editor, EnterThroughThePages)
     EXPECT_FALSE(ed->isVisible());
 }
 
+TEST_F(Editor, TabOrderOfTheWindow)
+{
+    open();
+    QTabWidget *pages = ed->pages();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), pages->tabBar());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), child("INN"));
+    child("MESTO")->setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), child("BtnClose"));
+    key(Qt::Key_Tab);   // the search box is no tab stop
+    EXPECT_EQ(focused(), child("NSPRAV"));
+    pages->setCurrentIndex(1);
+    child("SD12")->setFocus();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), child("BtnClose"));
+    pages->setCurrentIndex(3);
+    child("SOBCH")->setFocus();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), pages->tabBar());
+}
+
+TEST_F(Editor, CodeColumnsOfTheGridsTakeDigits)
+{
+    open();
+    ed->pages()->setCurrentIndex(1);
+    auto *grid = child<dv::ui::DbGrid>("GridDohod");
+    grid->setFocus();
+    BeepCounter beeps;
+    for (const char *field : {"KD", "SD"}) {
+        SCOPED_TRACE(field);
+        const QModelIndex at = grid->model()->index(1, grid->columnOfField(field));
+        grid->setCurrentIndex(at);
+        beeps.reset();
+        grid->edit(at);
+        QWidget *cell = focused();
+        ASSERT_TRUE(cell && grid->isAncestorOf(cell));
+        typeText(cell, q("1а2"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        EXPECT_EQ(beeps.count(), std::string(field) == "KD" ? 1 : 0);
+    }
+    EXPECT_EQ(text(db().TableDohod, "KD"), "12");
+    // The amount column takes any character; the engine refuses what is no number.
+    EXPECT_TRUE(waitUntil([&] { return dialogs.count(DialogKind::Error) == 1; }));
+}
+
 TEST_F(Editor, PageKeysAndModifiers)
 {
     open();
@@ -458,6 +505,15 @@ TEST_F(Editor, TaxPageFollowsTheCertificate)
     open();
     ed->pages()->setCurrentIndex(3);
     EXPECT_EQ(base().fieldByName("SISCH").asFloat(), 130);
+    // Reopened on the page "Налоги", the page entry runs again.
+    ed->hide();
+    base().edit();
+    base().fieldByName("SISCH").clear();
+    base().post();
+    open();
+    EXPECT_EQ(ed->pages()->currentIndex(), 3);
+    EXPECT_EQ(base().fieldByName("SISCH").asFloat(), 130);
+    EXPECT_EQ(focused(), child("NSPRAV"));
     key(Qt::Key_PageDown);
     EXPECT_EQ(base().fieldByName("NSPRAV").asInteger(), 2);
     EXPECT_EQ(base().fieldByName("SOBCH").asFloat(), 1000);
