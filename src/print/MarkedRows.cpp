@@ -14,6 +14,8 @@ MarkedRows::MarkedRows(Database &db, const std::string &order) : m_db(db)
 {
     Table &base = db.TableBase;
     base.checkBrowseMode();
+    db.TableDohod.checkBrowseMode();
+    db.TableVychet.checkBrowseMode();
     m_bookmark = base.getBookmark();
     m_indexName = base.indexName();
     m_filterText = base.filter();
