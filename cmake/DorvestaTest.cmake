@@ -8,8 +8,7 @@ function(dorvesta_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
     DORVESTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    DORVESTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    DORVESTA_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+    DORVESTA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   set(props TIMEOUT 300)
   if(T_GUI)
     list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

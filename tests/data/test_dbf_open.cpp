@@ -294,7 +294,7 @@ TEST_F(Open, ReindexStopsAtAnEndMarkAndRefusesCorruptionInsideTheCount)
 TEST(OpenDosTable, TableWithoutDriverReadsAs866)
 {
     TempDir dir;
-    std::filesystem::copy_file(DORVESTA_SHARED_DIR "/data/SOCRBASE.DBF", dir.file("SOCRBASE.DBF"));
+    std::filesystem::copy_file(DORVESTA_SOURCE_DIR "/tests/data/files/SOCRBASE.DBF", dir.file("SOCRBASE.DBF"));
     std::filesystem::permissions(dir.file("SOCRBASE.DBF"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     TableSchema s;
     s.fileName = "socrbase.dbf"; // found without regard to case
@@ -364,7 +364,7 @@ TEST(OpenDosTable, ReadOnlyOpenSharesTheFileWithReadersOnly)
     s.fields = {{"SCNAME", FieldType::Character, 10, 0, {}, 0}};
     Table a(s), b(s), writer(s);
     for (Table *t : {&a, &b, &writer})
-        t->setDirectory(DORVESTA_SHARED_DIR "/data");
+        t->setDirectory(DORVESTA_SOURCE_DIR "/tests/data/files");
     a.openReadOnly();
     b.openReadOnly();
     EXPECT_TRUE(a.isReadOnly());
