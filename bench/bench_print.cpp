@@ -164,7 +164,9 @@ void BM_Register(benchmark::State &state)
     NullHost host;
     for (auto _ : state)
         printRegister(*f.db, f.ini(), host, toPdf(f));
-    counters(state, f, 0);
+    MarkedRows marked(*f.db, "NSPRAV");
+    TReportR reg(*f.db, f.n);
+    counters(state, f, reg.report().layout().pageCount);
 }
 
 void BM_CertificatesLayout(benchmark::State &state)
