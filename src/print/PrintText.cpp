@@ -2,6 +2,7 @@
 
 #include "Codepage.h"
 #include "Format.h"
+#include "IniFile.h"
 
 #include <stdexcept>
 
@@ -22,6 +23,12 @@ std::string cp1251(const char *utf8)
     if (!r)
         throw std::invalid_argument(std::string("not representable in code page 1251: ") + utf8);
     return *r;
+}
+
+std::string printFontFamily(const IniFile &ini)
+{
+    const std::string family = ini.readString("Settings", "Font", "Arial");
+    return IsBlank(family) ? std::string("Arial") : family;
 }
 
 std::string amountText(double x, const std::string &zeroText)

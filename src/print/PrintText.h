@@ -8,10 +8,16 @@
 
 namespace dv {
 
+class IniFile;
+
 /// Code page 1251 to QString (through the code page tables of the engine).
 QString fromCp1251(const std::string &cp1251);
 /// UTF-8 (source literals) to code page 1251; throws std::invalid_argument when 1251 cannot hold it.
 std::string cp1251(const char *utf8);
+
+/// The font family of the prints: the "Font" setting, "Arial" when it is absent or blank (the
+/// settings window writes the key empty until a font is chosen).
+std::string printFontFamily(const IniFile &ini);
 
 /// The amount text of SumStr, but zeroText for a zero amount.
 std::string amountText(double x, const std::string &zeroText);

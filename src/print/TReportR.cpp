@@ -29,7 +29,7 @@ TReportR::TReportR(Database &db, int markedCount)
 
 void TReportR::RSetFont(const IniFile &ini)
 {
-    m_report.setFontFamily(ini.readString("Settings", "Font", "Arial"));
+    m_report.setFontFamily(printFontFamily(ini));
 }
 
 void TReportR::ReportRBeforePrint()

@@ -31,7 +31,7 @@ TReportS::TReportS(Database &db) : m_db(db), m_data(db.TableBase)
 
 void TReportS::SSetFont(const IniFile &ini)
 {
-    m_report.setFontFamily(ini.readString("Settings", "Font", "Arial"));
+    m_report.setFontFamily(printFontFamily(ini));
 }
 
 namespace {

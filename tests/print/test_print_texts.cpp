@@ -1,6 +1,7 @@
 // The prints' own amount and whole-number texts, the expression of the full name, and the fonts
 // the forms resolve to.
 #include "GuiApp.h"
+#include "IniFile.h"
 #include "PdfProbe.h"
 #include "PrintSink.h"
 #include "PrintText.h"
@@ -82,6 +83,17 @@ TEST(PrintTexts, DesignedLineHeights)
     const std::pair<double, double> heights[] = {{6, 2.91}, {7, 3.44}, {8, 3.97}, {9, 4.23}, {10, 4.50}, {12, 5.29}, {14, 6.09}};
     for (auto [pt, mm] : heights)
         EXPECT_NEAR(lineHeightMm(pt), mm, 0.005) << pt;
+}
+
+TEST(PrintFonts, FontSettingAbsentOrBlankMeansArial)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("Dorvesta.ini");
+    EXPECT_EQ(printFontFamily(IniFile(path)), "Arial");
+    test::writeBytes(path, "[Settings]\r\nFont=\r\n");
+    EXPECT_EQ(printFontFamily(IniFile(path)), "Arial");
+    test::writeBytes(path, "[Settings]\r\nFont=Times New Roman\r\n");
+    EXPECT_EQ(printFontFamily(IniFile(path)), "Times New Roman");
 }
 
 TEST(PrintFonts, ArialResolvesToLiberationSansOnThePrintDevice)
