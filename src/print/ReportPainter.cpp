@@ -180,9 +180,9 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
     m_painter.setFont(f);
     m_painter.setPen(Qt::black);
     const int flags = int(qtAlign(e.align) | Qt::AlignTop);
-    // An element one line high keeps its text on that line, standing out beyond the element
-    // when it must: a wrapped second line would be cut away, and a slot must never lose
-    // characters of its value unseen.
+    // An element one line high keeps its text on that one line, standing out beyond the element
+    // when it must, rather than wrapping onto a line it has no room for (the value would lose
+    // its end unseen).
     const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
     if (e.autoWidth || !roomForLines || natural <= r.width() + kOverhangMm * m_geo.pxPerMmX
         || !s.contains(u' ')) {
