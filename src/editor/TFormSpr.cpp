@@ -3,6 +3,7 @@
 #include "DbGrid.h"
 #include "Dialogs.h"
 #include "FormStore.h"
+#include "HelpViewer.h"
 #include "KeyLetter.h"
 #include "KeyPreview.h"
 
@@ -89,6 +90,7 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
             SourceSStateChange();
     });
     m_preview = new KeyPreview(this, [this](QKeyEvent *e) { return FormKeyDown(e); });
+    ui::installHelpKey(this, 50);
 
     ui::FormStore store;
     m_grid->restoreLayout(store, kSection);

@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "EditorText.h"
 #include "FormStore.h"
+#include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyPreview.h"
 #include "RefBook.h"
@@ -22,6 +23,7 @@
 #include "Text.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -140,6 +142,7 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
         return FormKeyDown(e) || FormKeyPress(e);
     });
     m_board = new TFormTbl(m_db, this);
+    ui::installHelpKey(this, 30);
 
     ui::FormStore store;
     w.gridDohod->restoreLayout(store, kSection);
@@ -499,20 +502,23 @@ bool TFormSprav::FormKeyDown(QKeyEvent *e)
     default:
         break;
     }
+    // A drop-down list would take PageUp, PageDown and F4 as well and change the value of the
+    // certificate just moved to (or open its list): there these keys are the window's only.
+    const bool list = qobject_cast<QComboBox *>(QApplication::focusWidget()) != nullptr;
     switch (e->key()) {
     case Qt::Key_PageUp:
         BtnPrevClick();
-        break;
+        return list;
     case Qt::Key_PageDown:
         BtnNextClick();
-        break;
+        return list;
     case Qt::Key_F3:
         BtnCalcClick();
         break;
     case Qt::Key_F4:
         BtnTblClick();
         // The boxes with a button open their drop-down with F4 too: here F4 is the board's.
-        return qobject_cast<ui::DbComboEdit *>(QApplication::focusWidget()) != nullptr
+        return list || qobject_cast<ui::DbComboEdit *>(QApplication::focusWidget()) != nullptr
                || qobject_cast<ui::DbDateEdit *>(QApplication::focusWidget()) != nullptr;
     case Qt::Key_F2:
         // Refused while an existing line is being changed; a line being inserted is posted.

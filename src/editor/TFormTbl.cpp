@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QScreen>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -111,6 +112,12 @@ TFormTbl::TFormTbl(Database &db, QWidget *parent)
     }
     grid->setColumnStretch(1, 1);
     resize(248, 117);
+    // FormActivate: when the window system makes the board the active window (a tool window
+    // may share its parent's activation, so the widget's own activation events are not enough).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (w && w == windowHandle())
+            FormActivate();
+    });
 }
 
 TFormTbl::~TFormTbl() = default;
@@ -125,13 +132,6 @@ void TFormTbl::FormActivate()
     } catch (const DbError &e) {
         ui::appDialogs().error(QString::fromUtf8(e.what()));
     }
-}
-
-bool TFormTbl::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
 }
 
 void TFormTbl::keyPressEvent(QKeyEvent *e)

@@ -40,7 +40,6 @@ public:
     QLabel *valueLabel(int row) const { return m_values[row]; }
 
 protected:
-    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void showEvent(QShowEvent *e) override;

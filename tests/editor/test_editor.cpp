@@ -107,6 +107,19 @@ TEST_F(Editor, ExitSteps)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
+TEST_F(Editor, DateBoxSelectsTheDayWhenEntered)
+{
+    base().edit();
+    base().fieldByName("DR").setAsString("19680527");
+    base().post();
+    open();
+    child("SERIA")->setFocus();
+    key(Qt::Key_Tab);
+    auto *dr = child<DbEdit>("DR");
+    ASSERT_EQ(focused(), dr);
+    EXPECT_TRUE(waitUntil([&] { return dr->selectedText() == q("27"); }));
+}
+
 TEST_F(Editor, CaptionFollowsTheNameBoxes)
 {
     open();
@@ -244,6 +257,17 @@ TEST_F(Editor, PageKeysAndModifiers)
     EXPECT_EQ(nsprav(), 2);
     // The lines follow the certificate.
     EXPECT_EQ(db().TableDohod.fieldByName("ID").asInteger(), id2);
+
+    // In a drop-down list the keys move the register only, they do not change the value.
+    base().edit();
+    base().fieldByName("STATUS").setAsString("1");
+    base().post();
+    key(Qt::Key_PageUp);
+    child("STATUS")->setFocus();
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(nsprav(), 2);
+    EXPECT_EQ(text(base(), "STATUS"), "1");
+    EXPECT_FALSE(base().isEditing());
 }
 
 TEST_F(Editor, F2RefusedWhileALineIsChanged)
