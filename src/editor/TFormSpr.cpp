@@ -219,10 +219,16 @@ void TFormSpr::done(int r)
     QDialog::done(r);
 }
 
+bool TFormSpr::typingInCell() const
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && m_grid->viewport()->isAncestorOf(f);
+}
+
 void TFormSpr::InsertRec()
 {
     Table *t = table();
-    if (!t)
+    if (!t || typingInCell())
         return;
     try {
         dropUnchangedNewRow();
@@ -244,7 +250,7 @@ void TFormSpr::InsertRec()
 void TFormSpr::DeleteRec()
 {
     Table *t = table();
-    if (!t || t->isEmpty())
+    if (!t || t->isEmpty() || typingInCell())
         return;
     if (!ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
         return;

@@ -167,6 +167,11 @@ TEST_F(EditorBook, PopupFollowsTheRowState)
     QWidget *cell = QApplication::focusWidget();
     ASSERT_TRUE(cell && spr->grid()->isAncestorOf(cell));
     typeText(cell, q("07"));
+    QTest::keyClick(cell, Qt::Key_Insert);                   // typing: no new row
+    QTest::keyClick(cell, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(t().recordCount(), 2);
+    EXPECT_TRUE(dialogs.calls.empty());
+    ASSERT_EQ(QApplication::focusWidget(), cell);
     QTest::keyClick(cell, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return code() == std::string("07"); }));
     EXPECT_FALSE(spr->popupAttached());   // the row is being edited
