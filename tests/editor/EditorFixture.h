@@ -93,9 +93,10 @@ protected:
         fx.writeSettings({{"Settings", {{"Perc", "12"}}}});
         base().first();
         db().filterLines();
-        // The register re-filters the lines whenever the certificate changes.
+        // The register re-filters the lines on every change notification of the certificates.
         m_sub = db().SourceBase.subscribe([this](DataEvent e, const Field *) {
-            if (e == DataEvent::RecordChange || e == DataEvent::DataSetChange)
+            if (e == DataEvent::RecordChange || e == DataEvent::FieldChange
+                || e == DataEvent::DataSetChange)
                 db().filterLines();
         });
         spr = std::make_unique<TFormSpr>(db());

@@ -74,16 +74,21 @@ TEST_F(EditorBoard, RefreshedOnActivationKeepingTheGridLine)
     EXPECT_EQ(db().TableDohod.position(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 1);
 
-    // A change in the editor shows only at the next activation, posted by it.
+    // A change in the editor shows only at the next activation, posted by it; a pending change
+    // of the certificate, whose post makes the register re-filter the lines, moves no line either.
     db().TableDohod.edit();
     db().TableDohod.fieldByName("SD").setAsString("5");
+    base().edit();
+    base().fieldByName("SD1").setAsString("7");
     ed->activateWindow();
     EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == ed->windowHandle(); }));
     EXPECT_EQ(values().value(0), q("1000"));
     board().activateWindow();
     EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == board().windowHandle(); }));
     EXPECT_EQ(values().value(0), q("1005"));
+    EXPECT_EQ(values().value(2), q("7"));
     EXPECT_FALSE(db().TableDohod.isEditing());
+    EXPECT_FALSE(base().isEditing());
     EXPECT_EQ(db().TableDohod.position(), 1);
     EXPECT_EQ(grid->currentIndex().row(), 1);
 }
