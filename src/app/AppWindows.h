@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StartOptions.h"
+#include "TFormSplash.h"
 
 #include <memory>
 
@@ -11,7 +12,6 @@ class TFormAbout;
 class TFormErrors;
 class TFormMain;
 class TFormNastr;
-class TFormSplash;
 class TFormSpr;
 class TFormSprav;
 class TFormTbl;

@@ -149,6 +149,7 @@ bool TFormMain::FormShow()
 void TFormMain::finishStartUp()
 {
     Enab();
+    m_grid->setFocus();
     m_splash.reset();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     emit startUpFinished();

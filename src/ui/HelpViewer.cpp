@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -75,6 +76,17 @@ void HelpViewer::showTopic(int context)
     if (!g_viewer) {
         g_viewer = new HelpViewer(owner);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_viewer.data(), &QObject::deleteLater);
+        // First shown beside the window that asked, on its screen.
+        if (QWidget *near = owner ? owner : QApplication::activeWindow()) {
+            QRect r = g_viewer->frameGeometry();
+            r.moveCenter(near->frameGeometry().center() + QPoint(40, 30));
+            if (QScreen *s = near->screen())
+                r.moveTopLeft(QPoint(qBound(s->availableGeometry().left(), r.left(),
+                                            s->availableGeometry().right() - r.width()),
+                                     qBound(s->availableGeometry().top(), r.top(),
+                                            s->availableGeometry().bottom() - r.height())));
+            g_viewer->move(r.topLeft());
+        }
     }
     g_viewer->open(context);
     g_viewer->show();
