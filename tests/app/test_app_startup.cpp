@@ -117,6 +117,24 @@ TEST_F(AppStartup, TableThatCannotBeOpenedIsReportedAndTheRunEnds)
     EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "")), "Normal");
 }
 
+TEST_F(AppStartup, RebuildThatFailsStopsStartUpBeforeTheTablesOpen)
+{
+    // The fixture keeps the tables open: the engine's lock refuses the rebuild.
+    windows = std::make_unique<AppWindows>(StartOptions{{}, fx.dir() + "/", fx.dir()});
+    main().show();
+    ASSERT_EQ(dialogs.count(DialogKind::Inform), 1);
+    ASSERT_EQ(dialogs.count(DialogKind::Error), 1);
+    EXPECT_FALSE(dialogs.texts(DialogKind::Error).at(0).isEmpty());
+    EXPECT_FALSE(main().isStartedUp());
+    EXPECT_FALSE(base().isOpen());
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_EQ(main().windowTitle(), q("Дорвеста 2.0"));
+    EXPECT_FALSE(main().findChild<QAction *>(QStringLiteral("N5"))->isEnabled());
+    // The run never marked itself unfinished, so the next start rebuilds again.
+    main().close();
+    EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "<missing>")), "<missing>");
+}
+
 TEST_F(AppStartup, AutosaveTimerFollowsTheSettings)
 {
     struct Case { const char *timer; const char *minutes; bool active; int interval; };
