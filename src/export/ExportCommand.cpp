@@ -3,10 +3,10 @@
 #include "CheckData.h"
 #include "Codepage.h"
 #include "CommandHost.h"
+#include "CursorPause.h"
 #include "Database.h"
 #include "Dialogs.h"
 #include "IniFile.h"
-#include "RegisterPause.h"
 #include "SubmissionExport.h"
 #include "TFormErrors.h"
 
@@ -42,7 +42,7 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     if (!dialogs.confirm(QStringLiteral("Сформировать файл для всех\n\rотмеченных физических лиц ?")))
         return;
     try {
-        RegisterPause pause(db.TableBase);
+        CursorPause pause(db.TableBase);
         try {
             IniFile ini(iniPath);
             const CheckResult check = CheckData(db, ini, true, host);

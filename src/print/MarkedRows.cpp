@@ -4,25 +4,31 @@
 
 namespace dv {
 
+namespace {
+
+/// Posts a pending edit of the certificate or its lines, so the print shows what the user sees
+/// and the row remembered is the one edited; gives the certificates table.
+Table &postEdits(Database &db)
+{
+    for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
+        t->checkBrowseMode();
+    return db.TableBase;
+}
+
+} // namespace
+
 const std::string &markFilterText()
 {
     static const std::string text = "MARK='\xD6'";   // Ц in code page 1251
     return text;
 }
 
-MarkedRows::MarkedRows(Database &db, const std::string &order) : m_db(db)
+MarkedRows::MarkedRows(Database &db, const std::string &order)
+    : m_db(db), m_pause(postEdits(db), {&db.TableDohod, &db.TableVychet}),
+      m_indexName(db.TableBase.indexName()), m_filterText(db.TableBase.filter()),
+      m_filtered(db.TableBase.filtered())
 {
     Table &base = db.TableBase;
-    base.checkBrowseMode();
-    db.TableDohod.checkBrowseMode();
-    db.TableVychet.checkBrowseMode();
-    m_bookmark = base.getBookmark();
-    m_indexName = base.indexName();
-    m_filterText = base.filter();
-    m_filtered = base.filtered();
-    base.disableControls();
-    db.TableDohod.disableControls();
-    db.TableVychet.disableControls();
     try {
         base.setFilter(markFilterText());
         base.setFiltered(true);
@@ -45,28 +51,15 @@ MarkedRows::~MarkedRows()
 
 void MarkedRows::restore()
 {
-    if (m_restored)
-        return;
-    m_restored = true;
     Table &base = m_db.TableBase;
-    const auto resume = [this] {
-        m_db.TableBase.enableControls();
-        m_db.TableDohod.enableControls();
-        m_db.TableVychet.enableControls();
-    };
-    try {
-        base.setFiltered(false);
-        base.setFilter(m_filterText);
-        base.setFiltered(m_filtered);
-        base.setIndexName(m_indexName);
-        if (m_bookmark.isValid())
-            base.gotoBookmark(m_bookmark);
-        m_db.filterLines();
-    } catch (...) {
-        resume();
-        throw;
-    }
-    resume();
+    m_pause.restore(
+        [&] {
+            base.setFiltered(false);
+            base.setFilter(m_filterText);
+            base.setFiltered(m_filtered);
+            base.setIndexName(m_indexName);
+        },
+        [&] { m_db.filterLines(); });
 }
 
 } // namespace dv

@@ -2,7 +2,7 @@
 // back as it was afterwards.
 #pragma once
 
-#include "Table.h"
+#include "CursorPause.h"
 
 #include <string>
 
@@ -27,11 +27,10 @@ public:
 
 private:
     Database &m_db;
-    Bookmark m_bookmark;
+    CursorPause m_pause;   ///< the certificates table and both line tables
     std::string m_indexName;
     std::string m_filterText;
     bool m_filtered = false;
-    bool m_restored = false;
 };
 
 /// The filter text of the marked certificates, code page 1251.
