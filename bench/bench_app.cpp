@@ -5,6 +5,7 @@
 //   BM_MarkAll       "Отметить всех" over every certificate (< 3 s)
 //   BM_Renumber      "Упорядочить по ФИО" over every certificate (< 3 s)
 //   BM_MoveRow       one row down in the grid, the line filters following (< 5 ms)
+//   BM_ToggleMark    Space in the grid: the mark toggled and posted, the grid refreshed
 #include "BenchData.h"
 
 #include "AppWindows.h"
@@ -183,6 +184,16 @@ void BM_MoveRow(benchmark::State &state)
     state.counters["lines"] = w->FormMain().db().TableDohod.recordCount();
 }
 BENCHMARK(BM_MoveRow)->Unit(benchmark::kMicrosecond);
+
+void BM_ToggleMark(benchmark::State &state)
+{
+    auto w = started();
+    ui::DbGrid *grid = w->FormMain().grid();
+    w->FormMain().db().TableBase.setPosition(kCertificates / 2);
+    for (auto _ : state)
+        key(grid, Qt::Key_Space, QStringLiteral(" "));
+}
+BENCHMARK(BM_ToggleMark)->Unit(benchmark::kMillisecond);
 
 void BM_MarkAll(benchmark::State &state)
 {

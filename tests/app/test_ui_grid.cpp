@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -147,3 +148,30 @@ TEST_F(UiGrid, EditableGridWritesThroughTheFieldsWithCellFilters)
     EXPECT_FALSE(grid.model()->setData(grid.model()->index(0, 1), q("123456789012")));
     EXPECT_EQ(dialogs.count(DialogKind::Error), 1);
 }
+
+TEST(UiGridScroll, PostingTheCurrentRowKeepsTheViewWhereItWas)
+{
+    GuiAppInit app;
+    Fixture fx;
+    for (int i = 1; i <= 200; ++i)
+        fx.addCertificate({{"NSPRAV", std::to_string(i)}, {"LNAME", "Ф" + std::to_string(i)}});
+    ui::DbGrid grid;
+    grid.setSource(&fx.db().SourceBase, {{"NSPRAV", QStringLiteral("№"), 60}, {"LNAME", QStringLiteral("Ф"), 100}});
+    grid.resize(300, 300);
+    ASSERT_TRUE(showActive(&grid));
+    Table &t = fx.db().TableBase;
+    t.setPosition(120);
+    const int scrolled = grid.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const int inView = grid.rowAt(grid.viewport()->height() / 2);
+    ASSERT_NE(inView, 120);
+    t.setPosition(inView);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), scrolled);
+    t.edit();
+    t.fieldByName("MARK").setAsString("\xD6");
+    t.post();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(grid.currentIndex().row(), inView);
+}
+
