@@ -107,19 +107,6 @@ private:
     Table &m_table;
 };
 
-/// Sets the status panel for the check and clears it at its end, also on an error.
-class StatusScope
-{
-public:
-    StatusScope(CommandHost &host, const std::string &text) : m_host(host) { m_host.setStatus(text); }
-    ~StatusScope() { m_host.setStatus(std::string()); }
-    StatusScope(const StatusScope &) = delete;
-    StatusScope &operator=(const StatusScope &) = delete;
-
-private:
-    CommandHost &m_host;
-};
-
 /// The individual rules R1..R40 over one marked certificate at a time.
 class IndividualRules
 {

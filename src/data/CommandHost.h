@@ -38,4 +38,17 @@ private:
     CommandHost &m_host;
 };
 
+/// Shows a status text for a scope and clears the panel at its end, also on an exception.
+class StatusScope
+{
+public:
+    StatusScope(CommandHost &host, const std::string &cp1251) : m_host(host) { m_host.setStatus(cp1251); }
+    ~StatusScope() { m_host.setStatus(std::string()); }
+    StatusScope(const StatusScope &) = delete;
+    StatusScope &operator=(const StatusScope &) = delete;
+
+private:
+    CommandHost &m_host;
+};
+
 } // namespace dv

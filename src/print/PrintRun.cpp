@@ -13,19 +13,6 @@ namespace dv {
 
 namespace {
 
-/// Shows a status text for a scope and clears it at the end, also on an exception.
-class StatusScope
-{
-public:
-    StatusScope(CommandHost &host, const std::string &text) : m_host(host) { m_host.setStatus(text); }
-    ~StatusScope() { m_host.setStatus(std::string()); }
-    StatusScope(const StatusScope &) = delete;
-    StatusScope &operator=(const StatusScope &) = delete;
-
-private:
-    CommandHost &m_host;
-};
-
 std::string setting(const IniFile &ini, const char *key)
 {
     return ini.readString("Settings", key, std::string());
