@@ -6,6 +6,8 @@
 //   BM_Renumber      "Упорядочить по ФИО" over every certificate (< 3 s)
 //   BM_MoveRow       one row down in the grid, the line filters following (< 5 ms)
 //   BM_ToggleMark    Space in the grid: the mark toggled and posted, the grid refreshed
+//   BM_Add           Ins: a new certificate (its ID above every ID in the three tables) and its
+//                    sixteen lines, up to the editor opening (closed at once)
 #include "BenchData.h"
 
 #include "AppWindows.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -194,6 +197,22 @@ void BM_ToggleMark(benchmark::State &state)
         key(grid, Qt::Key_Space, QStringLiteral(" "));
 }
 BENCHMARK(BM_ToggleMark)->Unit(benchmark::kMillisecond);
+
+void BM_Add(benchmark::State &state)
+{
+    auto w = started();
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget())
+            m->close();
+    });
+    closer.start();
+    for (auto _ : state)
+        w->FormMain().N4Click();
+    state.counters["certificates"] = w->FormMain().db().TableBase.recordCount();
+}
+BENCHMARK(BM_Add)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MarkAll(benchmark::State &state)
 {

@@ -57,7 +57,6 @@ TFormMain::TFormMain(StartOptions options, QWidget *parent)
     : QMainWindow(parent), m_options(std::move(options)), m_ui(std::make_unique<Ui>())
 {
     setObjectName(QStringLiteral("FormMain"));
-    setWindowTitle(QStringLiteral("Дорвеста 2.0"));
     setWindowIcon(QIcon(QStringLiteral(":/dorvesta.png")));
     if (!m_options.dataDir.empty())
         m_db.setDirectory(m_options.dataDir);
@@ -213,6 +212,7 @@ void TFormMain::buildToolBar()
     m_editFind->setFrame(true);
     m_editFind->addAction(ui::searchIcon(), QLineEdit::LeadingPosition);
     m_editFind->setFixedWidth(150);
+    m_editFind->setMaxLength(30);   // the width of LNAME
     connect(m_editFind, &QLineEdit::textChanged, this, &TFormMain::EditFindChange);
     bar->addWidget(m_editFind);
     u.BtnFind = button("BtnFind", icons::find(), "Найти", &TFormMain::EditFindChange);
