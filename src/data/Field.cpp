@@ -179,6 +179,27 @@ void Field::clear()
     write(blank.data());
 }
 
+namespace {
+
+/// Digits after the decimal separator of a plain number text, trailing zeros not counted;
+/// 0 for a text in exponent form, whose decimals the parsed value decides.
+int significantDecimals(const std::string &t)
+{
+    if (t.find_first_of("eE") != std::string::npos)
+        return 0;
+    const auto sep = t.find_first_of(".,");
+    if (sep == std::string::npos)
+        return 0;
+    auto end = t.find_last_not_of(" \0");
+    if (end == std::string::npos || end <= sep)
+        return 0;
+    while (end > sep && t[end] == '0')
+        --end;
+    return int(end - sep);
+}
+
+} // namespace
+
 void Field::setAsString(const std::string &text)
 {
     m_table.editRecord();
@@ -202,6 +223,11 @@ void Field::setAsString(const std::string &text)
         double v = 0;
         if (!codec::parseText(t, v))
             throw DbError("\"" + cp::utf8From1251(text) + "\" не является числом (значение " + describe() + ")");
+        // A typed text keeps every digit it shows: more decimals than the field holds are refused,
+        // not rounded away (computed values written with setAsFloat are rounded to the field).
+        if (significantDecimals(t) > f.decimals)
+            throw DbError("В числе \"" + cp::utf8From1251(text) + "\" больше знаков после точки, чем вмещает "
+                          + describe() + " (не более " + std::to_string(f.decimals) + ")");
         setAsFloat(v);
         return;
     }

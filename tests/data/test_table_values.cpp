@@ -152,12 +152,15 @@ TEST_F(Values, TextsParsedForNumbersAndDates)
         {"AMOUNT", "1234.56", "1234.56"}, {"AMOUNT", ".5", "0.5"}, {"AMOUNT", "", ""},
         {"DAY", "31.12.2000", "31.12.2000"}, {"DAY", "20000131", "31.01.2000"}, {"DAY", "1.2.2003", "01.02.2003"},
         {"DAY", "  .  .    ", ""}, {"DAY", "", ""}, {"FLAG", "T", "T"}, {"FLAG", "N", "F"}, {"FLAG", "", ""},
+        {"AMOUNT", "12.500", "12.5"},
     };
     const Case refused[] = {
         {"AMOUNT", "abc", nullptr}, {"AMOUNT", "1.2.3", nullptr}, {"AMOUNT", "-", nullptr},
         {"AMOUNT", "1e5", nullptr}, {"AMOUNT", "*****", nullptr}, {"DAY", "29.02.2001", nullptr},
         {"DAY", "20011301", nullptr}, {"DAY", "31.04.2000", nullptr}, {"DAY", "1.1.20", nullptr},
         {"DAY", "завтра", nullptr}, {"FLAG", "X", nullptr},
+        // a typed text never loses a digit it shows: a third decimal is refused, not rounded
+        {"AMOUNT", "12.345", nullptr}, {"AMOUNT", "0,001", nullptr},
     };
     t->append();
     for (const Case &c : ok) {
