@@ -128,6 +128,10 @@ bool TFormMain::FormShow()
         ui::WaitCursorScope wait;
         m_db.openAll();
     } catch (const DbError &e) {
+        // Tables held by another running copy: that copy's "Error" mark must stay, or a crash of
+        // it would go unnoticed at the next start.
+        if (dynamic_cast<const TableBusyError *>(&e))
+            m_markedRunning = false;
         startMessage(true, QStringLiteral("Ошибка !"),
                      QStringLiteral("Не удается открыть базы данных !\n\n") + QString::fromUtf8(e.what()));
         return false;

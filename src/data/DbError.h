@@ -13,4 +13,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The table file is locked by another process (another copy of the program, say).
+class TableBusyError : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 } // namespace dv

@@ -232,7 +232,7 @@ void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool 
         const int err = errno;
         close();
         if (err == EWOULDBLOCK)
-            fail("Таблица " + path + " занята другой программой");
+            throw TableBusyError("Таблица " + path + " занята другой программой");
         fail("Не удалось заблокировать таблицу " + path + ": " + sysError(err));
     }
 }

@@ -117,6 +117,20 @@ TEST_F(AppStartup, TableThatCannotBeOpenedIsReportedAndTheRunEnds)
     EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "")), "Normal");
 }
 
+TEST_F(AppStartup, TablesHeldByAnotherCopyLeaveItsRunMarkedUnfinished)
+{
+    // The fixture keeps the tables open, as a running copy of the program would.
+    windows = std::make_unique<AppWindows>(StartOptions{{}, fx.dir() + "/", fx.dir()});
+    fx.writeSettings({{"System", {{"ShutDown", "Normal"}}}});
+    main().show();
+    ASSERT_EQ(dialogs.count(DialogKind::Error), 1);
+    EXPECT_TRUE(dialogs.calls[0].text.startsWith(q("Не удается открыть базы данных !")));
+    EXPECT_TRUE(dialogs.calls[0].text.contains(q("занята другой программой")));
+    EXPECT_TRUE(main().isRunEnded());
+    // Not "Normal": the copy that holds the tables is still running.
+    EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "")), "Error");
+}
+
 TEST_F(AppStartup, RebuildThatFailsStopsStartUpBeforeTheTablesOpen)
 {
     // The fixture keeps the tables open: the engine's lock refuses the rebuild.
