@@ -1,7 +1,11 @@
 // Generated data folders for the benchmarks: table files written straight into the dBASE format
-// (much faster than posting millions of rows through the engine), and the process's memory figures.
+// (much faster than posting millions of rows through the engine), the folder of marked
+// certificates the check, the submission file and the prints run over, and the process's memory
+// figures.
 #pragma once
 
+#include "Codepage.h"
+#include "Database.h"
 #include "DbfFile.h"
 #include "Schema.h"
 
@@ -9,10 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace dv::bench {
 
@@ -97,6 +105,140 @@ inline long statusKb(const char *key)
 inline void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/// Writes the nine tables of a folder of n marked certificates (IDs 2..n+1, NSPRAV 1..n), each
+/// with eight income lines (a discount on each) and eight deduction lines. Every certificate
+/// passes every rule of the check but one: every tenth has an unknown income code on one line,
+/// so a check with its rules on finds n / 10 errors. The reference books hold the codes the rest
+/// use; the individuals have no taxpayer number, so the rules on documents and addresses apply.
+inline void writeMarkedFolder(const std::string &dir, int n)
+{
+    const auto book = [&dir](const TableSchema &schema, std::vector<const char *> codes) {
+        RawWriter w(dir + "/" + schema.fileName, schema);
+        for (const char *code : codes) {
+            w.text("KOD", code);
+            w.text("TEXT", "X");
+            w.endRecord();
+        }
+    };
+    book(sdohodSchema(), {"2000", "2001", "2002", "2003", "2004", "2005", "2006", "2007"});
+    book(sskidSchema(), {"01"});
+    book(svychSchema(), {"01", "02", "03"});
+    book(sdocSchema(), {"21"});
+    book(sregSchema(), {"02"});
+    book(sadrSchema(), {"\xD0-\xCD", "\xD3\xCB", "\xC3"});   // Р-Н УЛ Г
+
+    const auto cp1251 = [](const char *utf8) { return *cp::cp1251FromUtf8(utf8); };
+
+    const std::string lnames[] = {cp1251("ИВАНОВ"), cp1251("ПЕТРОВА"), cp1251("СИДОРОВ"), cp1251("КУЗНЕЦОВА")};
+    const std::string fname = cp1251("ЕВГЕНИЯ"), sname = cp1251("КОНСТАНТИНОВНА");
+    const std::string rayon = cp1251("ЛЕНИНСКИЙ Р-Н"), gorod = cp1251("УФА Г"), street = cp1251("ЛЕСНАЯ УЛ");
+    RawWriter base(dir + "/base.dbf", baseSchema());
+    RawWriter dohod(dir + "/dohod.DBF", dohodSchema());
+    RawWriter vychet(dir + "/vychet.DBF", vychetSchema());
+    for (int i = 0; i < n; ++i) {
+        const double id = i + 2;
+        double income = 0, discount = 0;
+        for (int l = 0; l < 8; ++l) {
+            const double sd = 1000 + l * 10.25 + (i % 7);
+            const double ss = 100 + l;
+            dohod.number("ID", id);
+            dohod.text("KD", (i % 10 == 9 && l == 3) ? "9999" : std::to_string(2000 + l));
+            dohod.number("SD", sd);
+            dohod.text("KS", "01");
+            dohod.number("SS", ss);
+            dohod.endRecord();
+            income += sd;
+            discount += ss;
+            vychet.number("ID", id);
+            vychet.text("KOD", l % 2 ? "01" : "03");
+            vychet.number("SUM", 400 + l);
+            vychet.endRecord();
+        }
+        base.number("ID", id);
+        base.text("MARK", "\xD6");   // Ц
+        base.number("NSPRAV", i + 1);
+        base.text("DS", "20010115");
+        base.text("GNI", "0274");
+        base.text("LNAME", lnames[i % 4] + std::to_string(i));
+        base.text("FNAME", fname);
+        base.text("SNAME", sname);
+        base.text("DOCUM", "21");
+        base.text("SERIA", "80 01 123456");
+        base.text("DR", "19600201");
+        base.text("INDEX", "450000");
+        base.text("REGION", "02");
+        base.text("RAYON", rayon);
+        base.text("GOROD", gorod);
+        base.text("STREET", street);
+        base.text("DOM", "10");
+        base.text("KVART", "5");
+        base.number("STATUS", 1);
+        base.number("MESTO", 1);
+        const double taxed = income - discount;
+        double months = 0;
+        for (int m = 1; m <= 12; ++m) {
+            const double amount = m < 12 ? double(int(taxed / 12)) : taxed - months;
+            base.logical("P" + std::to_string(m), true);
+            base.number("SD" + std::to_string(m), amount);
+            months += amount;
+        }
+        base.number("SOBCH", income);
+        base.number("SOBL", taxed);
+        base.number("SISCH", taxed * 0.12);
+        base.number("SUD", taxed * 0.12);
+        base.endRecord();
+    }
+}
+
+/// A folder of writeMarkedFolder under /tmp, opened as the register window opens it; closed and
+/// removed at the end. name tells the benchmark programs' folders apart.
+struct MarkedFolder
+{
+    MarkedFolder(const std::string &name, int size) : n(size)
+    {
+        std::string pattern = "/tmp/dorvesta-bench-" + name + "-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp");
+        dir = pattern;
+        writeMarkedFolder(dir, n);
+        db = std::make_unique<Database>();
+        db->setDirectory(dir);
+        db->openAll();
+        db->filterLines();
+        rssOpenKb = statusKb("VmRSS:");
+    }
+    ~MarkedFolder()
+    {
+        if (db)
+            db->closeAll();
+        std::filesystem::remove_all(dir);
+    }
+    MarkedFolder(const MarkedFolder &) = delete;
+    MarkedFolder &operator=(const MarkedFolder &) = delete;
+
+    std::string file(const std::string &name) const { return dir + "/" + name; }
+
+    int n = 0;
+    std::string dir;
+    std::unique_ptr<Database> db;
+    long rssOpenKb = 0;   ///< the resident size with the tables open
+};
+
+/// The folder of a benchmark program (a Folder made from the size) for the runs of size n: made
+/// at the first call for n, the one of another size removed first and its memory given back, so
+/// one folder is on disk and in memory at a time and the memory figures are each size's own.
+template <class Folder>
+Folder &folderOfSize(int n)
+{
+    static std::unique_ptr<Folder> current;
+    if (!current || current->n != n) {
+        current.reset();
+        ::malloc_trim(0);
+        current = std::make_unique<Folder>(n);
+    }
+    return *current;
 }
 
 } // namespace dv::bench
