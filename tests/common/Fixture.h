@@ -17,9 +17,8 @@
 #include "Database.h"
 #include "DbfFile.h"
 #include "Schema.h"
+#include "TempDir.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -59,16 +58,9 @@ class Fixture
 public:
     explicit Fixture(FixtureOptions options = {}) : m_options(options)
     {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dorvesta-test-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (!::mkdtemp(buf.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_dir = buf.data();
         for (const TableSchema *s : allSchemas())
-            DbfFile::create(m_dir + "/" + s->fileName, adjusted(*s), kLdid1251);
-        m_db.setDirectory(m_dir);
+            DbfFile::create(m_dir.file(s->fileName), adjusted(*s), kLdid1251);
+        m_db.setDirectory(m_dir.path());
         if (options.open)
             open();
     }
@@ -79,15 +71,13 @@ public:
             m_db.closeAll();
         } catch (...) {
         }
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
     Fixture(const Fixture &) = delete;
     Fixture &operator=(const Fixture &) = delete;
 
     /// The data folder (no trailing '/').
-    const std::string &dir() const { return m_dir; }
+    const std::string &dir() const { return m_dir.path(); }
     Database &db() { return m_db; }
 
     /// Opens the nine tables and sets the line filters to the current certificate.
@@ -149,7 +139,7 @@ public:
     /// Writes a settings file (code page 1251, CR LF) into the folder and returns its path.
     std::string writeSettings(const Settings &settings, const std::string &name = "Dorvesta.ini") const
     {
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_dir.file(name);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         for (const auto &[section, keys] : settings) {
             out << '[' << cp(section) << "]\r\n";
@@ -164,7 +154,7 @@ public:
 
 private:
     FixtureOptions m_options;
-    std::string m_dir;
+    TempDir m_dir;   ///< removed after the tables are closed
     Database m_db;
     long long m_nextId = 2;
 

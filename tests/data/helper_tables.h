@@ -1,6 +1,9 @@
-// Helpers for the engine's tests: a temporary folder, whole-file reads and writes, a table of
-// one schema created in the folder, and running /usr/bin/python3 for the interoperability tests.
+// Helpers for the engine's tests: a table of one schema created in a temporary folder (TempDir.h,
+// with the whole-file reads and writes), and running /usr/bin/python3 for the interoperability
+// tests.
 #pragma once
+
+#include "TempDir.h"
 
 #include "DbfFile.h"
 #include "Schema.h"
@@ -16,24 +19,6 @@ namespace dv::test {
 std::string ru(const std::string &utf8);
 /// Code page 1251 to UTF-8, for readable comparisons.
 std::string u8(const std::string &cp1251);
-
-/// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return m_path; }
-    std::string file(const std::string &name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-std::string readBytes(const std::string &path);
-void writeBytes(const std::string &path, const std::string &bytes);
 
 /// Creates the schema's file in dir and returns a table over it (not opened).
 std::unique_ptr<Table> makeTable(const TempDir &dir, const TableSchema &schema);
