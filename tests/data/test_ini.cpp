@@ -17,6 +17,7 @@
 
 using dv::IniFile;
 using dv::test::TempDir;
+using dv::test::listDir;
 using dv::test::readBytes;
 using dv::test::writeBytes;
 
@@ -26,15 +27,6 @@ namespace {
 std::string w(const std::string &utf8)
 {
     return dv::test::ru(utf8);
-}
-
-std::vector<std::string> listDir(const std::string &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct ReadCase

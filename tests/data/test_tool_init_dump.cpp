@@ -6,13 +6,11 @@
 #include "IniFile.h"
 #include "Schema.h"
 #include "Table.h"
+#include "ToolRun.h"
 #include "helper_tables.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,50 +21,16 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
 using dv::test::TempDir;
+using dv::test::ToolRun;
+using dv::test::listDir;
 using dv::test::readBytes;
 using dv::test::ru;
 using dv::test::writeBytes;
 
-struct ToolRun
-{
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-/// Runs dorvesta-tool with the arguments, no shell in between.
-ToolRun tool(const std::vector<std::string> &args)
-{
-    TempDir io;
-    const std::string outPath = io.file("out"), errPath = io.file("err");
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string exe = std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool";
-    std::vector<std::string> all = {exe};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (auto &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ToolRun r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    r.out = readBytes(outPath);
-    r.err = readBytes(errPath);
-    return r;
-}
+ToolRun tool(const std::vector<std::string> &args) { return dv::test::runTool(args); }
 
 std::vector<std::string> lines(const std::string &text)
 {
@@ -75,15 +39,6 @@ std::vector<std::string> lines(const std::string &text)
     for (std::string l; std::getline(in, l);)
         v.push_back(l);
     return v;
-}
-
-std::vector<std::string> listDir(const std::string &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<std::string> tableNames()

@@ -1,9 +1,7 @@
 // dorvesta-tool export, run as a separate process on a closed data folder.
 #include "SubmissionFixture.h"
 #include "TempDir.h"
-
-#include <cstdlib>
-#include <sys/wait.h>
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +10,13 @@ using namespace dv::test;
 
 namespace {
 
-struct ToolRun
-{
-    int code = -1;
-    std::string out, err;
-};
-
-std::string quoted(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 class ExportCli : public ::testing::Test
 {
 protected:
-    ToolRun tool(const std::vector<std::string> &args)
+    ToolRun tool(std::vector<std::string> args)
     {
-        std::string cmd = quoted(std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool") + " export";
-        for (const std::string &a : args)
-            cmd += " " + quoted(a);
-        cmd += " >" + quoted(io.file("out")) + " 2>" + quoted(io.file("err"));
-        const int status = std::system(cmd.c_str());
-        ToolRun r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readBytes(io.file("out"));
-        r.err = readBytes(io.file("err"));
-        return r;
+        args.insert(args.begin(), "export");
+        return runTool(args);
     }
     ToolRun exportTo(const std::string &folder)
     {
@@ -51,7 +27,7 @@ protected:
     void SetUp() override { fx.close(); }   // the tool opens the tables itself
 
     SubmissionFixture fx;
-    TempDir out, io;
+    TempDir out;
 };
 
 } // namespace

@@ -2,14 +2,13 @@
 #include "CertificateSample.h"
 #include "Fixture.h"
 #include "PdfProbe.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 using namespace dv;
 
@@ -21,18 +20,11 @@ struct Result
     std::string output;   ///< stdout and stderr
 };
 
-Result tool(const std::string &args)
+Result tool(std::vector<std::string> args)
 {
-    const std::string command = std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool print " + args + " 2>&1";
-    Result r;
-    FILE *p = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    args.insert(args.begin(), "print");
+    const test::ToolRun r = test::runTool(args);
+    return {r.code, r.out + r.err};
 }
 
 class ToolPrint : public ::testing::Test
@@ -42,9 +34,11 @@ protected:
     std::string ini = test::writeSampleSettings(fx);
     std::string pdf = fx.dir() + "/out.pdf";
 
-    std::string args(const std::string &kind, const std::string &more = "")
+    std::vector<std::string> args(const std::string &kind, const std::vector<std::string> &more = {})
     {
-        return kind + " --pdf '" + pdf + "' --dir '" + fx.dir() + "' --ini '" + ini + "'" + more;
+        std::vector<std::string> a = {kind, "--pdf", pdf, "--dir", fx.dir(), "--ini", ini};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
     }
 };
 
@@ -55,7 +49,7 @@ TEST_F(ToolPrint, CertificatesCopiesOneAfterAnotherInOneFile)
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "2"}, {"LNAME", "БОРИСОВ"}});
     fx.close();   // the tool opens the tables itself
-    const Result r = tool(args("certificates", " --copies 2"));
+    const Result r = tool(args("certificates", {"--copies", "2"}));
     ASSERT_EQ(r.code, 0) << r.output;
     const auto pages = test::readPdf(pdf);
     ASSERT_EQ(pages.size(), 4u);
@@ -94,15 +88,15 @@ TEST_F(ToolPrint, NothingMarkedIsExitOneWithTheWarning)
 TEST_F(ToolPrint, FailuresAreExitTwo)
 {
     fx.close();
-    struct Case { const char *name; std::string args; };
+    struct Case { const char *name; std::vector<std::string> args; };
     const Case cases[] = {
         {"unknown kind", args("labels")},
-        {"no pdf", "certificates --dir '" + fx.dir() + "'"},
-        {"copies not a number", args("certificates", " --copies x")},
-        {"copies zero", args("certificates", " --copies 0")},
-        {"unknown option", args("certificates", " --preview")},
-        {"no data folder", "certificates --pdf '" + pdf + "' --dir '" + fx.dir() + "/none' --ini '" + ini + "'"},
-        {"pdf folder missing", "certificates --pdf '" + fx.dir() + "/no/out.pdf' --dir '" + fx.dir() + "' --ini '" + ini + "'"},
+        {"no pdf", {"certificates", "--dir", fx.dir()}},
+        {"copies not a number", args("certificates", {"--copies", "x"})},
+        {"copies zero", args("certificates", {"--copies", "0"})},
+        {"unknown option", args("certificates", {"--preview"})},
+        {"no data folder", {"certificates", "--pdf", pdf, "--dir", fx.dir() + "/none", "--ini", ini}},
+        {"pdf folder missing", {"certificates", "--pdf", fx.dir() + "/no/out.pdf", "--dir", fx.dir(), "--ini", ini}},
     };
     fx.open();
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}});

@@ -1,0 +1,57 @@
+// Runs the command-line tool dorvesta-tool of this build as the user runs it: a separate process
+// in the current folder, its arguments passed as they are (no shell in between), its output
+// captured.
+//
+//   const dv::test::ToolRun r = dv::test::runTool({"check", "--dir", fx.dir()});
+//   EXPECT_EQ(r.code, 1) << r.err;
+#pragma once
+
+#include "TempDir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace dv::test {
+
+struct ToolRun
+{
+    int code = -1;     ///< the exit code; -1 when the tool did not start or did not exit
+    std::string out;   ///< what it wrote to stdout
+    std::string err;   ///< what it wrote to stderr
+};
+
+/// Runs build/bin/dorvesta-tool with these arguments and waits for it to end.
+inline ToolRun runTool(const std::vector<std::string> &args)
+{
+    const TempDir io;
+    const std::string outPath = io.file("out"), errPath = io.file("err");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ToolRun r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.out = readBytes(outPath);
+    r.err = readBytes(errPath);
+    return r;
+}
+
+} // namespace dv::test
