@@ -3,26 +3,14 @@
 #pragma once
 
 #include "CheckData.h"
-#include "CommandHost.h"
 #include "Fixture.h"
 #include "IniFile.h"
+#include "RecordingHost.h"
 
 #include <string>
 #include <vector>
 
 namespace dv::test {
-
-/// Records what the check tells the register window.
-class RecordingHost : public CommandHost
-{
-public:
-    std::vector<std::string> statuses;   ///< UTF-8
-    int waitDepth = 0;
-    int waitCalls = 0;
-    void setStatus(const std::string &cp1251) override { statuses.push_back(utf8(cp1251)); }
-    void beginWait() override { ++waitDepth; ++waitCalls; }
-    void endWait() override { --waitDepth; }
-};
 
 struct RefBooks
 {

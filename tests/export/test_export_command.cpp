@@ -1,9 +1,9 @@
 // The command "Сформировать файл" driven offscreen through the dialogs seam.
 #include "ExportCommand.h"
+#include "RecordingHost.h"
 #include "SubmissionFixture.h"
 #include "TempDir.h"
 
-#include "CommandHost.h"
 #include "Dialogs.h"
 #include "TFormErrors.h"
 
@@ -66,17 +66,6 @@ public:
             k << s.kind;
         return k;
     }
-};
-
-class RecordingHost : public CommandHost
-{
-public:
-    std::vector<std::string> statuses;   ///< UTF-8
-    int waitDepth = 0;
-    int waitCalls = 0;
-    void setStatus(const std::string &cp1251) override { statuses.push_back(utf8(cp1251)); }
-    void beginWait() override { ++waitDepth; ++waitCalls; }
-    void endWait() override { --waitDepth; }
 };
 
 const QString kQuestion = QStringLiteral("Сформировать файл для всех\n\rотмеченных физических лиц ?");

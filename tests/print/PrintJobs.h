@@ -2,14 +2,13 @@
 // a command started and what each held.
 #pragma once
 
-#include "CommandHost.h"
+#include "RecordingHost.h"
 #include "PrintRun.h"
 #include "PrintSink.h"
 #include "Report.h"
 
 #include <QStringList>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,18 +35,6 @@ private:
     JobLog &m_log;
     std::string m_dir;
     std::unique_ptr<PdfFileSink> m_job;
-};
-
-/// Records the status texts (UTF-8) and the depth of the wait cursor.
-class RecordingHost : public CommandHost
-{
-public:
-    std::vector<std::string> statuses;
-    int depth = 0;
-    int maxDepth = 0;
-    void setStatus(const std::string &cp1251) override;
-    void beginWait() override { maxDepth = std::max(maxDepth, ++depth); }
-    void endWait() override { --depth; }
 };
 
 /// The chooser of a confirmed print dialog with this many copies, jobs logged into log.

@@ -21,11 +21,6 @@ void JobFiles::endJob()
     m_job.reset();
 }
 
-void RecordingHost::setStatus(const std::string &cp1251)
-{
-    statuses.push_back(cp::utf8From1251(cp1251));
-}
-
 ChoosePrint confirmWith(JobLog &log, const std::string &dir, int copies)
 {
     return [&log, dir, copies] {

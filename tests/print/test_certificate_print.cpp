@@ -166,7 +166,7 @@ TEST_F(CertificatePrint, RegisterOrderIsPrintedAndTheRegisterWindowKeepsRowAndOr
     EXPECT_EQ(fx.db().TableDohod.filter(), Database::idFilter(current));
     EXPECT_EQ(fx.db().TableVychet.filter(), Database::idFilter(current));
     EXPECT_EQ(host.statuses, (std::vector<std::string>{"Печать справок . . .", ""}));
-    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(host.waitDepth, 0);
 }
 
 TEST_F(CertificatePrint, HeaderSlotsOfAnAgentWhoIsAPerson)
@@ -200,7 +200,7 @@ TEST_F(CertificatePrint, NothingMarkedWarnsEveryRunAndPrintsNothing)
               QStringList{QStringLiteral("Нет отмеченных физ.лиц\n\rдля печати справок")});
     EXPECT_EQ(jobs.files.size(), 1u);
     EXPECT_FALSE(base.filtered());
-    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(host.waitDepth, 0);
 }
 
 namespace {
@@ -247,7 +247,7 @@ TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
     for (int p = 0; p < 4; ++p)
         EXPECT_TRUE(pages[size_t(p)].contains(order[p])) << "page " << p + 1;
     EXPECT_EQ(dialogs.count(test::DialogKind::ChoosePrinter), 2);
-    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(host.waitDepth, 0);
     EXPECT_EQ(dialogs.unscripted(), 0);
 }
 
@@ -281,6 +281,6 @@ TEST_F(CertificatePrint, APrinterErrorReachesTheCallerWithTheRegisterRestored)
     EXPECT_FALSE(base.controlsDisabled());
     EXPECT_FALSE(fx.db().TableDohod.controlsDisabled());
     EXPECT_EQ(test::utf8(base.fieldByName("LNAME").asString()), "БОРИСОВ");
-    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(host.waitDepth, 0);
     EXPECT_EQ(host.statuses.back(), "");
 }

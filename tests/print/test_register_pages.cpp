@@ -252,8 +252,8 @@ TEST_F(RegisterPrint, RowsInNumberOrderAndTheRegisterWindowKeepsItsOwn)
     EXPECT_FALSE(base.controlsDisabled());
     EXPECT_EQ(fx.db().TableDohod.filter(), Database::idFilter(long(base.fieldByName("ID").asFloat())));
     EXPECT_EQ(host.statuses, (std::vector<std::string>{"Печать реестра о доходах . . .", ""}));
-    EXPECT_EQ(host.depth, 0);
-    EXPECT_EQ(host.maxDepth, 1);
+    EXPECT_EQ(host.waitDepth, 0);
+    EXPECT_EQ(host.maxWaitDepth, 1);
 }
 
 TEST_F(RegisterPrint, RowAmountsAndTotals)
@@ -321,5 +321,5 @@ TEST_F(RegisterPrint, NothingMarkedOrCancelledPrintsNothing)
     EXPECT_EQ(jobs.choices, 1);
     EXPECT_TRUE(jobs.files.empty());
     EXPECT_FALSE(fx.db().TableBase.filtered());
-    EXPECT_EQ(host.depth, 0);
+    EXPECT_EQ(host.waitDepth, 0);
 }
