@@ -51,12 +51,14 @@ void convert(char *p, int len, const unsigned char *table)
 
 std::string sysError(int err) { return std::strerror(err); }
 
-/// Writes all of data at offset; false with errno set when the system refuses.
-bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
+/// Moves all size bytes at offset through io (pread or pwrite), again after a signal and on from
+/// where a short transfer stopped; false with errno set when the system refuses, EIO where the
+/// transfer ends early (a read past the end of the file).
+template <typename Byte, typename Io>
+bool transferAll(Io io, int fd, uint64_t offset, Byte *p, size_t size)
 {
-    const char *p = static_cast<const char *>(data);
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, off_t(offset));
+        const ssize_t n = io(fd, p, size, off_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,26 +75,16 @@ bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
     return true;
 }
 
+/// Writes all of data at offset; false with errno set when the system refuses.
+bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
+{
+    return transferAll(::pwrite, fd, offset, static_cast<const char *>(data), size);
+}
+
 /// Reads exactly size bytes at offset; false with errno set otherwise.
 bool readAll(int fd, uint64_t offset, void *data, size_t size)
 {
-    char *p = static_cast<char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
+    return transferAll(::pread, fd, offset, static_cast<char *>(data), size);
 }
 
 std::string dirOf(const std::string &path)
