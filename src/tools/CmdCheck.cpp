@@ -9,44 +9,25 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 
 namespace dv::tool {
 
-namespace {
-
-/// Only "--dir DIR" and "--ini FILE" are understood.
-bool argumentsKnown(const Args &args)
-{
-    for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--dir" || args[i] == "--ini") && i + 1 < args.size())
-            ++i;
-        else
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 int runCheck(const Args &args)
 {
-    bool ok = argumentsKnown(args);
+    bool ok = onlyOptions(args, {"--dir", "--ini"});
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string ini = optionValue(args, "--ini", "", ok);
     if (!ok) {
         std::fputs("Использование: dorvesta-tool check [--dir DIR] [--ini FILE]\n", stderr);
         return 2;
     }
-    if (!ini.empty() && !std::filesystem::is_regular_file(ini)) {
-        std::fprintf(stderr, "dorvesta-tool check: файл настроек \"%s\" не найден\n", ini.c_str());
+    if (!settingsFileFound("check", ini))
         return 2;
-    }
     try {
         Database db;
         db.setDirectory(dir);
         db.openAll();
-        const IniFile settings(ini.empty() ? settingsFilePath(programDirectory()) : ini);
+        const IniFile settings(settingsPath(ini));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);
         for (const Finding &f : result.findings) {
@@ -55,10 +36,8 @@ int runCheck(const Args &args)
         }
         if (result.passed)
             std::fputs("Ошибки в сведениях не обнаружены.\n", stdout);
-        if (std::fflush(stdout) != 0) {
-            std::fputs("dorvesta-tool check: не удалось вывести результат\n", stderr);
+        if (!outputFlushed("check"))
             return 2;
-        }
         return result.passed ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dorvesta-tool check: %s\n", e.what());

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <unistd.h>
 
 namespace dv::tool {
@@ -23,21 +22,6 @@ namespace {
 
 const char kUsage[] =
     "Использование: dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n";
-
-/// Only "--out FOLDER", "--stdout", "--dir DIR" and "--ini FILE" are understood.
-bool argumentsKnown(const Args &args)
-{
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--stdout")
-            continue;
-        if ((a == "--out" || a == "--dir" || a == "--ini") && i + 1 < args.size())
-            ++i;
-        else
-            return false;
-    }
-    return true;
-}
 
 /// The bytes of the file on standard output, every write checked.
 class StdoutSink : public ByteSink
@@ -56,7 +40,7 @@ public:
 
 int runExport(const Args &args)
 {
-    bool ok = argumentsKnown(args);
+    bool ok = onlyOptions(args, {"--out", "--dir", "--ini"}, {"--stdout"});
     const std::string out = optionValue(args, "--out", "", ok);
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string ini = optionValue(args, "--ini", "", ok);
@@ -65,15 +49,13 @@ int runExport(const Args &args)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!ini.empty() && !std::filesystem::is_regular_file(ini)) {
-        std::fprintf(stderr, "dorvesta-tool export: файл настроек \"%s\" не найден\n", ini.c_str());
+    if (!settingsFileFound("export", ini))
         return 2;
-    }
     try {
         Database db;
         db.setDirectory(dir);
         db.openAll();
-        IniFile settings(ini.empty() ? settingsFilePath(programDirectory()) : ini);
+        IniFile settings(settingsPath(ini));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);
         if (!check.passed) {
@@ -94,10 +76,8 @@ int runExport(const Args &args)
         }
         const std::string path = exportSubmissionFile(db, settings, out, check.marked, host);
         std::printf("%s\n", path.c_str());
-        if (std::fflush(stdout) != 0) {
-            std::fputs("dorvesta-tool export: не удалось вывести результат\n", stderr);
+        if (!outputFlushed("export"))
             return 2;
-        }
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dorvesta-tool export: %s\n", e.what());

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,19 +21,6 @@ namespace {
 
 const char kUsage[] =
     "Использование: dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n";
-
-/// Only "--pdf FILE", "--copies N", "--dir DIR" and "--ini FILE" are understood after the kind.
-bool argumentsKnown(const Args &args)
-{
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if ((a == "--pdf" || a == "--copies" || a == "--dir" || a == "--ini") && i + 1 < args.size())
-            ++i;
-        else
-            return false;
-    }
-    return true;
-}
 
 /// A whole number of copies from 1 to 999, or 0 when the text is not one.
 int parseCopies(const std::string &text)
@@ -69,7 +55,7 @@ std::unique_ptr<QGuiApplication> makeApplication()
 
 int runPrint(const Args &args)
 {
-    bool ok = !args.empty() && argumentsKnown(args);
+    bool ok = !args.empty() && onlyOptions(args, {"--pdf", "--copies", "--dir", "--ini"}, {}, 1);
     const std::string kind = args.empty() ? std::string() : args[0];
     const std::string pdf = optionValue(args, "--pdf", "", ok);
     const std::string copiesText = optionValue(args, "--copies", "1", ok);
@@ -85,17 +71,15 @@ int runPrint(const Args &args)
                      copiesText.c_str());
         return 2;
     }
-    if (!ini.empty() && !std::filesystem::is_regular_file(ini)) {
-        std::fprintf(stderr, "dorvesta-tool print: файл настроек \"%s\" не найден\n", ini.c_str());
+    if (!settingsFileFound("print", ini))
         return 2;
-    }
     try {
         const auto app = makeApplication();
         Database db;
         db.setDirectory(dir);
         db.openAll();
         db.filterLines();
-        const std::string settings = ini.empty() ? settingsFilePath(programDirectory()) : ini;
+        const std::string settings = settingsPath(ini);
         NullHost host;
         const ChoosePrint toPdf = [&] {
             PrintChoice choice;
@@ -113,10 +97,8 @@ int runPrint(const Args &args)
             return 1;
         }
         std::printf("%s\n", pdf.c_str());
-        if (std::fflush(stdout) != 0) {
-            std::fputs("dorvesta-tool print: не удалось вывести результат\n", stderr);
+        if (!outputFlushed("print"))
             return 2;
-        }
         return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dorvesta-tool print: %s\n", e.what());

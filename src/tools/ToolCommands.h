@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dv::tool {
@@ -19,6 +21,17 @@ int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [
 /// Sets ok to false when the flag is the last argument.
 std::string optionValue(const Args &args, const std::string &flag, const std::string &def, bool &ok);
 bool hasFlag(const Args &args, const std::string &flag);
+/// True when every argument from index first on is one of the flags or one of the options
+/// followed by its value ("--dir DIR").
+bool onlyOptions(const Args &args, std::initializer_list<std::string_view> options,
+                 std::initializer_list<std::string_view> flags = {}, size_t first = 0);
+/// A settings file given with "--ini" must exist: false, with the message of command on stderr,
+/// when it does not. An empty ini (none given) passes.
+bool settingsFileFound(const char *command, const std::string &ini);
+/// The settings file given, or the program's own (settingsFilePath) when none is.
+std::string settingsPath(const std::string &ini);
+/// Flushes stdout: false, with the message of command on stderr, when the output is lost.
+bool outputFlushed(const char *command);
 /// The program directory of the running executable (with a trailing '/').
 std::string programDirectory();
 

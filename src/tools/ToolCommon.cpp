@@ -1,7 +1,11 @@
 #include "ToolCommands.h"
 
+#include "IniFile.h"
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 namespace dv::tool {
@@ -21,6 +25,44 @@ std::string optionValue(const Args &args, const std::string &flag, const std::st
 bool hasFlag(const Args &args, const std::string &flag)
 {
     return std::find(args.begin(), args.end(), flag) != args.end();
+}
+
+bool onlyOptions(const Args &args, std::initializer_list<std::string_view> options,
+                 std::initializer_list<std::string_view> flags, size_t first)
+{
+    const auto among = [](std::initializer_list<std::string_view> names, const std::string &a) {
+        return std::find(names.begin(), names.end(), a) != names.end();
+    };
+    for (size_t i = first; i < args.size(); ++i) {
+        if (among(flags, args[i]))
+            continue;
+        if (among(options, args[i]) && i + 1 < args.size())
+            ++i;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool settingsFileFound(const char *command, const std::string &ini)
+{
+    if (ini.empty() || std::filesystem::is_regular_file(ini))
+        return true;
+    std::fprintf(stderr, "dorvesta-tool %s: файл настроек \"%s\" не найден\n", command, ini.c_str());
+    return false;
+}
+
+std::string settingsPath(const std::string &ini)
+{
+    return ini.empty() ? settingsFilePath(programDirectory()) : ini;
+}
+
+bool outputFlushed(const char *command)
+{
+    if (std::fflush(stdout) == 0)
+        return true;
+    std::fprintf(stderr, "dorvesta-tool %s: не удалось вывести результат\n", command);
+    return false;
 }
 
 std::string programDirectory()
