@@ -520,14 +520,21 @@ void Table::moveTo(int pos)
         notify(DataEvent::RecordChange);
 }
 
-void Table::first()
+bool Table::startMove()
 {
     requireOpen();
     checkBrowseMode();
     if (d->view.empty()) {
         d->eof = d->bof = true;
-        return;
+        return false;
     }
+    return true;
+}
+
+void Table::first()
+{
+    if (!startMove())
+        return;
     moveTo(0);
     d->bof = true;
     d->eof = false;
@@ -535,12 +542,8 @@ void Table::first()
 
 void Table::last()
 {
-    requireOpen();
-    checkBrowseMode();
-    if (d->view.empty()) {
-        d->eof = d->bof = true;
+    if (!startMove())
         return;
-    }
     moveTo(int(d->view.size()) - 1);
     d->eof = true;
     d->bof = false;
@@ -548,12 +551,8 @@ void Table::last()
 
 void Table::next()
 {
-    requireOpen();
-    checkBrowseMode();
-    if (d->view.empty()) {
-        d->eof = d->bof = true;
+    if (!startMove())
         return;
-    }
     d->bof = false;
     if (d->pos + 1 < int(d->view.size())) {
         moveTo(d->pos + 1);
@@ -565,12 +564,8 @@ void Table::next()
 
 void Table::prior()
 {
-    requireOpen();
-    checkBrowseMode();
-    if (d->view.empty()) {
-        d->eof = d->bof = true;
+    if (!startMove())
         return;
-    }
     d->eof = false;
     if (d->pos > 0) {
         moveTo(d->pos - 1);

@@ -194,6 +194,9 @@ private:
     void requireOpen() const;
     void requireWritable() const;
     void moveTo(int pos);
+    /// The start of first/last/next/prior: the table must be open and a pending edit is posted;
+    /// false, with both ends reached, when no row is visible.
+    bool startMove();
     void postEdit();
     void postInsert();
     bool makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const;
