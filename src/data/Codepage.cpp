@@ -67,6 +67,18 @@ const Reverse &reverse()
     return r;
 }
 
+/// The text with every byte from 0x80 up replaced through the table of the upper half.
+std::string recodeUpperHalf(std::string_view text, const std::array<unsigned char, 128> &upper)
+{
+    std::string out(text);
+    for (char &c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            c = char(upper[b - 0x80]);
+    }
+    return out;
+}
+
 void appendUtf8(std::string &out, char32_t ch)
 {
     if (ch < 0x80) {
@@ -171,26 +183,12 @@ std::string cp1251FromUtf8Lossy(std::string_view utf8)
 
 std::string cp866From1251(std::string_view cp1251)
 {
-    std::string out(cp1251);
-    const auto &r = reverse();
-    for (char &c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80)
-            c = char(r.from1251to866[b - 0x80]);
-    }
-    return out;
+    return recodeUpperHalf(cp1251, reverse().from1251to866);
 }
 
 std::string cp1251From866(std::string_view cp866)
 {
-    std::string out(cp866);
-    const auto &r = reverse();
-    for (char &c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80)
-            c = char(r.from866to1251[b - 0x80]);
-    }
-    return out;
+    return recodeUpperHalf(cp866, reverse().from866to1251);
 }
 
 } // namespace dv::cp
