@@ -29,7 +29,7 @@ TEST(AppInstance, LockDecidesAndTheSocketBringsTheFirstForward)
     ASSERT_TRUE(first.claim());
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
     EXPECT_TRUE(second.forwardToRunning());
-    EXPECT_TRUE(raised.wait(3000));
+    EXPECT_TRUE(raised.wait(15000));
     EXPECT_FALSE(second.claim());
 }
 

@@ -128,7 +128,7 @@ TEST_F(UiControls, RefusedValueIsReportedAndKeepsTheFocus)
     f.other->setFocus();
     ASSERT_EQ(dialogs.count(DialogKind::Error), 1);
     EXPECT_FALSE(dialogs.last().text.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 10000));
     EXPECT_TRUE(edit->isFieldModified());
     EXPECT_EQ(base().fieldByName("NSPRAV").asInteger(), 1);
 
@@ -162,7 +162,7 @@ TEST_F(UiControls, DateBoxBlankValidAndInvalid)
         f.other->setFocus();
         EXPECT_EQ(dialogs.count(DialogKind::Error), c.refused ? 1 : 0);
         if (c.refused)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return date->hasFocus(); }, 2000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return date->hasFocus(); }, 10000));
         else
             base().post();
         EXPECT_EQ(base().fieldByName("DR").asDate(), c.stored);

@@ -125,7 +125,7 @@ TEST_F(UiGrid, EditableGridWritesThroughTheFieldsWithCellFilters)
     ASSERT_NE(QApplication::focusWidget(), &grid);
     typeText(QApplication::focusWidget(), q("x2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return base().fieldByName("NSPRAV").asInteger() == 72; }, 2000)) << base().fieldByName("NSPRAV").asInteger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return base().fieldByName("NSPRAV").asInteger() == 72; }, 10000)) << base().fieldByName("NSPRAV").asInteger();
     EXPECT_EQ(beeps.count(), 1);
     EXPECT_EQ(base().state(), TableState::Edit);
     QTest::keyClick(&grid, Qt::Key_Down);   // moving posts

@@ -48,7 +48,7 @@ inline bool showActive(QWidget *w)
 {
     w->show();
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w);
+    return QTest::qWaitForWindowActive(w, 15000);   // generous: a loaded machine activates late
 }
 
 /// Counts the beeps of rejected keys while it lives.

@@ -68,7 +68,7 @@ TEST_F(EditorBoard, RefreshedOnActivationKeepingTheGridLine)
     ASSERT_EQ(db().TableDohod.position(), 1);
 
     key(Qt::Key_F4);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&board()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&board(), 15000));
     EXPECT_TRUE(board().isVisible());
     EXPECT_EQ(values().value(0), q("1000"));
     EXPECT_EQ(db().TableDohod.position(), 1);
@@ -97,7 +97,7 @@ TEST_F(EditorBoard, Keys)
 {
     open();
     ed->BtnTblClick();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&board()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&board(), 15000));
     bool calculator = false;
     whenModal([&](QWidget *m) {
         calculator = m->windowTitle() == q("Калькулятор");

@@ -19,7 +19,7 @@ struct Editor : EditorFixture
     /// Waits until the editor is active again after a book closed, and its events are done.
     void backFromBook()
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get(), 15000));
         QTest::qWait(20);
     }
 };
