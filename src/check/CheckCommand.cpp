@@ -16,8 +16,7 @@ void runCheckCommand(Database &db, const std::string &iniPath, CommandHost &host
 {
     try {
         // A pending edit is posted before the row is remembered, so an inserted row is kept too.
-        for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
-            t->checkBrowseMode();
+        db.postPending();
         CursorPause pause(db.TableBase);
         errors.clear();
         const IniFile settings(iniPath);

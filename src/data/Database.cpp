@@ -95,4 +95,10 @@ std::string Database::idFilter(long long id)
     return "ID=" + std::to_string(id);
 }
 
+void Database::postPending()
+{
+    for (Table *t : {&TableBase, &TableDohod, &TableVychet})
+        t->checkBrowseMode();
+}
+
 } // namespace dv

@@ -42,6 +42,9 @@ struct Database
     /// Sets the filter of both line tables to "ID=" and the current certificate's ID
     /// (0 for an empty certificates table).
     void filterLines();
+    /// Posts the certificates table and both line tables where a row is being edited or inserted,
+    /// in that order, as every command does before it reads or walks them.
+    void postPending();
     /// The "ID=n" filter text for a certificate ID.
     static std::string idFilter(long long id);
 };

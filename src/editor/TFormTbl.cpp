@@ -52,9 +52,7 @@ const char *const kCaptions[5] = {
 
 BoardTotals computeBoardTotals(Database &db)
 {
-    db.TableBase.checkBrowseMode();
-    db.TableDohod.checkBrowseMode();
-    db.TableVychet.checkBrowseMode();
+    db.postPending();
 
     BoardTotals t;
     Table &dohod = db.TableDohod;

@@ -60,9 +60,7 @@ bool TaxCalc::autoCalc() const
 void TaxCalc::MySumm()
 {
     DohS = DohK = DohM = SkidS = SkidK = SkidM = VychS = VychK = 0;
-    m_db.TableBase.checkBrowseMode();
-    m_db.TableDohod.checkBrowseMode();
-    m_db.TableVychet.checkBrowseMode();
+    m_db.postPending();
 
     Table &dohod = m_db.TableDohod;
     walkLines(dohod, [&] {

@@ -42,6 +42,8 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     if (!dialogs.confirm(QStringLiteral("Сформировать файл для всех\n\rотмеченных физических лиц ?")))
         return;
     try {
+        // A pending edit is posted before the row is remembered, so an inserted row is kept too.
+        db.postPending();
         CursorPause pause(db.TableBase);
         try {
             IniFile ini(iniPath);

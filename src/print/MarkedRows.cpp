@@ -10,8 +10,7 @@ namespace {
 /// and the row remembered is the one edited; gives the certificates table.
 Table &postEdits(Database &db)
 {
-    for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
-        t->checkBrowseMode();
+    db.postPending();
     return db.TableBase;
 }
 

@@ -227,3 +227,19 @@ TEST_F(ExportCommand, FailuresReachTheErrorDialog)
         expectRegisterRestored();
     }
 }
+
+namespace dv::test {
+
+TEST_F(ExportCommand, RowBeingInsertedIsPostedAndBecomesTheRowReturnedTo)
+{
+    Table &base = fx.db().TableBase;
+    base.append();
+    base.fieldByName("NSPRAV").setAsInteger(77);
+    dialogs.folder.clear();   // the folder chooser is cancelled: only the row matters here
+    run();
+    EXPECT_EQ(base.state(), TableState::Browse);
+    EXPECT_EQ(current("NSPRAV"), 77);
+    EXPECT_FALSE(base.controlsDisabled());
+}
+
+} // namespace dv::test
