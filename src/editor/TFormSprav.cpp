@@ -513,7 +513,10 @@ bool TFormSprav::FormKeyDown(QKeyEvent *e)
         BtnNextClick();
         return list;
     case Qt::Key_F3:
-        BtnCalcClick();
+        // The key goes on to the focused control and up its parents; a modal window opened on
+        // its way would take the focus away and back, and the window would see the same key
+        // again. The calculator opens once the key has gone its way.
+        QTimer::singleShot(0, this, &TFormSprav::BtnCalcClick);
         break;
     case Qt::Key_F4:
         BtnTblClick();
