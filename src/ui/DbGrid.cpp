@@ -185,7 +185,9 @@ void DbGrid::setColumnKeyFilter(int column, KeyFilter::Predicate predicate, bool
 int DbGrid::currentColumn() const
 {
     const QModelIndex i = currentIndex();
-    return i.isValid() ? i.column() : 0;
+    if (i.isValid())
+        return i.column();
+    return m_model && m_column < m_model->columnCount() ? m_column : 0;
 }
 
 void DbGrid::clickEditButton()
@@ -216,6 +218,8 @@ void DbGrid::followTable(int row)
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_column = current.column();
     if (m_syncing || !m_model || !current.isValid())
         return;
     Table *t = m_model->table();

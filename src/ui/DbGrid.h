@@ -77,6 +77,7 @@ private:
     Delegate *m_delegate = nullptr;
     bool m_editable = false;
     bool m_syncing = false;
+    int m_column = 0;   ///< the column of the last current cell: a reset of the rows keeps it
     KeyHook m_keyHook;
     std::map<int, bool> m_ellipsis;
     struct CellFilter { KeyFilter::Predicate predicate; bool upper = false; };
