@@ -1,16 +1,34 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dv {
 
 namespace {
+
 const char kRaise[] = "raise\n";
+
+/// A write lock on the whole file, held by the open file (an OFD lock: a second open in the
+/// same process conflicts with it too, and closing or dying releases it).
+struct flock wholeFile()
+{
+    struct flock lk {};
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    lk.l_start = 0;
+    lk.l_len = 0;
+    lk.l_pid = 0;
+    return lk;
 }
+
+} // namespace
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent)
 {
@@ -26,6 +44,8 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 QString SingleInstance::lockPath() const
@@ -40,14 +60,14 @@ QString SingleInstance::socketPath() const
 
 bool SingleInstance::forwardToRunning()
 {
-    QLockFile probe(lockPath());
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
-        return false;
-    }
-    if (probe.error() != QLockFile::LockFailedError)
+    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;   // the folder cannot hold a lock: nothing decides, let the start go on
+    struct flock lk = wholeFile();
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
+    ::close(fd);
+    if (!held)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (socket.waitForConnected(2000)) {
@@ -62,12 +82,15 @@ bool SingleInstance::claim()
 {
     if (m_claimed)
         return true;
-    m_lock = std::make_unique<QLockFile>(lockPath());
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        m_lock.reset();
+    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct flock lk = wholeFile();
+    if (::fcntl(fd, F_OFD_SETLK, &lk) != 0) {
+        ::close(fd);
         return false;
     }
+    m_lockFd = fd;
     m_claimed = true;
     // The lock is ours: a socket file left by a dead instance can go.
     QLocalServer::removeServer(socketPath());

@@ -4,16 +4,14 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
-class QLockFile;
 
 namespace dv {
 
-/// A lock file in the user's runtime folder decides whether an instance is running (a lock of
-/// a process that died is taken over at once); a local socket beside it only carries the
-/// request "bring yourself forward". An instance takes the lock when its start-up is complete
+/// A lock on a file in the user's runtime folder decides whether an instance is running: a
+/// record lock on the open file, which the system drops when its process dies, and which another start
+/// can test without taking it (so two starts at the same moment cannot turn each other away);
+/// a local socket beside it only carries the request "bring yourself forward". An instance takes the lock when its start-up is complete
 /// (its window carries the program's title), so a start during another's start-up is not
 /// refused.
 class SingleInstance : public QObject
@@ -39,7 +37,7 @@ signals:
 
 private:
     QString m_folder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;   ///< open while the lock is ours
     QLocalServer *m_server = nullptr;
     bool m_claimed = false;
 };

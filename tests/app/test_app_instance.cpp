@@ -14,7 +14,9 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dv::test {
 
@@ -60,7 +62,19 @@ public:
         p->waitForStarted(5000);
         return p;
     }
-    bool locked() const { return QFileInfo::exists(QString::fromStdString(runtime.file("dorvesta.lock"))); }
+    /// Whether a running copy holds the lock (tested without taking it).
+    bool locked() const
+    {
+        const int fd = ::open(runtime.file("dorvesta.lock").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct flock lk {};
+        lk.l_type = F_WRLCK;
+        lk.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
+        ::close(fd);
+        return held;
+    }
 
     TempDir bin, runtime, config;
 };
