@@ -1,5 +1,7 @@
 #include "ToolIcons.h"
 
+#include "Icons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -12,17 +14,10 @@ namespace {
 const QColor kInk(40, 40, 40);
 const QColor kBlue(31, 63, 115);
 
-template <class Paint>
-QIcon drawn(Paint paint)
+/// A tool-bar picture of 20 × 20 pixels.
+QIcon drawn(const std::function<void(QPainter &)> &paint)
 {
-    QPixmap pm(40, 40);
-    pm.setDevicePixelRatio(2.0);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    return QIcon(pm);
+    return ui::drawnIcon(20, 20, paint);
 }
 
 void sheet(QPainter &p, QRectF r, int lines)

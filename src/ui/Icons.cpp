@@ -6,12 +6,9 @@
 
 namespace dv::ui {
 
-namespace {
-
-template <class Paint>
-QIcon drawn(int w, int h, Paint paint)
+QIcon drawnIcon(int w, int h, const std::function<void(QPainter &)> &paint)
 {
-    QPixmap pm(w * 2, h * 2);   // drawn at twice the size, sharp on high-density screens too
+    QPixmap pm(w * 2, h * 2);
     pm.setDevicePixelRatio(2.0);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -21,11 +18,10 @@ QIcon drawn(int w, int h, Paint paint)
     return QIcon(pm);
 }
 
-} // namespace
 
 QIcon ellipsisIcon()
 {
-    static const QIcon icon = drawn(16, 16, [](QPainter &p) {
+    static const QIcon icon = drawnIcon(16, 16, [](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         for (int i = 0; i < 3; ++i)
@@ -36,7 +32,7 @@ QIcon ellipsisIcon()
 
 QIcon calendarIcon()
 {
-    static const QIcon icon = drawn(16, 16, [](QPainter &p) {
+    static const QIcon icon = drawnIcon(16, 16, [](QPainter &p) {
         p.setPen(QPen(QColor(60, 60, 60), 1));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(2.5, 3.5, 11, 10));
@@ -52,7 +48,7 @@ QIcon calendarIcon()
 
 QIcon sortDownIcon()
 {
-    static const QIcon icon = drawn(10, 10, [](QPainter &p) {
+    static const QIcon icon = drawnIcon(10, 10, [](QPainter &p) {
         QPainterPath path;
         path.moveTo(1.5, 3);
         path.lineTo(8.5, 3);
@@ -65,7 +61,7 @@ QIcon sortDownIcon()
 
 QIcon searchIcon()
 {
-    static const QIcon icon = drawn(16, 16, [](QPainter &p) {
+    static const QIcon icon = drawnIcon(16, 16, [](QPainter &p) {
         p.setPen(QPen(QColor(70, 70, 70), 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(3, 3, 7, 7));
@@ -79,7 +75,7 @@ QIcon searchIcon()
 namespace dv::ui {
 QIcon rowIndicatorIcon()
 {
-    static const QIcon icon = drawn(8, 10, [](QPainter &p) {
+    static const QIcon icon = drawnIcon(8, 10, [](QPainter &p) {
         QPainterPath path;
         path.moveTo(2, 1.5);
         path.lineTo(7, 5);

@@ -3,7 +3,15 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
 namespace dv::ui {
+
+/// A picture of w × h pixels painted by paint, drawn at twice the size so that it stays sharp
+/// on high-density screens; the painter is antialiased.
+QIcon drawnIcon(int w, int h, const std::function<void(QPainter &)> &paint);
 
 /// Three dots, for the ellipsis buttons of boxes and grid cells.
 QIcon ellipsisIcon();
