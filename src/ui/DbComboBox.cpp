@@ -30,12 +30,7 @@ void DbComboBox::setValues(const QStringList &values)
 
 void DbComboBox::bind(DataSource *source, const std::string &fieldName)
 {
-    m_link.bind(source, fieldName, [this](DataEvent e, const Field *f) {
-        if (e == DataEvent::UpdateData)
-            return;
-        if (e != DataEvent::FieldChange || m_link.isOurs(f))
-            load();
-    });
+    m_link.bindShown(source, fieldName, [this] { load(); });
     load();
 }
 

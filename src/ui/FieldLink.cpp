@@ -54,4 +54,14 @@ void FieldLink::edit()
         t->edit();
 }
 
+void FieldLink::bindShown(DataSource *source, const std::string &fieldName, std::function<void()> reload)
+{
+    bind(source, fieldName, [this, reload = std::move(reload)](DataEvent e, const Field *f) {
+        if (e == DataEvent::UpdateData)
+            return;
+        if (e != DataEvent::FieldChange || isOurs(f))
+            reload();
+    });
+}
+
 } // namespace dv::ui

@@ -21,6 +21,9 @@ public:
     FieldLink &operator=(const FieldLink &) = delete;
 
     void bind(DataSource *source, const std::string &fieldName, Handler handler);
+    /// Binds a control that only shows its field: reload runs on every move, state change and
+    /// change of the set, and when this field (not another) is written; UpdateData is ignored.
+    void bindShown(DataSource *source, const std::string &fieldName, std::function<void()> reload);
     void unbind();
 
     DataSource *source() const { return m_source; }
