@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -10,6 +11,19 @@
 namespace dv::ui {
 
 namespace {
+
+/// A message box sizes itself by its text alone; a short text would leave the caption cut off
+/// in the title bar ("Подт…ение"). Widens the box to the caption in a bold title font with room
+/// for the frame's icon and buttons.
+void fitCaption(QMessageBox &box)
+{
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 /// The program's dialogs: Qt's message boxes, folder chooser and print dialog. Button texts are
 /// Russian through Qt's own translation loaded at start.
@@ -22,6 +36,7 @@ public:
                         QMessageBox::Ok | QMessageBox::Cancel, parent());
         box.setDefaultButton(cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
+        fitCaption(box);
         return box.exec() == QMessageBox::Ok;
     }
 
@@ -76,6 +91,7 @@ private:
     void show(QMessageBox::Icon icon, const QString &caption, const QString &text)
     {
         QMessageBox box(icon, caption, text, QMessageBox::Ok, parent());
+        fitCaption(box);
         box.exec();
     }
 };
