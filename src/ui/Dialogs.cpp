@@ -15,6 +15,17 @@ namespace {
 /// A message box sizes itself by its text alone; a short text would leave the caption cut off
 /// in the title bar ("Подт…ение"). Widens the box to the caption in a bold title font with room
 /// for the frame's icon and buttons.
+/// The texts carry the line breaks of the desktop they were written for ("\n\r", "\r\n", a lone
+/// "\r"); a message box shows each of them as one break.
+QString shownText(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
 void fitCaption(QMessageBox &box)
 {
     QFont bold = box.font();
@@ -32,7 +43,7 @@ class QtDialogs : public Dialogs
 public:
     bool confirm(const QString &text, bool cancelIsDefault) override
     {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), text,
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), shownText(text),
                         QMessageBox::Ok | QMessageBox::Cancel, parent());
         box.setDefaultButton(cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
@@ -90,7 +101,7 @@ private:
 
     void show(QMessageBox::Icon icon, const QString &caption, const QString &text)
     {
-        QMessageBox box(icon, caption, text, QMessageBox::Ok, parent());
+        QMessageBox box(icon, caption, shownText(text), QMessageBox::Ok, parent());
         fitCaption(box);
         box.exec();
     }

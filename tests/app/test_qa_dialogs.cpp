@@ -54,3 +54,24 @@ TEST(QaDialogs, ShortMessagesShowTheirWholeCaption)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QaDialogs, LineBreaksOfEveryKindShowAsOne)
+{
+    dv::test::guiApp();
+    for (const char *text : {"один\n\rдва", "один\r\nдва", "один\rдва", "один\nдва"}) {
+        SCOPED_TRACE(text);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            box->done(QMessageBox::Cancel);
+        });
+        dv::ui::appDialogs().confirm(QString::fromUtf8(text));
+        EXPECT_EQ(shown, QStringLiteral("один\nдва"));
+    }
+}
+
+} // namespace
