@@ -68,20 +68,20 @@ ReportPainter::ReportPainter(const Report &report, QPainter &painter, const Devi
 {
 }
 
-std::string ReportPainter::fontKey(const FontSpec &spec)
+std::string ReportPainter::fontKey(const FontSpec &want)
 {
-    std::string key = spec.family;
+    std::string key = want.family;
     key += '|';
-    key += std::to_string(spec.pointSize);
-    key += spec.bold ? 'b' : '-';
-    key += spec.italic ? 'i' : '-';
-    key += spec.underline ? 'u' : '-';
+    key += std::to_string(want.pointSize);
+    key += want.bold ? 'b' : '-';
+    key += want.italic ? 'i' : '-';
+    key += want.underline ? 'u' : '-';
     return key;
 }
 
-double ReportPainter::advance(const FontSpec &spec, const QFont &f, const std::string &text, const QString &s)
+double ReportPainter::advance(const FontSpec &want, const QFont &f, const std::string &text, const QString &s)
 {
-    std::string key = fontKey(spec);
+    std::string key = fontKey(want);
     key += '\x01';
     key += text;
     auto it = m_advances.find(key);
@@ -90,16 +90,16 @@ double ReportPainter::advance(const FontSpec &spec, const QFont &f, const std::s
     return it->second;
 }
 
-const QFont &ReportPainter::font(const FontSpec &spec)
+const QFont &ReportPainter::font(const FontSpec &want)
 {
-    std::string key = fontKey(spec);
+    std::string key = fontKey(want);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
-        QFont f(fromCp1251(spec.family));
-        f.setPointSizeF(spec.pointSize);
-        f.setBold(spec.bold);
-        f.setItalic(spec.italic);
-        f.setUnderline(spec.underline);
+        QFont f(fromCp1251(want.family));
+        f.setPointSizeF(want.pointSize);
+        f.setBold(want.bold);
+        f.setItalic(want.italic);
+        f.setUnderline(want.underline);
         f.setHintingPreference(QFont::PreferNoHinting);
         it = m_fonts.emplace(std::move(key), f).first;
     }
@@ -227,16 +227,16 @@ void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)
     };
     // Measured at the design size, the block is scaled to fill the rectangle: the lines run
     // along its height, side by side across its width.
-    FontSpec spec = e.font;
+    FontSpec want = e.font;
     double length = 0, thickness = 0;
     auto fitted = m_verticalSizes.find(&e);
     if (fitted == m_verticalSizes.end()) {
-        measure(font(spec), length, thickness);
+        measure(font(want), length, thickness);
         const double scale = std::min(r.height() / length, r.width() / thickness);
-        fitted = m_verticalSizes.emplace(&e, std::floor(spec.pointSize * scale * 10) / 10).first;
+        fitted = m_verticalSizes.emplace(&e, std::floor(want.pointSize * scale * 10) / 10).first;
     }
-    spec.pointSize = fitted->second;
-    const QFont &f = font(spec);
+    want.pointSize = fitted->second;
+    const QFont &f = font(want);
     measure(f, length, thickness);
     const QFontMetricsF fm(f, m_painter.device());
 

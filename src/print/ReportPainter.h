@@ -51,10 +51,10 @@ private:
     std::unordered_map<std::string, double> m_advances;   ///< font key + text -> width in px
     std::unordered_map<const ReportElement *, double> m_verticalSizes;   ///< fitted point sizes
 
-    static std::string fontKey(const FontSpec &spec);
-    const QFont &font(const FontSpec &spec);
+    static std::string fontKey(const FontSpec &want);
+    const QFont &font(const FontSpec &want);
     /// The width of a one-line text; texts repeat from page to page, so they are measured once.
-    double advance(const FontSpec &spec, const QFont &f, const std::string &text, const QString &s);
+    double advance(const FontSpec &want, const QFont &f, const std::string &text, const QString &s);
     void paintBoxFill(const ReportElement &e, double bandY);
     void paintBoxOutline(const ReportElement &e, double bandY);
     void paintText(const ReportElement &e, const std::string &text, double bandY);
