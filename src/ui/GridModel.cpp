@@ -86,6 +86,7 @@ void GridModel::reload()
     m_rows = t ? t->recordCount() : 0;
     m_current = t ? t->position() : -1;
     m_fieldTable = nullptr;
+    m_shown.clear();
     endResetModel();
     refreshTitles();
     emit currentRowChanged(m_current);
@@ -150,13 +151,21 @@ int GridModel::columnCount(const QModelIndex &parent) const
 std::string GridModel::cellText(int row, int column) const
 {
     Table *t = table();
+    const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+    if (t && t->controlsDisabled()) {
+        const auto it = m_shown.find(key);
+        return it == m_shown.end() ? std::string() : it->second;
+    }
     const int fi = fieldIndex(column);
     if (!t || fi < 0 || row < 0 || row >= t->recordCount())
         return {};
     // The current row may be being edited: show the edit buffer.
-    if (row == t->position() && t->state() == TableState::Edit)
-        return t->field(fi).displayText();
-    return t->displayTextAt(row, fi);
+    std::string text = row == t->position() && t->state() == TableState::Edit ? t->field(fi).displayText()
+                                                                             : t->displayTextAt(row, fi);
+    if (m_shown.size() > 50000)   // a long scroll: keep only what is painted from now on
+        m_shown.clear();
+    m_shown[key] = text;
+    return text;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dv::ui {
@@ -84,6 +85,10 @@ private:
     mutable Table *m_fieldTable = nullptr;
     mutable std::vector<int> m_fieldIndex;
     std::function<bool(int)> m_sortMarker;
+    /// The texts last shown, by row and column: while a command walks the table with its
+    /// display suspended (a print with its mark filter on, say), a repaint shows these instead of
+    /// rows in the walk's own order or filter. Emptied whenever the rows are reset.
+    mutable std::unordered_map<quint64, std::string> m_shown;
 
     void onData(DataEvent event, const Field *field);
     void moveIndicator();

@@ -51,6 +51,26 @@ protected:
 
 } // namespace
 
+TEST_F(UiGrid, SuspendedWalkWithItsOwnFilterLeavesTheShownRowsAlone)
+{
+    // A print switches the mark filter on with the display suspended: a repaint meanwhile must
+    // not show the filtered rows (the unmarked certificates would seem gone).
+    base().first();
+    base().edit();
+    base().fieldByName("MARK").setAsString("\xD6");   // ПЕТРОВ marked
+    base().post();
+    const QStringList before{cell(0, 2), cell(1, 2), cell(2, 2), cell(3, 2)};
+    base().disableControls();
+    base().setFilter("MARK='\xD6'");
+    base().setFiltered(true);
+    EXPECT_EQ(base().recordCount(), 1);
+    EXPECT_EQ((QStringList{cell(0, 2), cell(1, 2), cell(2, 2), cell(3, 2)}), before);
+    base().setFiltered(false);
+    base().enableControls();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(cell(1, 2), q("АНДРЕЕВ"));
+}
+
 TEST_F(UiGrid, CursorAndGridFollowEachOther)
 {
     ASSERT_TRUE(showActive(&grid));
