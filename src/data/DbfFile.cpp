@@ -4,6 +4,7 @@
 #include "Date.h"
 #include "DbError.h"
 #include "FieldCodec.h"
+#include "SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,8 +49,6 @@ void convert(char *p, int len, const unsigned char *table)
     for (int i = 0; i < len; ++i)
         p[i] = char(table[static_cast<unsigned char>(p[i])]);
 }
-
-std::string sysError(int err) { return std::strerror(err); }
 
 /// Moves all size bytes at offset through io (pread or pwrite), again after a signal and on from
 /// where a short transfer stopped; false with errno set when the system refuses, EIO where the
@@ -182,14 +181,14 @@ void DbfFile::create(const std::string &path, const TableSchema &schema, uint8_t
     if (fd < 0) {
         if (errno == EEXIST)
             throw DbError("Таблица " + path + " уже существует");
-        throw DbError("Не удалось создать таблицу " + path + ": " + sysError(errno));
+        throw DbError("Не удалось создать таблицу " + path + ": " + systemErrorText(errno));
     }
     const bool ok = writeAll(fd, 0, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) {
         ::unlink(path.c_str());
-        throw DbError("Не удалось записать таблицу " + path + ": " + sysError(err));
+        throw DbError("Не удалось записать таблицу " + path + ": " + systemErrorText(err));
     }
 }
 
@@ -217,7 +216,7 @@ void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool 
             fail("Таблица " + path + " не найдена");
         if (err == EACCES || err == EPERM || err == EROFS)
             fail("Нет доступа к таблице " + path + (readOnly ? "" : " (нужны чтение и запись)"));
-        fail("Не удалось открыть таблицу " + path + ": " + sysError(err));
+        fail("Не удалось открыть таблицу " + path + ": " + systemErrorText(err));
     }
     m_readOnly = readOnly;
     if (::flock(m_fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
@@ -225,7 +224,7 @@ void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool 
         close();
         if (err == EWOULDBLOCK)
             throw TableBusyError("Таблица " + path + " занята другой программой");
-        fail("Не удалось заблокировать таблицу " + path + ": " + sysError(err));
+        fail("Не удалось заблокировать таблицу " + path + ": " + systemErrorText(err));
     }
 }
 
@@ -327,13 +326,13 @@ void DbfFile::load(bool repair)
 
     struct stat st{};
     if (::fstat(m_fd, &st) != 0)
-        fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+        fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     const uint64_t size = uint64_t(st.st_size);
     if (size < 32)
         fail(notDbf);
     std::vector<unsigned char> head(32);
     if (!readAll(m_fd, 0, head.data(), 32))
-        fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+        fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     const uint8_t version = head[0];
     if (!supportedVersion(version)) {
         char hex[8];
@@ -358,7 +357,7 @@ void DbfFile::load(bool repair)
         fail(bad + "заголовок обрезан");
     head.resize(size_t(m_headerLen));
     if (!readAll(m_fd, 32, head.data() + 32, size_t(m_headerLen) - 32))
-        fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+        fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     parseHeader(head, size);
     m_header = head;
     m_blockShift = 0;
@@ -380,7 +379,7 @@ void DbfFile::load(bool repair)
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
         if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
                      m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
-            fail("Не удалось прочитать таблицу " + m_path + ": " + sysError(errno));
+            fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     }
 
     // Check every record: its flag and the values of the schema's non-text fields.
@@ -429,7 +428,7 @@ void DbfFile::load(bool repair)
             stampHeader(uint32_t(n), h);
             if (!writeAll(m_fd, end, &kEof, 1) || !writeAll(m_fd, 1, h, 7) || ::ftruncate(m_fd, off_t(end + 1)) != 0
                 || ::fsync(m_fd) != 0)
-                fail("Не удалось исправить таблицу " + m_path + ": " + sysError(errno));
+                fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
             std::memcpy(m_header.data() + 1, h, 7);
         }
     }
@@ -482,7 +481,7 @@ void DbfFile::writeAt(uint64_t offset, const void *data, size_t size)
     if (!writeAll(m_fd, offset, data, size)) {
         const int err = errno;
         m_failed = true;
-        fail("Не удалось записать в таблицу " + m_path + ": " + sysError(err));
+        fail("Не удалось записать в таблицу " + m_path + ": " + systemErrorText(err));
     }
 }
 
@@ -541,7 +540,7 @@ void DbfFile::sync()
     if (::fsync(m_fd) != 0) {
         const int err = errno;
         m_failed = true;
-        fail("Не удалось сохранить таблицу " + m_path + " на диск: " + sysError(err)
+        fail("Не удалось сохранить таблицу " + m_path + " на диск: " + systemErrorText(err)
              + ". Запись в таблицу остановлена");
     }
 }
@@ -553,12 +552,12 @@ void DbfFile::pack()
     std::string tmp = dir + "/." + baseOf(m_path) + ".pack-XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
-        fail("Не удалось сжать таблицу " + m_path + ": " + sysError(errno));
+        fail("Не удалось сжать таблицу " + m_path + ": " + systemErrorText(errno));
     auto abandon = [&](const std::string &why) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + sysError(err)
+        fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + systemErrorText(err)
              + ". Таблица осталась прежней");
     };
     struct stat st{};
@@ -610,7 +609,7 @@ void DbfFile::pack()
     reload(false);
     if (!dirSynced) {
         m_failed = true;
-        fail("Не удалось сохранить папку таблицы " + m_path + " на диск: " + sysError(err));
+        fail("Не удалось сохранить папку таблицы " + m_path + " на диск: " + systemErrorText(err));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "Codepage.h"
 #include "DbError.h"
+#include "SystemError.h"
 
 #include <array>
 #include <cerrno>
@@ -165,7 +166,7 @@ std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan 
 
 [[noreturn]] void throwWriteError(const std::string &path, int err)
 {
-    throw DbError("Не удается записать файл настроек " + path + ": " + std::strerror(err));
+    throw DbError("Не удается записать файл настроек " + path + ": " + systemErrorText(err));
 }
 
 /// The whole file, or nothing when it does not exist. Other failures set err.

@@ -61,22 +61,4 @@ FileOps &FileOps::system()
     return ops;
 }
 
-std::string systemErrorText(int code)
-{
-    switch (code) {
-    case ENOSPC: return "нет места на диске";
-    case EDQUOT: return "превышена дисковая квота";
-    case EIO: return "сбой ввода-вывода устройства";
-    case EROFS: return "диск защищён от записи";
-    case EACCES:
-    case EPERM: return "нет доступа";
-    case ENOENT: return "папка не найдена";
-    case ENOTDIR: return "путь не является папкой";
-    case EISDIR: return "на месте файла находится папка";
-    case ENAMETOOLONG: return "слишком длинное имя";
-    case EFBIG: return "файл слишком велик";
-    default: return std::strerror(code);
-    }
-}
-
 } // namespace dv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemError.h"
+
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -26,8 +28,5 @@ public:
     /// The real calls.
     static FileOps &system();
 };
-
-/// A Russian text for a system error code, for the messages of the submission file.
-std::string systemErrorText(int code);
 
 } // namespace dv

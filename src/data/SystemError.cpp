@@ -1,0 +1,37 @@
+#include "SystemError.h"
+
+#include <cerrno>
+
+namespace dv {
+
+std::string systemErrorText(int code)
+{
+    switch (code) {
+    case ENOSPC: return "нет места на диске";
+    case EDQUOT: return "превышена дисковая квота";
+    case EIO: return "сбой ввода-вывода устройства";
+    case EROFS: return "диск защищён от записи";
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case ENOENT: return "папка или файл не найдены";
+    case ENOTDIR: return "путь не является папкой";
+    case EISDIR: return "на месте файла находится папка";
+    case ENAMETOOLONG: return "слишком длинное имя";
+    case EFBIG: return "файл слишком велик";
+    case EEXIST: return "файл уже существует";
+    case EBUSY:
+    case ETXTBSY: return "файл занят";
+    case EMFILE:
+    case ENFILE: return "открыто слишком много файлов";
+    case ENOMEM: return "недостаточно памяти";
+    case ELOOP: return "слишком много символических ссылок в пути";
+    case ENXIO:
+    case ENODEV: return "устройство недоступно";
+    case EWOULDBLOCK: return "файл заблокирован другой программой";
+    case EINTR: return "операция прервана";
+    case EINVAL: return "недопустимая операция";
+    default: return "системная ошибка " + std::to_string(code);
+    }
+}
+
+} // namespace dv
