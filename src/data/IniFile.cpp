@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "SystemError.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -169,6 +170,24 @@ std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan 
     throw DbError("Не удается записать файл настроек " + path + ": " + systemErrorText(err));
 }
 
+/// The file's text in code page 1251. A file saved as UTF-8 by an editor (with or without its
+/// byte-order mark) is taken as such when all of it is UTF-8 that 1251 can hold; 1251 Russian text
+/// practically never is.
+std::string asCp1251(std::string content)
+{
+    static const char kBom[] = "\xEF\xBB\xBF";
+    const bool bom = content.compare(0, 3, kBom) == 0;
+    if (bom)
+        content.erase(0, 3);
+    const bool ascii = std::all_of(content.begin(), content.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return content;
+    if (auto converted = cp::cp1251FromUtf8(content))
+        return *converted;
+    return content;
+}
+
 /// The whole file, or nothing when it does not exist. Other failures set err.
 std::optional<std::string> readWhole(const std::string &path, int &err)
 {
@@ -195,7 +214,7 @@ std::optional<std::string> readWhole(const std::string &path, int &err)
         content.append(buf, size_t(n));
     }
     ::close(fd);
-    return content;
+    return asCp1251(std::move(content));
 }
 
 /// The raw (blank-trimmed) value of the key, or nothing.
