@@ -404,6 +404,9 @@ std::string writeTarget(const std::string &path)
 void replaceFile(const std::string &path, const std::string &content)
 {
     const std::string target = writeTarget(path);
+    // A file made read-only stays as it is, even where its folder would let a new one replace it.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        throwWriteError(path, errno);
     const auto slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

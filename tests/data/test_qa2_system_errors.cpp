@@ -12,6 +12,10 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace dv {
 namespace {
 
@@ -58,6 +62,34 @@ TEST(SystemErrorText, SettingsWriteFailureNamesTheFileInRussian)
         const std::string reason = what.substr(what.rfind(": ") + 2);
         EXPECT_FALSE(hasLatinLetter(reason)) << what;
     }
+}
+
+TEST(SystemErrorText, ReadOnlySettingsFileIsNotReplacedThroughItsFolder)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    test::TempDir dir;
+    const std::string path = dir.file("Dorvesta.ini");
+    {
+        std::ofstream(path) << "[System]\nShutDown=Normal\n";
+    }
+    ::chmod(path.c_str(), 0444);
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(dir.path().c_str(), nobody, nobody), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The folder is the user's own, the file is not and is read-only.
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(3);
+        const std::string what = settingsWriteError(path);
+        ::_exit(what.find("нет доступа") != std::string::npos && what.find(path) != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(IniFile(path).readString("System", "ShutDown", ""), "Normal");
 }
 
 } // namespace
