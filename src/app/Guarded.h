@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "Table.h"
 
 #include <QString>
 
@@ -21,6 +22,17 @@ bool guarded(F &&f)
         ui::appDialogs().error(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+/// True when the table is open; otherwise says so in the standard error box. The tables stay
+/// closed for the run when start-up stopped at a failed rebuild or pack.
+inline bool tablesOpen(const Table &t)
+{
+    if (t.isOpen())
+        return true;
+    ui::appDialogs().error(QStringLiteral("Базы данных не открыты. Устраните причину ошибки, о которой "
+                                          "программа сообщила при запуске, и запустите её снова."));
+    return false;
 }
 
 } // namespace dv

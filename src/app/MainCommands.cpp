@@ -263,7 +263,7 @@ void TFormMain::N12Click()
 namespace {
 void openBook(TFormSpr *form, Database &db, RefBook book)
 {
-    if (form)
+    if (form && tablesOpen(db.TableBase))
         guarded([&] { openReferenceBook(*form, db, book); });
 }
 } // namespace

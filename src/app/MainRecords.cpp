@@ -61,7 +61,7 @@ long long TFormMain::nextCertificateId(IniFile &ini)
 void TFormMain::N4Click()
 {
     Table &t = m_db.TableBase;
-    if (!t.isOpen())
+    if (!tablesOpen(t))
         return;
     long long id = 0;
     bool added = false;

@@ -144,6 +144,14 @@ TEST_F(AppStartup, RebuildThatFailsStopsStartUpBeforeTheTablesOpen)
     EXPECT_TRUE(main().isVisible());
     EXPECT_EQ(main().windowTitle(), q("Дорвеста 2.0"));
     EXPECT_FALSE(main().findChild<QAction *>(QStringLiteral("N5"))->isEnabled());
+    // Adding and the reference books stay enabled, and say why they cannot work.
+    for (const char *action : {"N4", "N14"}) {
+        SCOPED_TRACE(action);
+        const int errorsBefore = dialogs.count(DialogKind::Error);
+        main().findChild<QAction *>(QString::fromUtf8(action))->trigger();
+        ASSERT_EQ(dialogs.count(DialogKind::Error), errorsBefore + 1);
+        EXPECT_TRUE(dialogs.texts(DialogKind::Error).last().startsWith(q("Базы данных не открыты.")));
+    }
     // The run never marked itself unfinished, so the next start rebuilds again.
     main().close();
     EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "<missing>")), "<missing>");
