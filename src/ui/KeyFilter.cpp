@@ -3,8 +3,16 @@
 #include "Beep.h"
 #include "Text.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace dv::ui {
@@ -53,9 +61,76 @@ QChar KeyFilter::decide(QChar typed) const
     return typed;
 }
 
+QString KeyFilter::decideText(const QString &text, bool *dropped) const
+{
+    QString out;
+    bool refused = false;
+    for (QChar ch : text) {
+        const QChar d = decide(ch);
+        if (d.isNull())
+            refused = true;
+        else
+            out.append(d);
+    }
+    if (dropped)
+        *dropped = refused;
+    return out;
+}
+
+bool KeyFilter::insertDecided(QObject *watched, const QString &text)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || edit->isReadOnly())
+        return false;
+    bool dropped = false;
+    const QString taken = decideText(text, &dropped);
+    if (dropped)
+        beep();
+    if (!taken.isEmpty())
+        edit->insert(taken);   // emits textEdited as a typed change does
+    return true;
+}
+
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || m_reposting)
+    if (m_reposting)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
+            return insertDecided(watched, QGuiApplication::clipboard()->text());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection())
+            return insertDecided(watched, QGuiApplication::clipboard()->text(QClipboard::Selection));
+        break;
+    case QEvent::ContextMenu:
+        // The box's own menu, with its "Paste" going the same way as Ctrl+V.
+        if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+            QMenu *menu = edit->createStandardContextMenu();
+            if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+                disconnect(paste, &QAction::triggered, nullptr, nullptr);
+                connect(paste, &QAction::triggered, edit,
+                        [this, edit] { insertDecided(edit, QGuiApplication::clipboard()->text()); });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        break;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (drop->mimeData() && drop->mimeData()->hasText() && insertDecided(watched, drop->mimeData()->text())) {
+            drop->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
@@ -65,15 +140,8 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
 
-    QString delivered;
     bool rejected = false;
-    for (QChar ch : text) {
-        QChar d = decide(ch);
-        if (d.isNull())
-            rejected = true;
-        else
-            delivered.append(d);
-    }
+    const QString delivered = decideText(text, &rejected);
     if (rejected)
         beep();
     if (delivered == text)

@@ -15,7 +15,9 @@ namespace dv::ui {
 /// at every key press that carries a printable character: a character code page 1251 cannot hold
 /// is always dropped with a beep; so is one the predicate refuses. Control characters
 /// (Backspace, Enter, Esc, Tab, Ctrl+letter) and keys without text always pass. With upper-casing
-/// on, a letter that passes is delivered as its capital when 1251 holds that capital.
+/// on, a letter that passes is delivered as its capital when 1251 holds that capital. Text pasted
+/// into a QLineEdit (Ctrl+V, Shift+Ins, the middle button) or dropped on it goes through the same
+/// decision character by character.
 class KeyFilter : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     /// The character to deliver for a typed one (its capital when upper-casing), or a null
     /// QChar when it is rejected.
     QChar decide(QChar typed) const;
+    /// A pasted or dropped text as the box takes it: every character decided as if typed.
+    /// dropped tells whether any was refused.
+    QString decideText(const QString &text, bool *dropped = nullptr) const;
 
     // Common sets of typed characters (1251 bytes); Backspace, Enter and Esc always pass.
     static bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -47,6 +52,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Inserts text into the line edit at its cursor as typed text would go in.
+    bool insertDecided(QObject *watched, const QString &text);
+
     Predicate m_predicate;
     bool m_upper = false;
     bool m_reposting = false;

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <QClipboard>
+
 #include <gtest/gtest.h>
 
 using namespace dv;
@@ -222,6 +224,31 @@ TEST(UiKeyFilter, RejectedKeysBeepAndAreDropped)
     typeText(edit, q("ёжµ漢-"));
     EXPECT_EQ(edit->text(), q("ЁЖµ-"));   // µ has no capital in 1251; 漢 has no place there
     EXPECT_EQ(beeps.count(), 1);
+}
+
+TEST(UiKeyFilter, PastedTextGoesThroughTheKeySetAsIfTyped)
+{
+    guiApp();
+    QWidget w;
+    auto *edit = new QLineEdit(&w);
+    ASSERT_TRUE(showActive(&w));
+    edit->setFocus();
+    ui::KeyFilter::install(edit, ui::KeyFilter::isDigit);
+    edit->setText(q("9-"));   // what the field already holds stays, even outside the set
+    edit->setCursorPosition(1);
+    BeepCounter beeps;
+    QGuiApplication::clipboard()->setText(q("12аб34😀"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), q("91234-"));
+    EXPECT_EQ(beeps.count(), 1);
+
+    ui::KeyFilter::install(edit, {}, true);
+    edit->clear();
+    beeps.reset();
+    QGuiApplication::clipboard()->setText(q("петров"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), q("ПЕТРОВ"));
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST(UiSpinBox, LeavingPutsTheValueInRange)
