@@ -162,9 +162,24 @@ void TFormMain::finishStartUp()
 void TFormMain::rebuildIndexes()
 {
     splashStatus("Переиндексация БД . . .");
-    ui::WaitCursorScope wait;
-    for (Table *t : m_db.indexed())
-        t->reindex();
+    QStringList losses;
+    {
+        ui::WaitCursorScope wait;
+        // The line tables have no tags, but a rebuild also makes a damaged file whole, and they
+        // need that as much as the others: without it a truncated line table could never open.
+        std::vector<Table *> tables = m_db.indexed();
+        tables.push_back(&m_db.TableDohod);
+        tables.push_back(&m_db.TableVychet);
+        for (Table *t : tables) {
+            t->reindex();
+            if (!t->repairLoss().empty())
+                losses << QString::fromUtf8(t->repairLoss());
+        }
+    }
+    // Making a damaged file whole can cost rows: the user hears of it, it is never silent.
+    if (!losses.isEmpty())
+        startMessage(false, QStringLiteral("Внимание !"),
+                     QStringLiteral("При переиндексации исправлены повреждённые таблицы:\n") + losses.join(u'\n'));
 }
 
 void TFormMain::packTables()

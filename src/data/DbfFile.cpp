@@ -419,10 +419,16 @@ void DbfFile::load(bool repair)
         }
     }
 
+    m_repairLoss.clear();
     if (repair) {
         const uint64_t end = uint64_t(m_headerLen) + n * uint64_t(m_recLen);
         unsigned char mark = 0;
         const bool markOk = size > end && readAll(m_fd, end, &mark, 1) && mark == kEof;
+        if (n < headerCount)
+            m_repairLoss = "в заголовке таблицы " + m_path + " указано записей: " + std::to_string(headerCount)
+                + ", в файле целых записей: " + std::to_string(n) + "; остальные утеряны";
+        else if (size > end + 1 || (size == end + 1 && !markOk))
+            m_repairLoss = "в конце таблицы " + m_path + " удалена неполная или испорченная запись";
         if (n != headerCount || !markOk || size != end + 1) {
             unsigned char h[7];
             stampHeader(uint32_t(n), h);

@@ -68,6 +68,9 @@ public:
     uint8_t ldid() const { return m_ldid; }
 
     uint32_t recordCount() const { return m_count; }
+    /// What the last repairing load had to give up (records the header counted but the file no
+    /// longer holds, an incomplete record at the end), in Russian; empty when nothing was lost.
+    const std::string &repairLoss() const { return m_repairLoss; }
     int recordLength() const { return m_recLen; }
     /// The bytes of a record in code page 1251, deletion flag first.
     const char *record(uint32_t n) const
@@ -105,6 +108,7 @@ private:
     int m_headerLen = 0;
     int m_recLen = 0;
     uint32_t m_count = 0;
+    std::string m_repairLoss;
     std::vector<unsigned char> m_header;   ///< the header bytes as read (rewritten by pack)
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;

@@ -66,6 +66,7 @@ std::string baseName(const std::string &path)
 struct Table::Impl
 {
     DbfFile file;
+    std::string repairLoss;   ///< of the last reindex()
     std::vector<FieldDef> defs;
     std::vector<int> offsets;
     std::vector<uint32_t> view;
@@ -420,9 +421,11 @@ void Table::closeQuietly()
 
 void Table::reindex()
 {
+    d->repairLoss.clear();
     if (!isOpen()) {
         DbfFile file;
         file.open(filePath(), m_schema, true);
+        d->repairLoss = file.repairLoss();
         return;
     }
     requireWritable();
@@ -430,6 +433,7 @@ void Table::reindex()
     const int64_t rec = recNo();
     try {
         d->file.reload(true);
+        d->repairLoss = d->file.repairLoss();
     } catch (...) {
         closeQuietly();
         notify(DataEvent::StateChange);
@@ -438,6 +442,11 @@ void Table::reindex()
     loaded();
     restoreRow(rec);
     notify(DataEvent::DataSetChange);
+}
+
+std::string Table::repairLoss() const
+{
+    return d->repairLoss;
 }
 
 void Table::pack()

@@ -70,6 +70,9 @@ public:
     /// disagrees with the file size, a missing end-of-file mark) and rebuilds the tags. Opens the
     /// table for the time it needs when it is closed and restores the previous state.
     void reindex();
+    /// What the last reindex() had to give up to make the file whole again (Russian, naming the
+    /// file), empty when nothing was lost.
+    std::string repairLoss() const;
     /// Removes the rows marked deleted for good (rewriting the file through a temporary file),
     /// rebuilds the tags and goes to the first row. The table must be open.
     void pack();

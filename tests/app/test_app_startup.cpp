@@ -131,6 +131,21 @@ TEST_F(AppStartup, TablesHeldByAnotherCopyLeaveItsRunMarkedUnfinished)
     EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "")), "Error");
 }
 
+TEST_F(AppStartup, RebuildAfterAnUncleanEndMakesATruncatedLineTableWholeAndSaysWhatWasLost)
+{
+    fx.close();
+    const std::string lines = fx.dir() + "/dohod.DBF";
+    std::filesystem::resize_file(lines, std::filesystem::file_size(lines) - 10);   // a power loss, say
+    windows = std::make_unique<AppWindows>(StartOptions{{}, fx.dir() + "/", fx.dir()});
+    main().show();   // no settings file: an unclean end, so the indexes are rebuilt
+    ASSERT_EQ(dialogs.count(DialogKind::Inform), 2);
+    const QString loss = dialogs.texts(DialogKind::Inform).at(1);
+    EXPECT_TRUE(loss.contains(q("dohod.DBF"))) << loss.toStdString();
+    EXPECT_EQ(dialogs.count(DialogKind::Error), 0);
+    EXPECT_TRUE(main().isStartedUp());
+    EXPECT_EQ(main().db().TableDohod.recordCount(), 0);   // its one line was cut short
+}
+
 TEST_F(AppStartup, RebuildThatFailsStopsStartUpBeforeTheTablesOpen)
 {
     // The fixture keeps the tables open: the engine's lock refuses the rebuild.

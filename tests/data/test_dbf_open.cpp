@@ -257,6 +257,9 @@ TEST_F(Open, ReindexRepairsTheCountAndTheEndMark)
     EXPECT_EQ(bytes.size(), rec(2) + 1);
     EXPECT_EQ(bytes.back(), '\x1A');
     EXPECT_EQ(bytes.substr(4, 4), le32(2));
+    // The lost record is told, naming the file.
+    EXPECT_NE(t.repairLoss().find("sample.dbf"), std::string::npos) << t.repairLoss();
+    EXPECT_NE(t.repairLoss().find("утеряны"), std::string::npos) << t.repairLoss();
     t.open();
     EXPECT_EQ(t.recordCount(), 2);
 
@@ -270,6 +273,9 @@ TEST_F(Open, ReindexRepairsTheCountAndTheEndMark)
     EXPECT_TRUE(t.isOpen());
     EXPECT_EQ(t.recordCount(), 3);
     EXPECT_EQ(readBytes(path), good);
+    EXPECT_NE(t.repairLoss().find("неполная"), std::string::npos) << t.repairLoss();   // the "#half" tail
+    t.reindex();
+    EXPECT_EQ(t.repairLoss(), "");   // a whole file loses nothing
 
     // Reindex of an open table keeps the current row.
     t.setIndexName("ID");
