@@ -54,7 +54,7 @@ int runExport(const Args &args)
     try {
         Database db;
         db.setDirectory(dir);
-        db.openAll();
+        db.openAllForReading();
         IniFile settings(settingsPath(ini));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);

@@ -77,7 +77,7 @@ int runPrint(const Args &args)
         const auto app = makeApplication();
         Database db;
         db.setDirectory(dir);
-        db.openAll();
+        db.openAllForReading();
         db.filterLines();
         const std::string settings = settingsPath(ini);
         NullHost host;

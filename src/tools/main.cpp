@@ -1,6 +1,8 @@
 // dorvesta-tool: the command-line companion of the program. Same libraries, same settings file.
 #include "ToolCommands.h"
 
+#include "StandardStreams.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +24,7 @@ void usage()
 
 int main(int argc, char **argv)
 {
+    dv::ensureStandardDescriptors();
     if (argc < 2) {
         usage();
         return 2;

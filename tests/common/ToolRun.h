@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,25 @@ struct ToolRun
     std::string err;   ///< what it wrote to stderr
 };
 
-/// Runs build/bin/dorvesta-tool with these arguments and waits for it to end.
-inline ToolRun runTool(const std::vector<std::string> &args)
+/// Runs build/bin/dorvesta-tool with these arguments and waits for it to end. The descriptors
+/// listed in closed (0, 1, 2) start closed, as after "<&-", ">&-" or "2>&-" in a shell.
+inline ToolRun runTool(const std::vector<std::string> &args, const std::vector<int> &closed = {})
 {
     const TempDir io;
     const std::string outPath = io.file("out"), errPath = io.file("err");
+    const auto isClosed = [&](int fd) { return std::find(closed.begin(), closed.end(), fd) != closed.end(); };
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (isClosed(0))
+        posix_spawn_file_actions_addclose(&fa, 0);
+    if (isClosed(1))
+        posix_spawn_file_actions_addclose(&fa, 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (isClosed(2))
+        posix_spawn_file_actions_addclose(&fa, 2);
+    else
+        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
