@@ -1,10 +1,7 @@
 // The program entry: everything else lives in the dorvesta_app library.
 #include "App.h"
-<<<<<<< HEAD
-#include "StandardStreams.h"
-=======
 #include "CommandLine.h"
->>>>>>> main
+#include "StandardStreams.h"
 
 #include <QApplication>
 
@@ -12,15 +9,12 @@
 
 int main(int argc, char *argv[])
 {
-<<<<<<< HEAD
     dv::ensureStandardDescriptors();
-=======
     // "--help" and "--version" are answered before a display is needed.
     if (const std::string answer = dv::commandLineAnswer(argc - 1, argv + 1); !answer.empty()) {
         std::fputs(answer.c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
->>>>>>> main
     QApplication app(argc, argv);
     return dv::runApplication(app);
 }

@@ -2,12 +2,9 @@
 #include "ToolCommands.h"
 #include "ToolHelp.h"
 
-<<<<<<< HEAD
 #include "StandardStreams.h"
 
-=======
 #include <algorithm>
->>>>>>> main
 #include <cstdio>
 #include <string>
 
@@ -32,17 +29,10 @@ int show(const std::string &text)
 
 int main(int argc, char **argv)
 {
-<<<<<<< HEAD
     dv::ensureStandardDescriptors();
-    if (argc < 2) {
-        usage();
-        return 2;
-    }
-=======
     using namespace dv::tool;
     if (argc < 2)
         return usageError(std::string());
->>>>>>> main
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h")
