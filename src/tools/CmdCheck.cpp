@@ -27,7 +27,7 @@ int runCheck(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAll();
-        const IniFile settings(settingsPath(ini));
+        const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);
         for (const Finding &f : result.findings) {

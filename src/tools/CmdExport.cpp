@@ -55,7 +55,7 @@ int runExport(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAll();
-        IniFile settings(settingsPath(ini));
+        IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);
         if (!check.passed) {

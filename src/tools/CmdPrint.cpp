@@ -79,7 +79,7 @@ int runPrint(const Args &args)
         db.setDirectory(dir);
         db.openAll();
         db.filterLines();
-        const std::string settings = settingsPath(ini);
+        const std::string settings = settingsPath(ini, dir);
         NullHost host;
         const ChoosePrint toPdf = [&] {
             PrintChoice choice;

@@ -14,7 +14,9 @@ void usage()
                "  dorvesta-tool dump TABLE [--dir DIR]\n"
                "  dorvesta-tool check [--dir DIR] [--ini FILE]\n"
                "  dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n"
-               "  dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n",
+               "  dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n"
+               "  dorvesta-tool backup [--dir DIR] [--out FILE.zip]\n"
+               "  dorvesta-tool restore FILE.zip [--dir DIR]\n",
                stderr);
 }
 
@@ -38,6 +40,10 @@ int main(int argc, char **argv)
         return dv::tool::runExport(args);
     if (command == "print")
         return dv::tool::runPrint(args);
+    if (command == "backup")
+        return dv::tool::runBackup(args);
+    if (command == "restore")
+        return dv::tool::runRestore(args);
     usage();
     return 2;
 }
