@@ -17,7 +17,7 @@ int runBackup(const Args &args)
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string out = optionValue(args, "--out", "", ok);
     if (!ok) {
-        std::fputs("Использование: dorvesta-tool backup [--dir DIR] [--out FILE.zip]\n", stderr);
+        printUsage(backupCommand);
         return 2;
     }
     try {
@@ -39,7 +39,7 @@ int runRestore(const Args &args)
     bool ok = !args.empty() && args[0].rfind("--", 0) != 0 && onlyOptions(args, {"--dir"}, {}, 1);
     const std::string dir = optionValue(args, "--dir", "", ok);
     if (!ok) {
-        std::fputs("Использование: dorvesta-tool restore FILE.zip [--dir DIR]\n", stderr);
+        printUsage(restoreCommand);
         return 2;
     }
     try {
@@ -59,5 +59,26 @@ int runRestore(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand backupCommand = {
+    "backup",
+    "[--dir DIR] [--out FILE.zip]",
+    "сохранить девять таблиц папки данных в архив zip, как «Резервная копия…»",
+    {
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--out FILE.zip", "архив (по умолчанию новый файл в подпапке backup папки данных)"},
+    },
+    runBackup,
+};
+
+const ToolCommand restoreCommand = {
+    "restore",
+    "FILE.zip [--dir DIR]",
+    "восстановить таблицы папки данных из резервной копии; прежние сохраняются в подпапке backup",
+    {
+        {"--dir DIR", "папка данных (по умолчанию текущая; создаётся, если её нет)"},
+    },
+    runRestore,
+};
 
 } // namespace dv::tool
