@@ -179,6 +179,7 @@ int runInit(const Args &args)
 
             if (o.demo > 0) {
                 IniFile settings(settingsPath(o.ini, dir));
+                const IniFile::CounterLock counter(settings);
                 if (settings.readInteger("System", "LastID", 1) < highest)
                     settings.writeInteger("System", "LastID", int(highest));
             }
