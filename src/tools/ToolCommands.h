@@ -13,7 +13,7 @@ using Args = std::vector<std::string>;
 // Each command prints its own errors on stderr and returns the exit code.
 int runInit(const Args &args);     ///< init DIR [--demo N]
 int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
-int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE]
+int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE] [--format text|tsv]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
 

@@ -12,7 +12,7 @@ void usage()
     std::fputs("Использование:\n"
                "  dorvesta-tool init DIR [--demo N]\n"
                "  dorvesta-tool dump TABLE [--dir DIR]\n"
-               "  dorvesta-tool check [--dir DIR] [--ini FILE]\n"
+               "  dorvesta-tool check [--dir DIR] [--ini FILE] [--format text|tsv]\n"
                "  dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n"
                "  dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n",
                stderr);
