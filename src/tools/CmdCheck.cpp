@@ -65,7 +65,7 @@ int runCheck(const Args &args)
     if (format != "text" && format != "tsv")
         ok = false;
     if (!ok) {
-        std::fputs("Использование: dorvesta-tool check [--dir DIR] [--ini FILE] [--format text|tsv]\n", stderr);
+        printUsage(checkCommand);
         return 2;
     }
     if (!settingsFileFound("check", ini))
@@ -95,5 +95,19 @@ int runCheck(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand checkCommand = {
+    "check",
+    "[--dir DIR] [--ini FILE] [--format text|tsv]",
+    "проверить общие сведения и отмеченные справки, как команда «Проверить»",
+    {
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini программы)"},
+        {"--format text|tsv",
+         "text: строки окна ошибок (по умолчанию); tsv: по ошибке в строке — правило, ID, "
+         "номер справки и текст через табуляцию"},
+    },
+    runCheck,
+};
 
 } // namespace dv::tool

@@ -10,8 +10,42 @@ namespace dv::tool {
 /// Arguments after the command name, as given (UTF-8).
 using Args = std::vector<std::string>;
 
-// Each command prints its own errors on stderr and returns the exit code.
-int runInit(const Args &args);     ///< init DIR [--demo N]
+/// One option of a command as the help lists it: "--dir DIR" and what it does (UTF-8).
+struct OptionHelp
+{
+    const char *name;
+    const char *text;
+};
+
+/// A command of the tool, provided by the command's own file: the help and the usage are built
+/// from these, and the tool runs only the commands its table lists (ToolCommandTable.cpp).
+struct ToolCommand
+{
+    const char *name;       ///< "export"
+    const char *synopsis;   ///< the arguments after the name: "(--out FOLDER | --stdout) [--dir DIR]"
+    const char *summary;    ///< what the command does, one line in Russian
+    std::vector<OptionHelp> options;
+    int (*run)(const Args &args);
+};
+
+/// Every command, in the order the help lists them.
+const std::vector<const ToolCommand *> &toolCommands();
+/// The command of that name, or nullptr.
+const ToolCommand *findToolCommand(const std::string &name);
+/// "Использование: dorvesta-tool NAME SYNOPSIS" and a line break, on stderr: what a command
+/// prints when its arguments are wrong (and then returns 2).
+void printUsage(const ToolCommand &command);
+
+// The commands, each defined in its own file; each prints its own errors on stderr and returns
+// the exit code.
+extern const ToolCommand initCommand;
+extern const ToolCommand dumpCommand;
+extern const ToolCommand checkCommand;
+extern const ToolCommand exportCommand;
+extern const ToolCommand printCommand;
+extern const ToolCommand helpCommand;
+
+int runInit(const Args &args);     ///< init DIR [--demo N] [--ini FILE]
 int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
 int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE] [--format text|tsv]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
