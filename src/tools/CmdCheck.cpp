@@ -73,8 +73,8 @@ int runCheck(const Args &args)
     try {
         Database db;
         db.setDirectory(dir);
-        db.openAll();
-        const IniFile settings(settingsPath(ini));
+        db.openAllForReading();
+        const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);
         if (format == "tsv") {
@@ -102,7 +102,7 @@ const ToolCommand checkCommand = {
     "проверить общие сведения и отмеченные справки, как команда «Проверить»",
     {
         {"--dir DIR", "папка данных (по умолчанию текущая)"},
-        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini программы)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
         {"--format text|tsv",
          "text: строки окна ошибок (по умолчанию); tsv: по ошибке в строке — правило, ID, "
          "номер справки и текст через табуляцию"},
