@@ -2,12 +2,12 @@
 #include "TFormMain.h"
 
 #include "Dialogs.h"
+#include "FieldCodec.h"
 #include "Guarded.h"
 #include "IniFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace dv {
 
@@ -28,9 +28,9 @@ long long maxId(Table &t)
     long long best = 0;
     const int n = t.recordCount();
     for (int pos = 0; pos < n; ++pos) {
-        const std::string text = t.displayTextAt(pos, fi);
-        if (!text.empty())
-            best = std::max(best, std::llround(std::strtod(text.c_str(), nullptr)));
+        double id = 0;
+        if (codec::parseText(t.displayTextAt(pos, fi), id))
+            best = std::max(best, std::llround(id));
     }
     if (filtered) {
         t.setFiltered(true);
