@@ -14,12 +14,14 @@ namespace dv {
 namespace {
 
 /// The highest ID among a table's rows (deleted rows are not looked at: their lines went with
-/// them), 0 for none. Line tables are looked at whole, past their "ID=" filter.
+/// them), 0 for none. Line tables are looked at whole, past their "ID=" filter; the table keeps
+/// the figure current, so this costs no scan.
 long long maxId(Table &t)
 {
     const int fi = t.schema().fieldIndex("ID");
     if (fi < 0)
         return 0;
+<<<<<<< HEAD
     const bool filtered = t.filtered();
     if (filtered) {
         t.disableControls();
@@ -37,6 +39,10 @@ long long maxId(Table &t)
         t.enableControls();
     }
     return best;
+=======
+    const double v = t.highestValue(fi);
+    return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
+>>>>>>> main
 }
 
 std::string readText(const IniFile &ini, const char *key, const char *def)
