@@ -6,13 +6,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n qt6-qpa-plugins libjpeg-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
-<<<<<<< HEAD
-  python3 python3-dbfread python3-dbf poppler-utils desktop-file-utils
-  xvfb xauth locales
-=======
   python3 python3-dbfread python3-dbf poppler-utils desktop-file-utils unzip
-  xvfb xauth
->>>>>>> main
+  xvfb xauth locales
 )
 missing=()
 for p in "${packages[@]}"; do

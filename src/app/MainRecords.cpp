@@ -2,7 +2,6 @@
 #include "TFormMain.h"
 
 #include "Dialogs.h"
-#include "FieldCodec.h"
 #include "Guarded.h"
 #include "IniFile.h"
 
@@ -21,28 +20,8 @@ long long maxId(Table &t)
     const int fi = t.schema().fieldIndex("ID");
     if (fi < 0)
         return 0;
-<<<<<<< HEAD
-    const bool filtered = t.filtered();
-    if (filtered) {
-        t.disableControls();
-        t.setFiltered(false);
-    }
-    long long best = 0;
-    const int n = t.recordCount();
-    for (int pos = 0; pos < n; ++pos) {
-        double id = 0;
-        if (codec::parseText(t.displayTextAt(pos, fi), id))
-            best = std::max(best, std::llround(id));
-    }
-    if (filtered) {
-        t.setFiltered(true);
-        t.enableControls();
-    }
-    return best;
-=======
     const double v = t.highestValue(fi);
     return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
->>>>>>> main
 }
 
 std::string readText(const IniFile &ini, const char *key, const char *def)
