@@ -219,23 +219,20 @@ void TFormSpr::done(int r)
     QDialog::done(r);
 }
 
-bool TFormSpr::typingInCell() const
-{
-    QWidget *f = QApplication::focusWidget();
-    return f && m_grid->viewport()->isAncestorOf(f);
-}
-
 void TFormSpr::InsertRec()
 {
     Table *t = table();
-    if (!t || typingInCell())
+    if (!t)
         return;
     try {
+        t->checkBrowseMode();   // the cell being typed goes into its row first
         dropUnchangedNewRow();
         t->append();
         t->post();
         m_newRow = t->getBookmark();
     } catch (const DbError &err) {
+        if (t->state() == TableState::Insert)
+            t->cancel();   // a row that could not be written is not left inserting
         ui::appDialogs().error(QString::fromUtf8(err.what()));
         return;
     }
@@ -250,9 +247,15 @@ void TFormSpr::InsertRec()
 void TFormSpr::DeleteRec()
 {
     Table *t = table();
-    if (!t || t->isEmpty() || typingInCell())
+    if (!t)
         return;
-    if (!ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
+    try {
+        t->checkBrowseMode();   // the cell being typed goes into its row first
+    } catch (const DbError &err) {
+        ui::appDialogs().error(QString::fromUtf8(err.what()));
+        return;
+    }
+    if (t->isEmpty() || !ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
         return;
     try {
         if (t->recNo() == m_newRow.record)
