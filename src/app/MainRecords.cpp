@@ -14,29 +14,15 @@ namespace dv {
 namespace {
 
 /// The highest ID among a table's rows (deleted rows are not looked at: their lines went with
-/// them), 0 for none. Line tables are looked at whole, past their "ID=" filter.
+/// them), 0 for none. Line tables are looked at whole, past their "ID=" filter; the table keeps
+/// the figure current, so this costs no scan.
 long long maxId(Table &t)
 {
     const int fi = t.schema().fieldIndex("ID");
     if (fi < 0)
         return 0;
-    const bool filtered = t.filtered();
-    if (filtered) {
-        t.disableControls();
-        t.setFiltered(false);
-    }
-    long long best = 0;
-    const int n = t.recordCount();
-    for (int pos = 0; pos < n; ++pos) {
-        const std::string text = t.displayTextAt(pos, fi);
-        if (!text.empty())
-            best = std::max(best, std::llround(std::strtod(text.c_str(), nullptr)));
-    }
-    if (filtered) {
-        t.setFiltered(true);
-        t.enableControls();
-    }
-    return best;
+    const double v = t.highestValue(fi);
+    return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
 }
 
 /// Values of section [Default] going into a new certificate. A text longer than its field is
