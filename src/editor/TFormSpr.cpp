@@ -219,13 +219,18 @@ void TFormSpr::done(int r)
     QDialog::done(r);
 }
 
+bool TFormSpr::typingInCell() const
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && m_grid->viewport()->isAncestorOf(f);
+}
+
 void TFormSpr::InsertRec()
 {
     Table *t = table();
-    if (!t)
+    if (!t || typingInCell())
         return;
     try {
-        t->checkBrowseMode();   // the cell being typed goes into its row first
         dropUnchangedNewRow();
         t->append();
         t->post();
@@ -247,15 +252,9 @@ void TFormSpr::InsertRec()
 void TFormSpr::DeleteRec()
 {
     Table *t = table();
-    if (!t)
+    if (!t || t->isEmpty() || typingInCell())
         return;
-    try {
-        t->checkBrowseMode();   // the cell being typed goes into its row first
-    } catch (const DbError &err) {
-        ui::appDialogs().error(QString::fromUtf8(err.what()));
-        return;
-    }
-    if (t->isEmpty() || !ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
+    if (!ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
         return;
     try {
         if (t->recNo() == m_newRow.record)

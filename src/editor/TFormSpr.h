@@ -78,6 +78,8 @@ private:
     void SourceSStateChange();
     void dropUnchangedNewRow();
     Table *table() const;
+    /// A cell editor is open: the row is being typed even before the table is in editing.
+    bool typingInCell() const;
 };
 
 /// The register's menu commands N14Click, N16Click, N26Click, N23Click, N24Click, N25Click:
