@@ -96,7 +96,7 @@ bool TFormMain::FormShow()
         m_programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
     if (m_programDir.back() != '/')
         m_programDir += '/';
-    m_settingsPath = settingsFilePath(m_programDir);
+    m_settingsPath = settingsFilePath(m_programDir, m_options.dataDir);
     if (m_sprav)
         m_sprav->setSettingsPath(m_settingsPath);
     IniFile ini(m_settingsPath);
@@ -228,10 +228,10 @@ void TFormMain::N17Click()
     m_saving = true;
     status("Сохранение данных . . .");
     beginWait();
+    // What is typed in the editor (a box, an open cell) is posted with the rest; a value the
+    // engine refuses is said, and everything else is still made durable.
+    guarded([this] { m_db.postPending(); });
     guarded([this] {
-        for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-            if (t->isOpen() && t->isEditing())
-                t->post();
         for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
             if (t->isOpen())
                 t->save();

@@ -13,6 +13,9 @@ const std::vector<const ToolCommand *> &toolCommands()
         &checkCommand,
         &exportCommand,
         &printCommand,
+        &backupCommand,
+        &restoreCommand,
+        &newYearCommand,
         &helpCommand,
     };
     return commands;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Icons.h"
+#include "NumberText.h"
 #include "Text.h"
 
 #include <strings.h>
@@ -81,6 +82,14 @@ int GridModel::currentRow() const
 
 void GridModel::reload()
 {
+    // A reset closes every cell editor: what one still holds goes into its field first.
+    if (m_pendingWriter) {
+        try {
+            m_pendingWriter();
+        } catch (const DbError &e) {
+            appDialogs().error(QString::fromUtf8(e.what()));
+        }
+    }
     beginResetModel();
     Table *t = table();
     m_rows = t ? t->recordCount() : 0;
@@ -134,6 +143,8 @@ void GridModel::onData(DataEvent event, const Field *field)
         emit currentRowChanged(m_current);
         break;
     case DataEvent::UpdateData:
+        if (m_pendingWriter)
+            m_pendingWriter();
         break;
     }
 }
@@ -177,7 +188,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         try {
-            const std::string text = cellText(index.row(), index.column());
+            std::string text = cellText(index.row(), index.column());
+            Table *t = table();
+            const int fi = fieldIndex(index.column());
+            // Numbers show the regional decimal separator; a cell editor accepts either on writing.
+            if (t && fi >= 0 && t->schema().fields[size_t(fi)].type == FieldType::Numeric)
+                text = numtext::shown(std::move(text));
             if (role == Qt::DisplayRole && c.format)
                 return c.format(text);
             return toQ(text);
@@ -237,23 +253,30 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     Table *t = table();
     if (!t)
         return false;
-    const QString text = value.toString();
-    // Unchanged text is not a change: the row does not go into editing.
-    if (text == data(index, Qt::EditRole).toString())
-        return false;
     try {
-        if (t->position() != index.row())
-            t->setPosition(index.row());
-        auto bytes = fromQ(text);
-        if (!bytes)
-            throw DbError("Текст содержит знаки, которых нет в кодовой странице 1251");
-        if (!t->isEditing())
-            t->edit();
-        t->field(fieldIndex(index.column())).setAsString(*bytes);
+        return writeCell(index, value.toString());
     } catch (const DbError &e) {
         appDialogs().error(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool GridModel::writeCell(const QModelIndex &index, const QString &text)
+{
+    Table *t = table();
+    if (!t || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // Unchanged text is not a change: the row does not go into editing.
+    if (text == data(index, Qt::EditRole).toString())
+        return false;
+    if (t->position() != index.row())
+        t->setPosition(index.row());
+    auto bytes = fromQ(text);
+    if (!bytes)
+        throw DbError("Текст содержит знаки, которых нет в кодовой странице 1251");
+    if (!t->isEditing())
+        t->edit();
+    t->field(fieldIndex(index.column())).setAsString(*bytes);
     emit dataChanged(index, index);
     return true;
 }
