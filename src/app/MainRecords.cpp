@@ -1,6 +1,7 @@
 // Adding, deleting and renumbering certificates.
 #include "TFormMain.h"
 
+#include "CertificateIds.h"
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "IniFile.h"
@@ -13,32 +14,6 @@ namespace dv {
 
 namespace {
 
-/// The highest ID among a table's rows (deleted rows are not looked at: their lines went with
-/// them), 0 for none. Line tables are looked at whole, past their "ID=" filter.
-long long maxId(Table &t)
-{
-    const int fi = t.schema().fieldIndex("ID");
-    if (fi < 0)
-        return 0;
-    const bool filtered = t.filtered();
-    if (filtered) {
-        t.disableControls();
-        t.setFiltered(false);
-    }
-    long long best = 0;
-    const int n = t.recordCount();
-    for (int pos = 0; pos < n; ++pos) {
-        const std::string text = t.displayTextAt(pos, fi);
-        if (!text.empty())
-            best = std::max(best, std::llround(std::strtod(text.c_str(), nullptr)));
-    }
-    if (filtered) {
-        t.setFiltered(true);
-        t.enableControls();
-    }
-    return best;
-}
-
 std::string readText(const IniFile &ini, const char *key, const char *def)
 {
     return ini.readString("Default", key, def);
@@ -48,14 +23,7 @@ std::string readText(const IniFile &ini, const char *key, const char *def)
 
 long long TFormMain::nextCertificateId(IniFile &ini)
 {
-    // LastID alone would let a lost or replaced settings file issue an ID that rows still carry,
-    // and two certificates would share lines: the new ID is above every ID present as well.
-    long long id = ini.readInteger("System", "LastID", 1);
-    for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-        id = std::max(id, maxId(*t));
-    ++id;
-    ini.writeString("System", "LastID", std::to_string(id));
-    return id;
+    return reserveCertificateIds(ini, m_db.TableBase, m_db.TableDohod, m_db.TableVychet);
 }
 
 void TFormMain::N4Click()

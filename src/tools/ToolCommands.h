@@ -15,6 +15,7 @@ int runInit(const Args &args);     ///< init DIR [--demo N]
 int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
 int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
+int runImport(const Args &args);   ///< import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
 
 /// The value after a flag such as "--dir", or def when the flag is absent.

@@ -14,6 +14,7 @@ void usage()
                "  dorvesta-tool dump TABLE [--dir DIR]\n"
                "  dorvesta-tool check [--dir DIR] [--ini FILE]\n"
                "  dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n"
+               "  dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]\n"
                "  dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n",
                stderr);
 }
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
         return dv::tool::runCheck(args);
     if (command == "export")
         return dv::tool::runExport(args);
+    if (command == "import")
+        return dv::tool::runImport(args);
     if (command == "print")
         return dv::tool::runPrint(args);
     usage();

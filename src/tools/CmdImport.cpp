@@ -1,0 +1,73 @@
+// dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]:
+// certificates and their lines from CSV files in the form dump writes, added all or nothing.
+#include "ToolCommands.h"
+
+#include "CertificateImport.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "Table.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace dv::tool {
+
+namespace {
+
+const char kUsage[] =
+    "Использование: dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]\n";
+
+} // namespace
+
+int runImport(const Args &args)
+{
+    std::string dir, ini;
+    bool dryRun = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--dir" || args[i] == "--ini") && i + 1 < args.size()) {
+            (args[i] == "--dir" ? dir : ini) = args[i + 1];
+            ++i;
+        } else if (args[i] == "--dry-run") {
+            dryRun = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty() || files.size() > 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!settingsFileFound("import", ini))
+        return 2;
+    Table base(baseSchema()), dohod(dohodSchema()), vychet(vychetSchema());
+    try {
+        for (Table *t : {&base, &dohod, &vychet}) {
+            t->setDirectory(dir);
+            if (dryRun)
+                t->openReadOnly();
+            else
+                t->open();
+        }
+        imp::CertificateImport import(base, dohod, vychet);
+        const imp::ImportReport &checked = import.check(files);
+        if (checked.passed() && !dryRun) {
+            IniFile settings(settingsPath(ini));
+            import.add(settings);
+            for (Table *t : {&base, &dohod, &vychet})
+                t->save();
+        }
+        std::fputs(import.report().text().c_str(), checked.passed() ? stdout : stderr);
+        if (!outputFlushed("import"))
+            return 2;
+        return checked.passed() ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "dorvesta-tool import: %s\n", e.what());
+        return 2;
+    }
+}
+
+} // namespace dv::tool
