@@ -1,6 +1,5 @@
 #include "CertificateIds.h"
 
-#include "FieldCodec.h"
 #include "IniFile.h"
 #include "Table.h"
 
@@ -14,26 +13,8 @@ long long highestValue(Table &table, const std::string &field)
     const int fi = table.schema().fieldIndex(field);
     if (fi < 0 || !table.isOpen())
         return 0;
-    const bool filtered = table.filtered();
-    if (filtered) {
-        table.disableControls();
-        table.setFiltered(false);
-    }
-    long long best = 0;
-    const FieldDef &def = table.fieldDef(fi);
-    const int offset = table.fieldOffset(fi);
-    const int n = table.recordCount();
-    for (int pos = 0; pos < n; ++pos) {
-        double v = 0;
-        bool null = false;
-        if (codec::parseStored(table.recordAt(pos) + offset, def.length, v, null) && !null)
-            best = std::max(best, std::llround(v));
-    }
-    if (filtered) {
-        table.setFiltered(true);
-        table.enableControls();
-    }
-    return best;
+    const double v = table.highestValue(fi);
+    return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
 }
 
 long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count)

@@ -8,7 +8,7 @@ class IniFile;
 class Table;
 
 /// The highest value of a whole-number field (ID, NSPRAV) among the rows of a table that are not
-/// deleted, past the table's filter; 0 when no row holds one. The cursor does not move.
+/// deleted, past the table's filter, rounded; 0 when no row holds one (or only negative ones).
 long long highestValue(Table &table, const std::string &field);
 
 /// Reserves count new certificate IDs and returns the first; the others follow it one by one.

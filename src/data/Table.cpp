@@ -6,6 +6,7 @@
 #include "FieldCodec.h"
 #include "KeyOrder.h"
 #include "RowFilter.h"
+#include "RowSequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,7 @@ struct Table::Impl
     std::string repairLoss;   ///< of the last reindex()
     std::vector<FieldDef> defs;
     std::vector<int> offsets;
-    std::vector<uint32_t> view;
+    detail::RowSequence view;
     int pos = -1;
     bool eof = true;
     bool bof = true;
@@ -78,11 +79,53 @@ struct Table::Impl
     int tag = -1;
     detail::KeyOrder order;                       ///< of the active tag (none: stored order)
     std::vector<detail::KeyOrder> tagOrders;      ///< of every tag of the schema
-    std::vector<std::vector<uint32_t>> tagRows;   ///< per tag: every live record in its order
+    std::vector<detail::RowSequence> tagRows;     ///< per tag: every live record in its order
     std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
     detail::RowFilter filter;
     std::map<int, ValueIndex> valueIndexes;       ///< built on the first filter on the field
+    std::map<int, double> highest;                ///< numeric fields asked for: highest live value
+
+    /// Keeps the highest values current as a live row's image goes from before to after (either
+    /// may be null: an insert, a delete). A lowered highest value is forgotten, found again when
+    /// next asked for.
+    void trackHighest(const char *before, const char *after)
+    {
+        for (auto it = highest.begin(); it != highest.end();) {
+            const double old = before ? valueIn(before, it->first) : kNull;
+            const double now = after ? valueIn(after, it->first) : kNull;
+            if (now > it->second || (std::isnan(it->second) && !std::isnan(now)))
+                it->second = now;
+            else if (old == it->second && !(now >= old)) {
+                it = highest.erase(it);
+                continue;
+            }
+            ++it;
+        }
+    }
+    double findHighest(int field)
+    {
+        double best = kNull;
+        const auto consider = [&best](double v) {
+            if (!std::isnan(v) && !(v <= best))
+                best = v;
+        };
+        if (auto idx = valueIndexes.find(field); idx != valueIndexes.end()) {
+            for (const auto &[value, rows] : idx->second.rows)
+                consider(value);
+        } else if (auto keys = numKeys.find(field); keys != numKeys.end()) {
+            const uint32_t n = file.recordCount();
+            for (uint32_t i = 0; i < n; ++i)
+                if (!file.isDeleted(i))
+                    consider(keys->second[i]);
+        } else {
+            const uint32_t n = file.recordCount();
+            for (uint32_t i = 0; i < n; ++i)
+                if (!file.isDeleted(i))
+                    consider(valueOf(i, field));
+        }
+        return best;
+    }
 
     /// The numeric value of a field of a stored record, NaN when null.
     double valueOf(uint32_t rec, int field) const { return valueIn(file.record(rec), field); }
@@ -124,48 +167,59 @@ struct Table::Impl
         }
         return idx;
     }
-    int findInView(uint32_t rec) const
+    /// Where a record stands in a sequence kept in an order, by its present key; -1 when absent.
+    static int findIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
     {
-        auto it = std::lower_bound(view.begin(), view.end(), rec,
-                                   [this](uint32_t a, uint32_t b) { return order.less(a, b); });
-        return it != view.end() && *it == rec ? int(it - view.begin()) : -1;
+        const size_t at = rows.partitionPoint([&o, rec](uint32_t a) { return o.less(a, rec); });
+        return at < rows.size() && rows[at] == rec ? int(at) : -1;
     }
+    static size_t placeIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
+    {
+        return rows.partitionPoint([&o, rec](uint32_t a) { return o.less(a, rec); });
+    }
+    int findInView(uint32_t rec) const { return findIn(view, order, rec); }
     void insertIntoView(uint32_t rec)
     {
-        auto it = std::lower_bound(view.begin(), view.end(), rec,
-                                   [this](uint32_t a, uint32_t b) { return order.less(a, b); });
-        pos = int(it - view.begin());
-        view.insert(it, rec);
+        const size_t at = placeIn(view, order, rec);
+        pos = int(at);
+        view.insert(at, rec);
     }
     /// Every live record in the order of a tag, sorted once and then kept current, so that
     /// switching tags costs a copy, not a sort.
-    const std::vector<uint32_t> &rowsOf(int t)
+    const detail::RowSequence &rowsOf(int t)
     {
         if (!tagBuilt[size_t(t)]) {
-            auto &rows = tagRows[size_t(t)];
-            rows.clear();
+            std::vector<uint32_t> rows;
             const uint32_t n = file.recordCount();
+            rows.reserve(n);
             for (uint32_t i = 0; i < n; ++i)
                 if (!file.isDeleted(i))
                     rows.push_back(i);
             const detail::KeyOrder &o = tagOrders[size_t(t)];
             std::sort(rows.begin(), rows.end(), [&o](uint32_t a, uint32_t b) { return o.less(a, b); });
+            tagRows[size_t(t)].assign(rows);
             tagBuilt[size_t(t)] = 1;
         }
         return tagRows[size_t(t)];
     }
-    /// Where a record stands in each made tag (-1 where it is not), by its present key.
-    std::vector<int> tagPositions(uint32_t rec) const
+    /// Whether the key of tag t differs between two images of one record (byte for byte: a
+    /// number rewritten with the same value counts as changed, which only costs a move).
+    bool keyDiffers(size_t t, const char *a, const char *b) const
+    {
+        for (const detail::KeyPart &p : tagOrders[t].parts())
+            if (std::memcmp(a + p.offset, b + p.offset, size_t(p.length)) != 0)
+                return true;
+        return false;
+    }
+    /// Where a record stands in each made tag (-1 where it is not, or where only is given and
+    /// the tag's key does not change from the stored record to it), by its present key.
+    std::vector<int> tagPositions(uint32_t rec, const char *only = nullptr) const
     {
         std::vector<int> positions(tagRows.size(), -1);
         for (size_t t = 0; t < tagRows.size(); ++t) {
-            if (!tagBuilt[t])
+            if (!tagBuilt[t] || (only && !keyDiffers(t, file.record(rec), only)))
                 continue;
-            const detail::KeyOrder &o = tagOrders[t];
-            const auto &rows = tagRows[t];
-            auto it = std::lower_bound(rows.begin(), rows.end(), rec, [&o](uint32_t a, uint32_t b) { return o.less(a, b); });
-            if (it != rows.end() && *it == rec)
-                positions[t] = int(it - rows.begin());
+            positions[t] = findIn(tagRows[t], tagOrders[t], rec);
         }
         return positions;
     }
@@ -173,18 +227,16 @@ struct Table::Impl
     {
         for (size_t t = 0; t < tagRows.size(); ++t)
             if (tagBuilt[t] && positions[t] >= 0)
-                tagRows[t].erase(tagRows[t].begin() + positions[t]);
+                tagRows[t].erase(size_t(positions[t]));
     }
-    void tagsInsert(uint32_t rec)
+    /// Puts the record into every made tag, or with positions only into those it was erased from.
+    void tagsInsert(uint32_t rec, const std::vector<int> *positions = nullptr)
     {
         for (size_t t = 0; t < tagRows.size(); ++t) {
-            if (!tagBuilt[t])
+            if (!tagBuilt[t] || (positions && (*positions)[t] < 0))
                 continue;
-            const detail::KeyOrder &o = tagOrders[t];
             auto &rows = tagRows[t];
-            rows.insert(std::lower_bound(rows.begin(), rows.end(), rec,
-                                         [&o](uint32_t a, uint32_t b) { return o.less(a, b); }),
-                        rec);
+            rows.insert(placeIn(rows, tagOrders[t], rec), rec);
         }
     }
     void setKeyValues(uint32_t rec)
@@ -313,6 +365,7 @@ void Table::loaded()
             values[i] = d->valueOf(i, field);
     }
     d->valueIndexes.clear();
+    d->highest.clear();
     d->buf.clear();
     d->tagOrders.clear();
     setupOrder();
@@ -350,10 +403,13 @@ void Table::setupOrder()
 
 void Table::rebuildView()
 {
-    auto &view = d->view;
-    view.clear();
     const uint32_t n = d->file.recordCount();
     const bool filtering = m_filtered && !d->filter.empty;
+    if (!filtering && d->tag >= 0) {
+        d->view = d->rowsOf(d->tag);
+        return;
+    }
+    std::vector<uint32_t> view;
     if (filtering && d->filter.byNumber && d->defs[size_t(d->filter.field)].type == FieldType::Numeric) {
         const ValueIndex &idx = d->valueIndex(d->filter.field);
         auto it = idx.rows.find(d->filter.number);
@@ -362,13 +418,10 @@ void Table::rebuildView()
         if (d->order.active())
             std::sort(view.begin(), view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
     } else if (d->tag >= 0) {
-        const auto &rows = d->rowsOf(d->tag);
-        if (!filtering)
-            view = rows;
-        else
-            for (uint32_t rec : rows)
-                if (d->passes(d->file.record(rec), true))
-                    view.push_back(rec);
+        d->rowsOf(d->tag).forEach([&](uint32_t rec) {
+            if (d->passes(d->file.record(rec), true))
+                view.push_back(rec);
+        });
     } else {
         if (!filtering)
             view.reserve(n);
@@ -378,6 +431,7 @@ void Table::rebuildView()
                 view.push_back(i);
         }
     }
+    d->view.assign(view);
 }
 
 void Table::goFirstQuietly()
@@ -410,9 +464,11 @@ void Table::closeQuietly()
 {
     d->file.close();
     d->view.clear();
-    d->view.shrink_to_fit();
+    d->tagRows.assign(d->tagRows.size(), {});
+    d->tagBuilt.assign(d->tagBuilt.size(), 0);
     d->numKeys.clear();
     d->valueIndexes.clear();
+    d->highest.clear();
     d->buf.clear();
     d->pos = -1;
     d->eof = d->bof = true;
@@ -700,10 +756,8 @@ void Table::findNearest(const std::vector<std::string> &keyValues)
     if (d->view.empty())
         return;
     const size_t count = d->order.parts().size();
-    auto it = std::lower_bound(d->view.begin(), d->view.end(), key, [&](uint32_t rec, const detail::SearchKey &k) {
-        return d->order.compareKey(rec, k, count) < 0;
-    });
-    const int p = it == d->view.end() ? int(d->view.size()) - 1 : int(it - d->view.begin());
+    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
+    const int p = at == d->view.size() ? int(d->view.size()) - 1 : int(at);
     moveTo(p);
     d->eof = d->bof = false;
 }
@@ -716,12 +770,10 @@ bool Table::findKey(const std::vector<std::string> &keyValues)
     if (!makeSearchKey(keyValues, key) || d->view.empty() || keyValues.empty())
         return false;
     const size_t count = keyValues.size();
-    auto it = std::lower_bound(d->view.begin(), d->view.end(), key, [&](uint32_t rec, const detail::SearchKey &k) {
-        return d->order.compareKey(rec, k, count) < 0;
-    });
-    if (it == d->view.end() || d->order.compareKey(*it, key, count) != 0)
+    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
+    if (at == d->view.size() || d->order.compareKey(d->view[at], key, count) != 0)
         return false;
-    moveTo(int(it - d->view.begin()));
+    moveTo(int(at));
     d->eof = d->bof = false;
     return true;
 }
@@ -775,8 +827,14 @@ void Table::postEdit()
     std::vector<std::pair<int, double>> before;
     for (auto &[field, idx] : d->valueIndexes)
         before.emplace_back(field, d->valueOf(rec, field));
-    const std::vector<int> tagPositions = d->tagPositions(rec);
+    // Only the tags whose key bytes change move the row; the view moves when the active tag is
+    // one of them or the row leaves the filter.
+    const std::vector<int> tagPositions = d->tagPositions(rec, d->buf.data());
+    const bool viewKeyChanges = d->order.active() && d->keyDiffers(size_t(d->tag), stored, d->buf.data());
+    const std::string image = d->highest.empty() ? std::string() : std::string(stored, d->buf.size());
     d->file.writeRecord(rec, d->buf.data());
+    if (!image.empty())
+        d->trackHighest(image.data(), d->file.record(rec));
     for (auto &[field, old] : before) {
         const double now = d->valueOf(rec, field);
         if (!(old == now || (std::isnan(old) && std::isnan(now)))) {
@@ -786,9 +844,14 @@ void Table::postEdit()
     }
     d->setKeyValues(rec);
     d->tagsErase(tagPositions);
-    d->tagsInsert(rec);
-    d->view.erase(d->view.begin() + d->pos);
-    if (d->passes(d->file.record(rec), m_filtered)) {
+    d->tagsInsert(rec, &tagPositions);
+    const bool passes = d->passes(d->file.record(rec), m_filtered);
+    if (passes && !viewKeyChanges) {
+        d->eof = d->bof = false;
+        return;
+    }
+    d->view.erase(size_t(d->pos));
+    if (passes) {
         d->insertIntoView(rec);
     } else if (d->view.empty()) {
         d->pos = -1;
@@ -803,6 +866,7 @@ void Table::postEdit()
 void Table::postInsert()
 {
     const uint32_t rec = d->file.appendRecord(d->buf.data());
+    d->trackHighest(nullptr, d->file.record(rec));
     for (auto &[field, idx] : d->valueIndexes)
         idx.add(rec, d->valueOf(rec, field));
     d->setKeyValues(rec);
@@ -834,8 +898,10 @@ int64_t Table::appendRecords(const char *records, size_t count)
     for (auto &[field, idx] : d->valueIndexes)
         for (uint32_t rec = first; rec < end; ++rec)
             idx.add(rec, d->valueOf(rec, field));
-    for (uint32_t rec = first; rec < end; ++rec)
+    for (uint32_t rec = first; rec < end; ++rec) {
+        d->trackHighest(nullptr, d->file.record(rec));
         d->setKeyValues(rec);
+    }
     // the tags are sorted again on their next use: cheaper than an insertion per row
     std::fill(d->tagBuilt.begin(), d->tagBuilt.end(), 0);
     rebuildView();
@@ -879,10 +945,11 @@ void Table::deleteRecord()
     const uint32_t rec = d->view[size_t(d->pos)];
     const std::vector<int> tagPositions = d->tagPositions(rec);
     d->file.markDeleted(rec);
+    d->trackHighest(d->file.record(rec), nullptr);   // the values stay behind the flag
     d->tagsErase(tagPositions);
     for (auto &[field, idx] : d->valueIndexes)
         idx.remove(rec, d->valueOf(rec, field));
-    d->view.erase(d->view.begin() + d->pos);
+    d->view.erase(size_t(d->pos));
     if (d->view.empty()) {
         d->pos = -1;
         d->eof = d->bof = true;
@@ -921,6 +988,17 @@ bool Table::gotoBookmark(const Bookmark &b)
 }
 
 // --- fields ---------------------------------------------------------------------------------------
+
+double Table::highestValue(int fieldIndex)
+{
+    requireOpen();
+    if (fieldIndex < 0 || fieldIndex >= fieldCount() || d->defs[size_t(fieldIndex)].type != FieldType::Numeric)
+        throw DbError("Поле номер " + std::to_string(fieldIndex) + " таблицы " + tableName() + " не числовое");
+    auto it = d->highest.find(fieldIndex);
+    if (it == d->highest.end())
+        it = d->highest.emplace(fieldIndex, d->findHighest(fieldIndex)).first;
+    return it->second;
+}
 
 Field &Table::field(int index)
 {

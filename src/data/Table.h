@@ -153,6 +153,9 @@ public:
     /// By name without regard to case; DbError naming the table when there is no such field.
     Field &fieldByName(const std::string &name);
     Field *findField(const std::string &name);
+    /// The highest value of a numeric field among the rows not deleted, past the filter; NaN when
+    /// none has one. One pass at the first call, then kept current as rows are posted and deleted.
+    double highestValue(int fieldIndex);
 
     // --- notifications --------------------------------------------------------------------
     void disableControls();

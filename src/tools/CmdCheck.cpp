@@ -18,7 +18,7 @@ int runCheck(const Args &args)
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string ini = optionValue(args, "--ini", "", ok);
     if (!ok) {
-        std::fputs("Использование: dorvesta-tool check [--dir DIR] [--ini FILE]\n", stderr);
+        printUsage(checkCommand);
         return 2;
     }
     if (!settingsFileFound("check", ini))
@@ -27,7 +27,7 @@ int runCheck(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAll();
-        const IniFile settings(settingsPath(ini));
+        const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);
         for (const Finding &f : result.findings) {
@@ -44,5 +44,16 @@ int runCheck(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand checkCommand = {
+    "check",
+    "[--dir DIR] [--ini FILE]",
+    "проверить общие сведения и отмеченные справки, как команда «Проверить»",
+    {
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
+    },
+    runCheck,
+};
 
 } // namespace dv::tool

@@ -21,8 +21,6 @@ namespace dv::tool {
 
 namespace {
 
-const char kUsage[] = "Использование: dorvesta-tool dump TABLE [--dir DIR]\n";
-
 /// The schema of a table named as its file (with or without ".dbf", any case), or nullptr.
 const TableSchema *schemaNamed(const std::string &name)
 {
@@ -99,14 +97,14 @@ int runDump(const Args &args)
         if (args[i] == "--dir" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i].rfind("--", 0) == 0 || !name.empty()) {
-            std::fputs(kUsage, stderr);
+            printUsage(dumpCommand);
             return 2;
         } else {
             name = args[i];
         }
     }
     if (name.empty()) {
-        std::fputs(kUsage, stderr);
+        printUsage(dumpCommand);
         return 2;
     }
     const TableSchema *schema = schemaNamed(name);
@@ -148,5 +146,16 @@ int runDump(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand dumpCommand = {
+    "dump",
+    "TABLE [--dir DIR]",
+    "вывести таблицу в формате CSV (UTF-8), строку заголовка и все неудалённые записи",
+    {
+        {"TABLE", "имя файла таблицы, с расширением .dbf или без него (base, dohod, ...)"},
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+    },
+    runDump,
+};
 
 } // namespace dv::tool

@@ -20,9 +20,6 @@ namespace dv::tool {
 
 namespace {
 
-const char kUsage[] =
-    "Использование: dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n";
-
 /// The bytes of the file on standard output, every write checked.
 class StdoutSink : public ByteSink
 {
@@ -46,7 +43,7 @@ int runExport(const Args &args)
     const std::string ini = optionValue(args, "--ini", "", ok);
     const bool toStdout = hasFlag(args, "--stdout");
     if (!ok || toStdout == !out.empty()) {
-        std::fputs(kUsage, stderr);
+        printUsage(exportCommand);
         return 2;
     }
     if (!settingsFileFound("export", ini))
@@ -55,7 +52,7 @@ int runExport(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAll();
-        IniFile settings(settingsPath(ini));
+        IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);
         if (!check.passed) {
@@ -84,5 +81,18 @@ int runExport(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand exportCommand = {
+    "export",
+    "(--out FOLDER | --stdout) [--dir DIR] [--ini FILE]",
+    "проверить и записать файл сведений для инспекции, как команда «Сформировать файл»",
+    {
+        {"--out FOLDER", "папка, в которую записывается файл; его путь выводится"},
+        {"--stdout", "вывести байты файла в стандартный вывод вместо записи в папку"},
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
+    },
+    runExport,
+};
 
 } // namespace dv::tool

@@ -12,13 +12,6 @@
 
 namespace dv::tool {
 
-namespace {
-
-const char kUsage[] =
-    "Использование: dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]\n";
-
-} // namespace
-
 int runImport(const Args &args)
 {
     std::string dir, ini;
@@ -31,14 +24,14 @@ int runImport(const Args &args)
         } else if (args[i] == "--dry-run") {
             dryRun = true;
         } else if (args[i].rfind("--", 0) == 0) {
-            std::fputs(kUsage, stderr);
+            printUsage(importCommand);
             return 2;
         } else {
             files.push_back(args[i]);
         }
     }
     if (files.empty() || files.size() > 3) {
-        std::fputs(kUsage, stderr);
+        printUsage(importCommand);
         return 2;
     }
     if (!settingsFileFound("import", ini))
@@ -55,7 +48,7 @@ int runImport(const Args &args)
         imp::CertificateImport import(base, dohod, vychet);
         const imp::ImportReport &checked = import.check(files);
         if (checked.passed() && !dryRun) {
-            IniFile settings(settingsPath(ini));
+            IniFile settings(settingsPath(ini, dir));
             import.add(settings);
             for (Table *t : {&base, &dohod, &vychet})
                 t->save();
@@ -69,5 +62,18 @@ int runImport(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand importCommand = {
+    "import",
+    "[--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]",
+    "добавить справки и их строки из файлов CSV в том виде, в каком их выводит dump: все или ничего",
+    {
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--ini FILE", "файл настроек с LastID (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
+        {"--dry-run", "только проверить файлы, ничего не добавляя"},
+        {"base.csv", "справки; файлы строк доходов и вычетов узнаются по заголовку, порядок файлов не важен"},
+    },
+    runImport,
+};
 
 } // namespace dv::tool

@@ -27,7 +27,6 @@ namespace dv::tool {
 
 namespace {
 
-const char kUsage[] = "Использование: dorvesta-tool init DIR [--demo N] [--ini FILE]\n";
 constexpr int kMaxDemo = 1000000;
 
 int failure(const std::string &message)
@@ -132,7 +131,7 @@ int runInit(const Args &args)
 {
     Options o;
     if (!parse(args, o)) {
-        std::fputs(kUsage, stderr);
+        printUsage(initCommand);
         return 2;
     }
     std::string dir = o.dir;
@@ -179,7 +178,7 @@ int runInit(const Args &args)
             db.closeAll();
 
             if (o.demo > 0) {
-                IniFile settings(settingsPath(o.ini));
+                IniFile settings(settingsPath(o.ini, dir));
                 if (settings.readInteger("System", "LastID", 1) < highest)
                     settings.writeInteger("System", "LastID", int(highest));
             }
@@ -191,5 +190,17 @@ int runInit(const Args &args)
         return failure(e.what());
     }
 }
+
+const ToolCommand initCommand = {
+    "init",
+    "DIR [--demo N] [--ini FILE]",
+    "создать папку данных: девять таблиц и справочники со стандартным содержимым",
+    {
+        {"DIR", "новая папка данных (недостающие папки над ней создаются)"},
+        {"--demo N", "добавить N примерных справок (от 0 до 1000000)"},
+        {"--ini FILE", "файл настроек, в котором сдвигается LastID после примерных справок"},
+    },
+    runInit,
+};
 
 } // namespace dv::tool

@@ -19,9 +19,6 @@ namespace dv::tool {
 
 namespace {
 
-const char kUsage[] =
-    "Использование: dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n";
-
 /// A whole number of copies from 1 to 999, or 0 when the text is not one.
 int parseCopies(const std::string &text)
 {
@@ -63,7 +60,7 @@ int runPrint(const Args &args)
     const std::string ini = optionValue(args, "--ini", "", ok);
     const int copies = parseCopies(copiesText);
     if (!ok || (kind != "certificates" && kind != "register") || pdf.empty()) {
-        std::fputs(kUsage, stderr);
+        printUsage(printCommand);
         return 2;
     }
     if (copies < 1) {
@@ -79,7 +76,7 @@ int runPrint(const Args &args)
         db.setDirectory(dir);
         db.openAll();
         db.filterLines();
-        const std::string settings = settingsPath(ini);
+        const std::string settings = settingsPath(ini, dir);
         NullHost host;
         const ChoosePrint toPdf = [&] {
             PrintChoice choice;
@@ -105,5 +102,20 @@ int runPrint(const Args &args)
         return 2;
     }
 }
+
+const ToolCommand printCommand = {
+    "print",
+    "certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]",
+    "напечатать справки или реестр отмеченных физ.лиц в файл PDF",
+    {
+        {"certificates", "справки о доходах, по одной странице на отмеченное физ.лицо"},
+        {"register", "реестр сведений в порядке номеров справок"},
+        {"--pdf FILE", "файл PDF, в который идёт печать"},
+        {"--copies N", "число копий от 1 до 999, одна за другой (по умолчанию 1)"},
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
+    },
+    runPrint,
+};
 
 } // namespace dv::tool

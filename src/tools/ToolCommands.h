@@ -10,13 +10,52 @@ namespace dv::tool {
 /// Arguments after the command name, as given (UTF-8).
 using Args = std::vector<std::string>;
 
-// Each command prints its own errors on stderr and returns the exit code.
-int runInit(const Args &args);     ///< init DIR [--demo N]
+/// One option of a command as the help lists it: "--dir DIR" and what it does (UTF-8).
+struct OptionHelp
+{
+    const char *name;
+    const char *text;
+};
+
+/// A command of the tool, provided by the command's own file: the help and the usage are built
+/// from these, and the tool runs only the commands its table lists (ToolCommandTable.cpp).
+struct ToolCommand
+{
+    const char *name;       ///< "export"
+    const char *synopsis;   ///< the arguments after the name: "(--out FOLDER | --stdout) [--dir DIR]"
+    const char *summary;    ///< what the command does, one line in Russian
+    std::vector<OptionHelp> options;
+    int (*run)(const Args &args);
+};
+
+/// Every command, in the order the help lists them.
+const std::vector<const ToolCommand *> &toolCommands();
+/// The command of that name, or nullptr.
+const ToolCommand *findToolCommand(const std::string &name);
+/// "Использование: dorvesta-tool NAME SYNOPSIS" and a line break, on stderr: what a command
+/// prints when its arguments are wrong (and then returns 2).
+void printUsage(const ToolCommand &command);
+
+// The commands, each defined in its own file; each prints its own errors on stderr and returns
+// the exit code.
+extern const ToolCommand initCommand;
+extern const ToolCommand dumpCommand;
+extern const ToolCommand checkCommand;
+extern const ToolCommand exportCommand;
+extern const ToolCommand importCommand;
+extern const ToolCommand printCommand;
+extern const ToolCommand backupCommand;
+extern const ToolCommand restoreCommand;
+extern const ToolCommand helpCommand;
+
+int runInit(const Args &args);     ///< init DIR [--demo N] [--ini FILE]
 int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
 int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
 int runImport(const Args &args);   ///< import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
+int runBackup(const Args &args);   ///< backup [--dir DIR] [--out FILE.zip]
+int runRestore(const Args &args);  ///< restore FILE.zip [--dir DIR]
 
 /// The value after a flag such as "--dir", or def when the flag is absent.
 /// Sets ok to false when the flag is the last argument.
@@ -29,8 +68,9 @@ bool onlyOptions(const Args &args, std::initializer_list<std::string_view> optio
 /// A settings file given with "--ini" must exist: false, with the message of command on stderr,
 /// when it does not. An empty ini (none given) passes.
 bool settingsFileFound(const char *command, const std::string &ini);
-/// The settings file given, or the program's own (settingsFilePath) when none is.
-std::string settingsPath(const std::string &ini);
+/// The settings file given, or else the one the data folder dir uses (its own, or the
+/// program's: settingsFilePath).
+std::string settingsPath(const std::string &ini, const std::string &dir);
 /// Flushes stdout: false, with the message of command on stderr, when the output is lost.
 bool outputFlushed(const char *command);
 /// The program directory of the running executable (with a trailing '/').

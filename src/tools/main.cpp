@@ -1,46 +1,46 @@
 // dorvesta-tool: the command-line companion of the program. Same libraries, same settings file.
 #include "ToolCommands.h"
+#include "ToolHelp.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
 
-void usage()
+int usageError(const std::string &what)
 {
-    std::fputs("Использование:\n"
-               "  dorvesta-tool init DIR [--demo N]\n"
-               "  dorvesta-tool dump TABLE [--dir DIR]\n"
-               "  dorvesta-tool check [--dir DIR] [--ini FILE]\n"
-               "  dorvesta-tool export (--out FOLDER | --stdout) [--dir DIR] [--ini FILE]\n"
-               "  dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]\n"
-               "  dorvesta-tool print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]\n",
-               stderr);
+    if (!what.empty())
+        std::fprintf(stderr, "dorvesta-tool: %s\n", what.c_str());
+    std::fputs(dv::tool::generalUsage().c_str(), stderr);
+    return 2;
+}
+
+/// Prints a help text on stdout; 0, or 2 when it could not be written.
+int show(const std::string &text)
+{
+    std::fputs(text.c_str(), stdout);
+    return dv::tool::outputFlushed("help") ? 0 : 2;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        usage();
-        return 2;
-    }
+    using namespace dv::tool;
+    if (argc < 2)
+        return usageError(std::string());
     const std::string command = argv[1];
-    const dv::tool::Args args(argv + 2, argv + argc);
-    if (command == "init")
-        return dv::tool::runInit(args);
-    if (command == "dump")
-        return dv::tool::runDump(args);
-    if (command == "check")
-        return dv::tool::runCheck(args);
-    if (command == "export")
-        return dv::tool::runExport(args);
-    if (command == "import")
-        return dv::tool::runImport(args);
-    if (command == "print")
-        return dv::tool::runPrint(args);
-    usage();
-    return 2;
+    const Args args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h")
+        return args.empty() ? show(generalHelp()) : usageError("лишние параметры после --help");
+    if (command == "--version")
+        return args.empty() ? show(versionText()) : usageError("лишние параметры после --version");
+    const ToolCommand *c = findToolCommand(command);
+    if (!c)
+        return usageError(command.rfind('-', 0) == 0 ? "неизвестный параметр " + command
+                                                      : "неизвестная команда " + command);
+    if (std::find(args.begin(), args.end(), "--help") != args.end())
+        return show(commandHelp(*c));
+    return c->run(args);
 }

@@ -26,8 +26,10 @@ struct ToolRun
     std::string err;   ///< what it wrote to stderr
 };
 
-/// Runs build/bin/dorvesta-tool with these arguments and waits for it to end.
-inline ToolRun runTool(const std::vector<std::string> &args)
+/// Runs an executable of this build (build/bin/NAME) with these arguments and waits for it to
+/// end. env: "NAME=VALUE" entries that replace or add to the environment, "NAME" alone removes it.
+inline ToolRun runBuilt(const std::string &name, const std::vector<std::string> &args,
+                        const std::vector<std::string> &env = {})
 {
     const TempDir io;
     const std::string outPath = io.file("out"), errPath = io.file("err");
@@ -35,15 +37,34 @@ inline ToolRun runTool(const std::vector<std::string> &args)
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool"};
+    std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/" + name};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+
+    std::vector<std::string> vars;
+    const auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &change : env)
+            replaced = replaced || nameOf(change) == nameOf(entry);
+        if (!replaced)
+            vars.push_back(entry);
+    }
+    for (const std::string &change : env)
+        if (change.find('=') != std::string::npos)
+            vars.push_back(change);
+    std::vector<char *> envp;
+    for (std::string &v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
     ToolRun r;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -52,6 +73,12 @@ inline ToolRun runTool(const std::vector<std::string> &args)
     r.out = readBytes(outPath);
     r.err = readBytes(errPath);
     return r;
+}
+
+/// Runs build/bin/dorvesta-tool with these arguments and waits for it to end.
+inline ToolRun runTool(const std::vector<std::string> &args)
+{
+    return runBuilt("dorvesta-tool", args);
 }
 
 } // namespace dv::test

@@ -1,0 +1,33 @@
+#include "CommandLine.h"
+
+#include <cstring>
+
+#ifndef DORVESTA_VERSION
+#define DORVESTA_VERSION "2.0"
+#endif
+
+namespace dv {
+
+std::string commandLineAnswer(int argc, const char *const *argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0)
+            return "dorvesta " DORVESTA_VERSION "\n";
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return "Использование: dorvesta [/P] [/R]\n"
+                   "Дорвеста 2.0: справки о доходах физических лиц за год — реестр, проверка,\n"
+                   "файл сведений для инспекции, печать справок и реестра.\n"
+                   "Таблицы берутся из текущей папки.\n"
+                   "\n"
+                   "Параметры:\n"
+                   "  /P         упаковать таблицы после открытия\n"
+                   "  /R         перестроить индексы перед открытием таблиц\n"
+                   "  --help     показать эту справку и выйти\n"
+                   "  --version  показать версию и выйти\n"
+                   "\n"
+                   "Командная строка для тех же таблиц: dorvesta-tool --help.\n";
+    }
+    return std::string();
+}
+
+} // namespace dv

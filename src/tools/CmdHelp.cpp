@@ -1,0 +1,41 @@
+// dorvesta-tool help [COMMAND]: the help of the tool or of one command.
+#include "ToolCommands.h"
+
+#include "ToolHelp.h"
+
+#include <cstdio>
+
+namespace dv::tool {
+
+namespace {
+
+int runHelp(const Args &args)
+{
+    if (args.empty()) {
+        std::fputs(generalHelp().c_str(), stdout);
+        return outputFlushed("help") ? 0 : 2;
+    }
+    const ToolCommand *command = args.size() == 1 ? findToolCommand(args[0]) : nullptr;
+    if (!command) {
+        if (args.size() == 1)
+            std::fprintf(stderr, "dorvesta-tool help: неизвестная команда %s\n", args[0].c_str());
+        std::fputs(generalUsage().c_str(), stderr);
+        return 2;
+    }
+    std::fputs(commandHelp(*command).c_str(), stdout);
+    return outputFlushed("help") ? 0 : 2;
+}
+
+} // namespace
+
+const ToolCommand helpCommand = {
+    "help",
+    "[COMMAND]",
+    "показать справку об инструменте или об одной команде",
+    {
+        {"COMMAND", "команда, о которой нужна справка"},
+    },
+    runHelp,
+};
+
+} // namespace dv::tool

@@ -1,0 +1,155 @@
+// The help and the version of both executables, and what a wrong call gets: read as a user
+// reads them, from the real programs.
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using dv::test::runBuilt;
+using dv::test::runTool;
+using dv::test::ToolRun;
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+/// The lines of a help section ("Команды:") up to the next blank line.
+std::vector<std::string> section(const std::string &text, const std::string &title)
+{
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string &line : lines(text)) {
+        if (line == title)
+            in = true;
+        else if (in && line.empty())
+            break;
+        else if (in)
+            out.push_back(line);
+    }
+    return out;
+}
+
+/// The first word of a two-column help line ("  init    создать ...").
+std::string firstWord(const std::string &line)
+{
+    std::istringstream in(line);
+    std::string w;
+    in >> w;
+    return w;
+}
+
+/// The commands the general help lists.
+std::vector<std::string> listedCommands()
+{
+    std::vector<std::string> names;
+    for (const std::string &line : section(runTool({"--help"}).out, "Команды:"))
+        names.push_back(firstWord(line));
+    return names;
+}
+
+TEST(ToolHelp, GeneralHelpListsEveryCommandOnOneLine)
+{
+    const ToolRun r = runTool({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> names = listedCommands();
+    const std::set<std::string> expected = {"init", "dump", "check", "export", "print", "help"};
+    for (const std::string &name : expected)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << r.out;
+    const std::vector<std::string> general = section(r.out, "Общие параметры:");
+    ASSERT_EQ(general.size(), 2u) << r.out;
+    EXPECT_EQ(firstWord(general[0]), "--help");
+    EXPECT_EQ(firstWord(general[1]), "--version");
+}
+
+TEST(ToolHelp, VersionNamesTheRelease)
+{
+    const ToolRun r = runTool({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "dorvesta-tool 2.0\n");
+}
+
+// Every command the help lists: "help NAME" and "NAME --help" describe it, with one line for
+// every option its usage line names; a wrong option gets that usage on stderr and exit 2.
+TEST(ToolHelp, EveryCommandHasItsHelpAndRefusesAnUnknownOption)
+{
+    for (const std::string &name : listedCommands()) {
+        SCOPED_TRACE(name);
+        const ToolRun help = runTool({"help", name});
+        EXPECT_EQ(help.code, 0) << help.err;
+        const std::vector<std::string> text = lines(help.out);
+        ASSERT_GE(text.size(), 2u);
+        const std::string usage = text[0];
+        EXPECT_EQ(usage.rfind("Использование: dorvesta-tool " + name, 0), 0u) << usage;
+        EXPECT_FALSE(text[1].empty()) << "a summary line follows the usage";
+        EXPECT_EQ(runTool({name, "--help"}).out, help.out);
+
+        std::set<std::string> documented;
+        for (const std::string &line : section(help.out, "Параметры:"))
+            documented.insert(firstWord(line));
+        const std::regex option("--[a-z-]+");
+        for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it)
+            EXPECT_TRUE(documented.count(it->str())) << it->str() << " has no line in\n" << help.out;
+
+        if (name == "help")
+            continue;
+        const ToolRun bad = runTool({name, "--no-such-option"});
+        EXPECT_EQ(bad.code, 2);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_NE(bad.err.find(usage.substr(std::string("Использование: ").size())), std::string::npos)
+            << bad.err;
+    }
+}
+
+TEST(ToolHelp, WrongCallsGetTheUsageOnStderr)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"no command", {}},
+        {"unknown command", {"frobnicate"}},
+        {"unknown option", {"--frobnicate"}},
+        {"help for an unknown command", {"help", "frobnicate"}},
+        {"help for two commands", {"help", "check", "export"}},
+        {"--help with more", {"--help", "check"}},
+        {"--version with more", {"--version", "x"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = runTool(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Использование:"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("dorvesta-tool export "), std::string::npos) << "the usage lists the commands";
+    }
+}
+
+// The program answers --help and --version without a window: with no display at all, where a
+// window could not be made and the run would abort.
+TEST(ProgramHelp, AnswersWithoutADisplay)
+{
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"};
+    const ToolRun version = runBuilt("dorvesta", {"--version"}, noDisplay);
+    EXPECT_EQ(version.code, 0) << version.err;
+    EXPECT_EQ(version.out, "dorvesta 2.0\n");
+    const ToolRun help = runBuilt("dorvesta", {"--help"}, noDisplay);
+    EXPECT_EQ(help.code, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("Использование: dorvesta", 0), 0u) << help.out;
+    for (const char *option : {"/P", "/R", "--help", "--version"})
+        EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+}
+
+} // namespace
