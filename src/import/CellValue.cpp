@@ -3,7 +3,7 @@
 #include "Codepage.h"
 #include "Date.h"
 #include "EditorText.h"
-#include "FieldCodec.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,32 +26,20 @@ std::string quoted(std::string_view cp1251)
     return "«" + cp::utf8From1251(cp1251) + "»";
 }
 
-/// The shape of a number text: [sign]digits[(.|,)digits], at least one digit. decimals counts
-/// the digits after the point, significant the decimals up to the last one that is not zero.
+/// Whether the text is a number as the import reads it ([sign]digits[(.|,)digits], the one
+/// shape numbers are read in); decimals counts the digits after the separator, significant the
+/// decimals up to the last one that is not zero.
 bool numberShape(std::string_view s, int &decimals, int &significant)
 {
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    int digits = 0;
-    bool point = false;
     decimals = significant = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            if (point) {
-                ++decimals;
-                if (c != '0')
-                    significant = decimals;
-            }
-        } else if ((c == '.' || c == ',') && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
+    if (!numtext::wellFormed(s.data(), s.data() + s.size(), ','))
+        return false;
+    const size_t point = s.find_first_of(".,");
+    if (point != std::string_view::npos)
+        for (size_t i = point + 1; i < s.size(); ++i)
+            if (++decimals, s[i] != '0')
+                significant = decimals;
+    return true;
 }
 
 bool twoDigits(std::string_view s, size_t at, int &v)
@@ -196,8 +184,8 @@ bool wholeNumber(std::string_view text, long long &value)
     text = trimBlanks(text);
     int decimals = 0, significant = 0;
     double v = 0;
-    if (!numberShape(text, decimals, significant) || significant > 0 || !codec::parseText(text, v)
-        || std::fabs(v) > 9e15)
+    if (!numberShape(text, decimals, significant) || significant > 0
+        || !numtext::parse(text.data(), text.data() + text.size(), v, ',') || std::fabs(v) > 9e15)
         return false;
     value = std::llround(v);
     return true;

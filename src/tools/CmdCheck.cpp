@@ -26,7 +26,7 @@ int runCheck(const Args &args)
     try {
         Database db;
         db.setDirectory(dir);
-        db.openAll();
+        db.openAllForReading();
         const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);

@@ -51,7 +51,7 @@ int runExport(const Args &args)
     try {
         Database db;
         db.setDirectory(dir);
-        db.openAll();
+        db.openAllForReading();
         IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);

@@ -74,7 +74,7 @@ int runPrint(const Args &args)
         const auto app = makeApplication();
         Database db;
         db.setDirectory(dir);
-        db.openAll();
+        db.openAllForReading();
         db.filterLines();
         const std::string settings = settingsPath(ini, dir);
         NullHost host;
