@@ -242,7 +242,7 @@ TEST_F(CommaDamagedTable, RebuildReadsTheCommaAsThePointRewritesAndReports)
     t->reindex();
     const std::string report = t->repairLoss();
     EXPECT_NE(report.find("запятой"), std::string::npos) << report;
-    EXPECT_NE(report.find("записей: 2"), std::string::npos) << report;
+    EXPECT_NE(report.find("(записи 1, 3)"), std::string::npos) << report;
 
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.find(','), std::string::npos);
