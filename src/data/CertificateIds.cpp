@@ -19,6 +19,7 @@ long long highestValue(Table &table, const std::string &field)
 
 long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count)
 {
+    const IniFile::CounterLock counter(settings);
     long long last = settings.readInteger("System", "LastID", 1);
     for (Table *t : {&base, &dohod, &vychet})
         last = std::max(last, highestValue(*t, "ID"));

@@ -14,7 +14,8 @@ long long highestValue(Table &table, const std::string &field);
 /// Reserves count new certificate IDs and returns the first; the others follow it one by one.
 /// The first is one more than both the settings file's LastID (section "System", 1 when absent)
 /// and every ID the three tables hold, so a lost or replaced settings file cannot issue an ID
-/// that rows still carry. LastID is raised to the last ID reserved at once.
+/// that rows still carry. LastID is raised to the last ID reserved at once, under the settings
+/// file's counter lock, so two programs cannot reserve the same IDs.
 long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count = 1);
 
 } // namespace dv

@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "FieldCodec.h"
 #include "NumberText.h"
+#include "ShownNumbers.h"
 
 #include <algorithm>
 #include <clocale>
@@ -162,6 +163,13 @@ TEST(NumbersUnderTheLocale, TypedTextWithCommaOrPointGivesTheSameBytes)
         t->post();
         EXPECT_EQ(storedBytes(readBytes(t->filePath()), baseSchema(), 0, sd1), "        4200.50");
         t->edit();
+    }
+    // A message shows a number as the user reads it: the regional separator.
+    try {
+        t->fieldByName("SD1").setAsFloat(1234567890123.5);
+        ADD_FAILURE() << "a value too large for N(15,2) was taken";
+    } catch (const DbError &e) {
+        EXPECT_NE(std::string(e.what()).find(shown("1234567890123.5")), std::string::npos) << e.what();
     }
     t->cancel();
 }
