@@ -222,6 +222,23 @@ TEST_F(SubmissionFailure, InnThatWouldLeadOutOfTheFolder)
     }
 }
 
+TEST_F(SubmissionFailure, AValueWithALineBreakIsRefused)
+{
+    // A table written by another program can hold a line break in a text field: the file would
+    // get a line without a key. Nothing is written, the number stays.
+    Table &base = fx.db().TableBase;
+    for (base.first(); !base.eof(); base.next()) {
+        base.edit();
+        base.fieldByName("LNAME").setAsString("IVANOV\r\nКолДок:7");
+        base.post();
+    }
+    TempDir out;
+    const std::string error = exportInto(out.path());
+    EXPECT_NE(error.find("перевод строки"), std::string::npos) << error;
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_EQ(nfile(), 3);
+}
+
 TEST_F(SubmissionFailure, ReadOnlyDisk)
 {
     Tmpfs disk("size=256k");
