@@ -30,6 +30,10 @@ bool lockTemp(int fd);
 /// wrote (".NAME.PID.N.tmp" of a submission file, ".TABLE.pack-XXXXXX", ".Dorvesta.ini.XXXXXX").
 bool isTempName(const std::string &name);
 
+/// True when path is a temporary of ours that a run has left behind: its lock free and its
+/// process gone, or older than ten minutes.
+bool isStaleTemp(const std::string &path);
+
 /// Removes every temporary file or folder of ours in dir that a run has left behind (its lock
 /// free and its process gone, or older than ten minutes). Quietly leaves what it cannot remove.
 /// Returns how many it removed.
