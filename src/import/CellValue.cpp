@@ -65,7 +65,7 @@ bool parseDate(std::string_view s, Date &d)
     return false;
 }
 
-std::string storeText(const FieldDef &def, std::string_view text, char *out)
+std::string storeText(const FieldDef &def, KeySet set, std::string_view text, char *out)
 {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -73,11 +73,10 @@ std::string storeText(const FieldDef &def, std::string_view text, char *out)
         if (static_cast<unsigned char>(c) < 32)
             return "управляющий знак (код " + std::to_string(int(static_cast<unsigned char>(c)))
                    + ") в тексте: такой знак нельзя ввести в поле";
-    if (def.name == "MARK") {
+    if (def.name.size() == 4 && def.name == "MARK") {
         if (!text.empty() && text != "\xD6")
             return "отметка " + quoted(text) + ": допускается только «Ц» или пусто";
     } else {
-        const KeySet set = fieldKeySet(def.name);
         for (char c : text) {
             const char32_t ch = cp::unicodeOf1251(static_cast<unsigned char>(c));
             if (!keyAllowed(set, ch))
@@ -139,8 +138,13 @@ std::string storeNumber(const FieldDef &def, std::string_view text, char *out)
 
 std::string storeCell(const FieldDef &def, std::string_view text, char *out)
 {
+    return storeCell(def, fieldKeySet(def.name), text, out);
+}
+
+std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, char *out)
+{
     if (def.type == FieldType::Character)
-        return storeText(def, text, out);
+        return storeText(def, keys, text, out);
     text = trimBlanks(text);
     if (text.empty()) {
         std::memset(out, ' ', size_t(def.length));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorText.h"
 #include "Schema.h"
 
 #include <string>
@@ -15,6 +16,8 @@ namespace dv::imp {
 /// out receives def.length bytes. Returns the reason a value is refused (Russian, UTF-8), or ""
 /// when it is taken.
 std::string storeCell(const FieldDef &def, std::string_view text, char *out);
+/// The same with the field's key set given (fieldKeySet of its name), for a column of many rows.
+std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, char *out);
 
 /// A whole number written as the import reads numbers (an ID of the CSV): false when the text is
 /// not one. Blanks around it are dropped; "17", "17.00" and "17,0" are 17.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -256,9 +258,11 @@ void CertificateImport::Impl::readRows(int kind)
     const std::string blank(recLen, ' ');
     std::vector<const FieldDef *> defs(header.size(), nullptr);
     std::vector<int> offsets(header.size(), 0);
+    std::vector<KeySet> keys(header.size(), KeySet::Any);
     for (size_t c = 0; c < header.size(); ++c) {
         defs[c] = &table.fieldDef(fieldOf[c]);
         offsets[c] = table.fieldOffset(fieldOf[c]);
+        keys[c] = fieldKeySet(defs[c]->name);
     }
     const bool utf8 = reader.encoding() == CsvEncoding::Utf8;
     const bool lines = kind != kBase;
@@ -312,9 +316,9 @@ void CertificateImport::Impl::readRows(int kind)
                 }
                 continue;
             }
-            const std::string reason = storeCell(*defs[c], *text, record + offsets[c]);
+            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c]);
             if (!reason.empty())
-                error(s.name, line, defs[c]->name, reason);
+                error(s.name, line, defs[c]->name, std::move(reason));
         }
         if (lines && idColumn < 0 && !idMissingTold) {
             error(s.name, 1, {}, "нет столбца ID: строки не к чему отнести");
@@ -365,15 +369,41 @@ const ImportReport &CertificateImport::check(const std::vector<std::string> &pat
 
 namespace {
 
-/// Writes a whole number into a numeric field of a record; DbError when it does not fit.
-void putNumber(Table &table, const char *field, long long value, char *record)
+/// A whole-number field of a table's records (ID, NSPRAV), to write the numbers given on adding.
+class NumberSlot
 {
-    const int f = table.schema().fieldIndex(field);
-    const FieldDef &def = table.fieldDef(f);
-    if (!codec::formatNumber(double(value), def.length, def.decimals, record + table.fieldOffset(f)))
-        throw DbError("Число " + std::to_string(value) + " не помещается в поле " + def.name + " таблицы "
-                      + table.tableName());
-}
+public:
+    NumberSlot(Table &table, const char *field)
+        : m_table(table), m_def(table.fieldDef(table.schema().fieldIndex(field))),
+          m_offset(table.fieldOffset(table.schema().fieldIndex(field)))
+    {
+    }
+    /// Writes value into the field of record; DbError when it does not fit.
+    void put(long long value, char *record) const
+    {
+        char *out = record + m_offset;
+        const size_t len = size_t(m_def.length);
+        if (m_def.decimals == 0) {
+            // the digits right-aligned, as the engine writes a whole number without decimals
+            char digits[24];
+            const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+            if (n <= len) {
+                std::memset(out, ' ', len - n);
+                std::memcpy(out + (len - n), digits, n);
+                return;
+            }
+        } else if (codec::formatNumber(double(value), m_def.length, m_def.decimals, out)) {
+            return;
+        }
+        throw DbError("Число " + std::to_string(value) + " не помещается в поле " + m_def.name + " таблицы "
+                      + m_table.tableName());
+    }
+
+private:
+    Table &m_table;
+    const FieldDef &m_def;
+    int m_offset;
+};
 
 /// Marks the records first .. first + count - 1 deleted, past the table's filter.
 void takeBack(Table &table, int64_t first, size_t count)
@@ -414,10 +444,11 @@ const ImportReport &CertificateImport::add(IniFile &settings)
                                                     (long long)n);
 
     const size_t baseLen = size_t(base.recordLength());
+    const NumberSlot idSlot(base, "ID"), numberSlot(base, "NSPRAV");
     for (size_t i = 0; i < n; ++i) {
         char *record = certs.records.data() + i * baseLen;
-        putNumber(base, "ID", firstId + (long long)i, record);
-        putNumber(base, "NSPRAV", firstNumber + (long long)i, record);
+        idSlot.put(firstId + (long long)i, record);
+        numberSlot.put(firstNumber + (long long)i, record);
     }
     for (int k : {kDohod, kVychet}) {
         Source &s = d->sources[k];
@@ -430,8 +461,9 @@ const ImportReport &CertificateImport::add(IniFile &settings)
             for (size_t i = 0; i < s.count; ++i)
                 s.keys[i] = (long long)(i / kBlankLines);
         }
+        const NumberSlot owner(t, "ID");
         for (size_t i = 0; i < s.count; ++i)
-            putNumber(t, "ID", firstId + s.keys[i], s.records.data() + i * len);
+            owner.put(firstId + s.keys[i], s.records.data() + i * len);
     }
 
     int64_t firsts[kKinds] = {-1, -1, -1};

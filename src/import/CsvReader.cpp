@@ -140,10 +140,11 @@ bool CsvReader::next(std::vector<std::string> &values, int &line, std::string &e
             }
         } else {
             const size_t start = m_pos;
-            while (m_pos < n && t[m_pos] != m_separator && t[m_pos] != '\n' && t[m_pos] != '\r')
-                ++m_pos;
+            bool quote = false;
+            for (char c; m_pos < n && (c = t[m_pos]) != m_separator && c != '\n' && c != '\r'; ++m_pos)
+                quote |= c == '"';
             v.assign(t.data() + start, m_pos - start);
-            if (error.empty() && v.find('"') != std::string::npos)
+            if (quote && error.empty())
                 error = "кавычка внутри значения без кавычек вокруг него";
         }
         if (m_pos < n && t[m_pos] == m_separator) {
