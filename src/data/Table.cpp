@@ -332,6 +332,8 @@ void Table::openReadOnly()
 
 bool Table::isReadOnly() const { return d->file.isOpen() && d->file.isReadOnly(); }
 
+bool Table::writeFailed() const { return d->file.isOpen() && d->file.failed(); }
+
 void Table::requireWritable() const
 {
     requireOpen();
@@ -928,6 +930,10 @@ void Table::deleteRecord()
 
 void Table::checkBrowseMode()
 {
+    // Text still held by a bound control or an open cell editor is part of the pending edit:
+    // the controls write it now (which may put the row into editing), then the row is posted.
+    if (isOpen() && !isEditing())
+        notify(DataEvent::UpdateData);
     if (isEditing())
         post();
 }
@@ -1018,6 +1024,12 @@ void Table::enableControls()
         return;
     if (--m_disableCount == 0)
         notify(DataEvent::DataSetChange);
+}
+
+void Table::enableControlsUnchanged()
+{
+    if (m_disableCount > 0)
+        --m_disableCount;
 }
 
 void Table::attach(DataSource *source)
