@@ -89,6 +89,14 @@ bool TFormMain::backupBefore(Backup::Occasion occasion)
 
 bool TFormMain::switchFolder(const std::string &folder, const std::function<bool()> &whileClosed)
 {
+    if (absoluteFolder(folder) != absoluteFolder(m_folder) || !m_db.TableBase.isOpen()) {
+        if (const std::string held = heldTable(folder); !held.empty()) {
+            ui::appDialogs().error(QStringLiteral("Папка данных %1 занята другой копией программы (таблица %2). "
+                                                  "Закройте ту копию и повторите.")
+                                       .arg(shownPath(absoluteFolder(folder)), shownPath(held)));
+            return false;
+        }
+    }
     if (!commitTables())
         return false;
     const std::string previous = m_folder;
