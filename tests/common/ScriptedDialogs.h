@@ -24,7 +24,7 @@
 
 namespace dv::test {
 
-enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter };
+enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFiles, Report };
 
 struct DialogCall
 {
@@ -54,7 +54,36 @@ public:
     std::deque<QString> folders;               ///< answers to chooseFolder(): "" is cancelled
     std::deque<std::optional<int>> printers;   ///< copies chosen, or nothing for cancelled
 
+    std::deque<QStringList> fileLists;         ///< answers to chooseFiles(): empty is cancelled
+    std::deque<bool> reports;                  ///< answers to showReport() that ask: true is the accept button
+
     std::vector<DialogCall> calls;
+
+    QStringList chooseFiles(const QString &prompt, const QString &, const QString &) override
+    {
+        calls.push_back({DialogKind::ChooseFiles, {}, prompt});
+        if (fileLists.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QStringList f = fileLists.front();
+        fileLists.pop_front();
+        return f;
+    }
+    /// Recorded with the caption and the text; one that only informs takes no answer.
+    bool showReport(const QString &caption, const QString &text, const QString &acceptText) override
+    {
+        calls.push_back({DialogKind::Report, caption, text});
+        if (acceptText.isEmpty())
+            return false;
+        if (reports.empty()) {
+            ++m_unscripted;
+            return false;
+        }
+        bool a = reports.front();
+        reports.pop_front();
+        return a;
+    }
 
     bool confirm(const QString &text, bool cancelIsDefault) override
     {
@@ -135,7 +164,8 @@ private:
 
 inline std::ostream &operator<<(std::ostream &os, DialogKind k)
 {
-    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter"};
+    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter",
+                                  "ChooseFiles", "Report"};
     return os << names[int(k)];
 }
 
