@@ -121,7 +121,13 @@ private:
     std::vector<char> m_scratch;           ///< a record on its way to disk
 
     void openFile(const std::string &path, const TableSchema &schema, bool readOnly);
-    void load(bool repair);
+    void load();
+    /// Checks the open file against what can be verified (the record length from the field
+    /// descriptors, the header length from their count, the record count from the size) and,
+    /// with write, writes a repaired copy beside it and renames it over when anything differs,
+    /// filling m_repairLoss. Without write only answers whether a repair would succeed. DbError
+    /// when the file cannot be repaired (it is then left as it was). See DbfRepair.cpp.
+    bool repair(bool write);
     void parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize);
     void ensureCapacity(uint32_t count);
     char *recordPtr(uint32_t n);
