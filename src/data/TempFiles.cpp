@@ -85,6 +85,19 @@ TempName parse(const std::string &name)
             return t;
         }
     }
+    // ".TABLE.restore-PID.tmp" (a table being restored from a backup)
+    if (const auto r = name.rfind(".restore-"); r != std::string::npos && name.size() > 4
+        && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+        const std::string pid = name.substr(r + 9, name.size() - 4 - r - 9);
+        const std::string table = name.substr(1, r - 1);
+        for (const TableSchema *s : allSchemas())
+            if (allDigits(pid) && ::strcasecmp(table.c_str(), s->fileName.c_str()) == 0) {
+                t.ours = true;
+                t.pid = pid_t(std::atol(pid.c_str()));
+            }
+        if (t.ours)
+            return t;
+    }
     // ".TABLE.pack-XXXXXX" and ".Dorvesta.ini.XXXXXX" (mkstemp's six characters)
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot < 2)
