@@ -31,6 +31,7 @@ class TFormSpr;
 class TFormSprav;
 class TFormTbl;
 class IniFile;
+struct Finding;
 
 /// Owns the nine tables and their data sources for the run, lists the certificates, keeps the
 /// current one (the line tables always show its lines) and hosts every command. Its first show
@@ -38,7 +39,7 @@ class IniFile;
 /// the run. Handlers carry the names of the menu items and buttons they serve.
 ///
 /// Widgets carry object names for tests: "RxDBGrid1", "EditFind", "StatusBar1", the tool buttons
-/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30".
+/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30", "N8P", "N7P".
 class TFormMain : public QMainWindow, public CommandHost
 {
     Q_OBJECT
@@ -79,6 +80,9 @@ public:
     void N6Click();
     void N7Click();
     void N8Click();
+    /// "Просмотр справок" and "Просмотр реестра": the prints in the preview window.
+    void N8PClick();
+    void N7PClick();
     void N10Click();
     void N12Click();
     void N14Click();
@@ -98,6 +102,9 @@ public:
     void Enab();
     void TimerTimer();
     void SourceBaseDataChange();
+    /// A line of the errors window followed: the certificate becomes current and the editor
+    /// opens on the rule's field; a settings rule opens the settings window on its key.
+    void followFinding(const Finding &finding);
     /// The autosave timer as the settings say (on/off, minutes); 0 or less never ticks.
     void applyAutosave(bool on, int minutes);
 
