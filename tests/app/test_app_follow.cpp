@@ -151,6 +151,19 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
     }
     EXPECT_FALSE(errors().isEdited(0));
 
+    // Moving on in the editor from a followed line: the register ends on the certificate the
+    // editor showed last, in its own order (after ЖУКОВ by name comes ПЕТРОВ).
+    ModalWatcher onward([&](QWidget *) {
+        ASSERT_TRUE(waitUntil([&] { return focusIn(QStringLiteral("SERIA")); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        EXPECT_EQ(currentId(), petrov);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    });
+    errors().followLine(3);
+    EXPECT_TRUE(onward.seen());
+    EXPECT_EQ(currentId(), petrov);
+    EXPECT_EQ(base().indexName(), "NAME");
+
     // The settings line opens the settings window on the key.
     bool settingsShown = false;
     ModalWatcher nastr([&](QWidget *w) {
@@ -167,7 +180,7 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
     // The next check finds nothing; the register is back on the certificate it stood on.
     main().N6Click();
     EXPECT_TRUE(errors().lines().isEmpty()) << errors().lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(currentId(), sidorov);
+    EXPECT_EQ(currentId(), petrov);
 }
 
 TEST_F(AppFollow, EverySettingsRuleLeadsToItsPageAndBox)
