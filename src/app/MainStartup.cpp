@@ -153,7 +153,9 @@ bool TFormMain::FormShow()
 void TFormMain::finishStartUp()
 {
     Enab();
-    m_grid->setFocus();
+    ui::FormStore store;
+    if (!store.restoreActiveControl(kFormSection, this))
+        m_grid->setFocus();
     m_splash.reset();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     emit startUpFinished();

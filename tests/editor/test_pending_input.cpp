@@ -2,6 +2,7 @@
 // can be reached while text is still in a cell editor or a bound box, the table holds the typed
 // value afterwards (written through to the file, or in the row the window's rules keep editing).
 #include "PendingInput.h"
+#include "RealDisplay.h"
 
 #include "TFormSpr.h"
 #include "TFormTbl.h"
@@ -213,6 +214,16 @@ TEST_F(Run, ReferenceBookKeepsTheCellBeingTyped)
     EXPECT_FALSE(spr->isVisible());
     EXPECT_EQ(storedText(t, rec, "TEXT"), "WAGES");
     EXPECT_EQ(dialogs.count(DialogKind::Error), 0);
+}
+
+// The same table once more on a real display with a window manager, where activation and focus
+// follow the window system; skipped where Xvfb or openbox is not installed.
+TEST(PendingInputUnderAWindowManager, EveryCommandKeepsWhatWasTyped)
+{
+    RealDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << display.why();
+    EXPECT_EQ(display.runTest("Editor/EveryCommand.*:Run.*"), 0) << display.output();
 }
 
 } // namespace
