@@ -79,6 +79,9 @@ public:
 
     bool choosePrintJob(QPrinter &printer, int &copies, int pageCount) override
     {
+        // The page boxes offer the report's own pages, from the first to the last.
+        if (pageCount > 0 && printer.printRange() == QPrinter::AllPages)
+            printer.setFromTo(1, pageCount);
         QPrintDialog dialog(&printer, parent());
         dialog.setWindowTitle(QStringLiteral("Печать"));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageCount > 0);
