@@ -75,6 +75,9 @@ TFormMain::TFormMain(StartOptions options, QWidget *parent)
     m_status->setObjectName(QStringLiteral("StatusPanel"));
     m_status->setMinimumWidth(50);
     bar->addWidget(m_status, 1);
+    m_folderPanel = new QLabel(bar);
+    m_folderPanel->setObjectName(QStringLiteral("FolderPanel"));
+    bar->addPermanentWidget(m_folderPanel);
     setStatusBar(bar);
 
     resize(int(485 * widthScale()), int(385 * widthScale()));
@@ -167,6 +170,10 @@ void TFormMain::buildMenu()
     u.N10 = item(service, "N10", "Упорядочить по ФИО");
     connect(u.N17, &QAction::triggered, this, &TFormMain::N17Click);
     connect(u.N10, &QAction::triggered, this, &TFormMain::N10Click);
+    service->addSeparator();
+    connect(item(service, "NFolder", "Папка данных…"), &QAction::triggered, this, &TFormMain::NFolderClick);
+    connect(item(service, "NBackup", "Резервная копия…"), &QAction::triggered, this, &TFormMain::NBackupClick);
+    connect(item(service, "NRestore", "Восстановить…"), &QAction::triggered, this, &TFormMain::NRestoreClick);
 
     QMenu *help = bar->addMenu(QStringLiteral("Помощь"));
     u.N21 = item(help, "N21", "Содержание");

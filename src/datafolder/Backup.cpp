@@ -58,7 +58,7 @@ public:
             const int err = errno;
             ::close(fd);
             if (err == EWOULDBLOCK)
-                throw BackupError("Папка данных " + folderText(folder) +
+                throw FolderBusyError("Папка данных " + folderText(folder) +
                                   " занята другой копией программы (таблица " + path + ")");
             throw BackupError("Не удается заблокировать таблицу " + path + ": " + systemErrorText(err));
         }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -70,6 +71,23 @@ public:
     {
         return QFileDialog::getExistingDirectory(parent(), prompt, startFolder,
                                                  QFileDialog::ShowDirsOnly);
+    }
+
+    QString chooseFile(const QString &prompt, const QString &startFolder, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent(), prompt, startFolder, filter);
+    }
+
+    QString askText(const QString &caption, const QString &label, const QString &initial) override
+    {
+        QInputDialog dialog(parent());
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(label);
+        dialog.setTextValue(initial);
+        dialog.resize(std::max(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.textValue().trimmed();
     }
 
     bool choosePrinter(QPrinter &printer, int &copies) override

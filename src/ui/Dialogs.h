@@ -25,6 +25,18 @@ public:
     virtual void error(const QString &text, const QString &caption = QString()) = 0;
     /// The folder chooser; an empty result means cancelled.
     virtual QString chooseFolder(const QString &prompt, const QString &startFolder) = 0;
+    /// A file to open, of the kinds filter names ("Архивы zip (*.zip)"); empty means cancelled.
+    virtual QString chooseFile(const QString &prompt, const QString &startFolder, const QString &filter)
+    {
+        (void)prompt, (void)startFolder, (void)filter;
+        return {};
+    }
+    /// A line of text asked for under caption, offered with initial; empty means cancelled.
+    virtual QString askText(const QString &caption, const QString &label, const QString &initial)
+    {
+        (void)caption, (void)label, (void)initial;
+        return {};
+    }
     /// The print dialog: printer and number of copies. False when cancelled.
     virtual bool choosePrinter(QPrinter &printer, int &copies) = 0;
     /// The print dialog for a report of pageCount pages, offering a page range within them; the

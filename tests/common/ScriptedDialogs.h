@@ -24,7 +24,7 @@
 
 namespace dv::test {
 
-enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter };
+enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFile, AskText };
 
 struct DialogCall
 {
@@ -53,6 +53,8 @@ public:
     std::deque<bool> confirms;                 ///< answers to confirm(): true is OK
     std::deque<QString> folders;               ///< answers to chooseFolder(): "" is cancelled
     std::deque<std::optional<int>> printers;   ///< copies chosen, or nothing for cancelled
+    std::deque<QString> files;                 ///< answers to chooseFile(): "" is cancelled
+    std::deque<QString> answers;               ///< answers to askText(): "" is cancelled
 
     std::vector<DialogCall> calls;
 
@@ -86,6 +88,21 @@ public:
         QString f = folders.front();
         folders.pop_front();
         return f;
+    }
+    QString chooseFile(const QString &prompt, const QString &, const QString &) override
+    {
+        return next(DialogKind::ChooseFile, prompt, files);
+    }
+    QString askText(const QString &caption, const QString &label, const QString &) override
+    {
+        calls.push_back({DialogKind::AskText, caption, label});
+        if (answers.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
     }
     bool choosePrinter(QPrinter &, int &copies) override
     {
@@ -130,12 +147,24 @@ public:
 
 private:
     bool m_installed;
+
+    QString next(DialogKind kind, const QString &prompt, std::deque<QString> &queue)
+    {
+        calls.push_back({kind, {}, prompt});
+        if (queue.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QString f = queue.front();
+        queue.pop_front();
+        return f;
+    }
     int m_unscripted = 0;
 };
 
 inline std::ostream &operator<<(std::ostream &os, DialogKind k)
 {
-    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter"};
+    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter", "ChooseFile", "AskText"};
     return os << names[int(k)];
 }
 
