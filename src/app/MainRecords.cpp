@@ -144,6 +144,7 @@ void TFormMain::N10Click()
         t.first();
         Field &number = t.fieldByName("NSPRAV");
         int counter = 1;
+        WriteBatch batch(t);
         while (!t.eof() && !t.isEmpty()) {
             t.edit();
             number.setAsInteger(counter);
@@ -151,6 +152,7 @@ void TFormMain::N10Click()
             t.next();
             ++counter;
         }
+        batch.end();
     } catch (const std::exception &e) {
         failure = e.what();
         t.cancel();

@@ -153,6 +153,7 @@ struct Table::Impl
         // Rows of one value usually lie together (the lines of a certificate): one look-up per run.
         std::vector<uint32_t> *run = nullptr;
         double runValue = 0;
+        double highestSeen = kNull;
         for (uint32_t i = 0; i < n; ++i) {
             if (file.isDeleted(i))
                 continue;
@@ -164,7 +165,11 @@ struct Table::Impl
                 runValue = v;
             }
             run->push_back(i);
+            if (!(v <= highestSeen))
+                highestSeen = v;
         }
+        // The pass has seen every live value: the highest of them comes for free.
+        highest[field] = highestSeen;
         return idx;
     }
     /// Where a record stands in a sequence kept in an order, by its present key; -1 when absent.
@@ -924,6 +929,18 @@ void Table::deleteRecord()
         d->eof = d->bof = false;
     }
     notify(DataEvent::DataSetChange);
+}
+
+void Table::beginWriteBatch()
+{
+    if (d->file.isOpen())
+        d->file.beginBatch();
+}
+
+void Table::endWriteBatch()
+{
+    if (d->file.isOpen())
+        d->file.endBatch();
 }
 
 void Table::checkBrowseMode()
