@@ -96,7 +96,7 @@ bool TFormMain::FormShow()
         m_programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
     if (m_programDir.back() != '/')
         m_programDir += '/';
-    m_settingsPath = settingsFilePath(m_programDir);
+    m_settingsPath = settingsFilePath(m_programDir, m_options.dataDir);
     if (m_sprav)
         m_sprav->setSettingsPath(m_settingsPath);
     IniFile ini(m_settingsPath);

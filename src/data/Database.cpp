@@ -40,12 +40,25 @@ void Database::setDirectory(const std::string &dir)
 
 void Database::openAll()
 {
+    openEach(false);
+}
+
+void Database::openAllForReading()
+{
+    openEach(true);
+}
+
+void Database::openEach(bool readOnly)
+{
     std::vector<Table *> opened;
     try {
         for (Table *t : all()) {
             if (t->isOpen())
                 continue;
-            t->open();
+            if (readOnly)
+                t->openReadOnly();
+            else
+                t->open();
             opened.push_back(t);
         }
     } catch (...) {

@@ -38,6 +38,9 @@ struct Database
     void setDirectory(const std::string &dir);
     /// Opens the nine in order; on failure closes those already open and rethrows.
     void openAll();
+    /// Opens the nine in order for reading only (shared locks, no write permission needed), as
+    /// the commands that only read do: a writer holding a table makes it fail with TableBusyError.
+    void openAllForReading();
     void closeAll();
     /// Sets the filter of both line tables to "ID=" and the current certificate's ID
     /// (0 for an empty certificates table).
@@ -47,6 +50,9 @@ struct Database
     void postPending();
     /// The "ID=n" filter text for a certificate ID.
     static std::string idFilter(long long id);
+
+private:
+    void openEach(bool readOnly);
 };
 
 } // namespace dv

@@ -121,6 +121,17 @@ const char *typeName(char t)
     }
 }
 
+/// Whether the bytes are a number that an earlier build wrote with a decimal comma, which a
+/// repairing load rewrites with the point.
+bool commaNumber(const char *p, int len, int decimals)
+{
+    char copy[64];
+    if (len <= 0 || len > int(sizeof copy))
+        return false;
+    std::memcpy(copy, p, size_t(len));
+    return codec::mendCommaNumber(copy, len, decimals);
+}
+
 std::string printable(const char *p, int len)
 {
     std::string s = codec::trimmed(p, len);
@@ -393,14 +404,15 @@ void DbfFile::load(bool repair)
     }
 
     // Check every record: its flag and the values of the schema's non-text fields.
-    struct Check { int offset; int length; FieldType type; const std::string *name; };
+    struct Check { int offset; int length; int decimals; FieldType type; const std::string *name; };
     std::vector<Check> checks;
     for (size_t i = 0; i < m_fieldColumns.size(); ++i) {
         const Column &c = m_columns[size_t(m_fieldColumns[i])];
         const FieldType t = m_schema->fields[i].type;
         if (t != FieldType::Character)
-            checks.push_back({c.offset, c.length, t, &m_schema->fields[i].name});
+            checks.push_back({c.offset, c.length, c.decimals, t, &m_schema->fields[i].name});
     }
+    std::vector<uint32_t> mended; // records whose numbers a repair rewrote with the point
     for (uint64_t i = 0; i < n; ++i) {
         const char *r = record(uint32_t(i));
         const bool confirmed = i < headerCount;
@@ -414,13 +426,21 @@ void DbfFile::load(bool repair)
         bool valid = true;
         for (const Check &c : checks) {
             if (!codec::validStored(c.type, r + c.offset, c.length)) {
+                const bool comma = c.type == FieldType::Numeric && commaNumber(r + c.offset, c.length, c.decimals);
+                if (repair && comma) {
+                    codec::mendCommaNumber(recordPtr(uint32_t(i)) + c.offset, c.length, c.decimals);
+                    if (mended.empty() || mended.back() != uint32_t(i))
+                        mended.push_back(uint32_t(i));
+                    continue;
+                }
                 if (repair && !confirmed) {
                     valid = false;
                     break;
                 }
                 const std::string v = printable(r + c.offset, c.length);
                 fail(bad + "в записи " + std::to_string(i + 1) + " поле " + *c.name + " содержит недопустимое значение"
-                     + (v.empty() ? std::string() : " \"" + v + "\""));
+                     + (v.empty() ? std::string() : " \"" + v + "\"")
+                     + (comma ? ". Перестройте индексы" : ""));
             }
         }
         if (!valid) {
@@ -439,6 +459,18 @@ void DbfFile::load(bool repair)
                 + ", в файле целых записей: " + std::to_string(n) + "; остальные утеряны";
         else if (size > end + 1 || (size == end + 1 && !markOk))
             m_repairLoss = "в конце таблицы " + m_path + " удалена неполная или испорченная запись";
+        if (!mended.empty()) {
+            // The mended records go back to the file before anything else is put right.
+            for (uint32_t rec : mended)
+                if (rec < n && !writeAll(m_fd, uint64_t(m_headerLen) + uint64_t(rec) * uint64_t(m_recLen),
+                                         reinterpret_cast<const unsigned char *>(record(rec)), size_t(m_recLen)))
+                    fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
+            if (::fsync(m_fd) != 0)
+                fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
+            m_repairLoss += std::string(m_repairLoss.empty() ? "" : "\n") + "в таблице " + m_path
+                + " числа, записанные с запятой, исправлены на числа с точкой (записей: "
+                + std::to_string(mended.size()) + ", первая — " + std::to_string(mended.front() + 1) + ")";
+        }
         if (n != headerCount || !markOk || size != end + 1) {
             unsigned char h[7];
             stampHeader(uint32_t(n), h);

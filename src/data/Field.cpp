@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "DbError.h"
 #include "FieldCodec.h"
+#include "NumberText.h"
 #include "Table.h"
 
 #include <cmath>
@@ -16,9 +17,7 @@ namespace {
 
 std::string shortest(double v)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    return numtext::general(v, 15);
 }
 
 bool isTrue(const std::string &t)
@@ -226,7 +225,7 @@ void Field::setAsString(const std::string &text)
         // A typed text keeps every digit it shows: more decimals than the field holds are refused,
         // not rounded away (computed values written with setAsFloat are rounded to the field).
         if (significantDecimals(t) > f.decimals)
-            throw DbError("В числе \"" + cp::utf8From1251(text) + "\" больше знаков после точки, чем вмещает "
+            throw DbError("В числе \"" + cp::utf8From1251(text) + "\" больше знаков в дробной части, чем вмещает "
                           + describe() + " (не более " + std::to_string(f.decimals) + ")");
         setAsFloat(v);
         return;
@@ -271,7 +270,7 @@ void Field::setAsFloat(double value)
         if (!codec::formatNumber(value, f.length, f.decimals, bytes.data())) {
             if (!std::isfinite(value))
                 throw DbError("Недопустимое числовое значение " + describe());
-            throw DbError("Слишком большое значение " + shortest(value) + " для " + describe());
+            throw DbError("Слишком большое значение " + numtext::shown(shortest(value)) + " для " + describe());
         }
         write(bytes.data());
         return;

@@ -1,9 +1,8 @@
 #include "FieldCodec.h"
 
-#include <charconv>
-#include <cstdint>
+#include "NumberText.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace dv::codec {
@@ -11,87 +10,6 @@ namespace dv::codec {
 namespace {
 
 bool isPad(char c) { return c == ' ' || c == '\0'; }
-
-/// Checks "[sign]digits[.digits]" in [b, e) (no blanks): at least one digit, at most one point.
-bool wellFormed(const char *b, const char *e, char point)
-{
-    if (b < e && (*b == '+' || *b == '-'))
-        ++b;
-    int digits = 0;
-    bool seenPoint = false;
-    for (; b < e; ++b) {
-        if (*b >= '0' && *b <= '9')
-            ++digits;
-        else if ((*b == point || *b == '.') && !seenPoint)
-            seenPoint = true;
-        else
-            return false;
-    }
-    return digits > 0;
-}
-
-/// Parses the core "[sign]digits[.digits]" of [b, e) (no blanks); false when malformed.
-bool parseCore(const char *b, const char *e, double &value, char point)
-{
-    if (!wellFormed(b, e, point))
-        return false;
-    bool negative = false;
-    if (*b == '+' || *b == '-') {
-        negative = *b == '-';
-        ++b;
-    }
-    // Up to 15 significant digits the integer mantissa is exact, and one division by an exact
-    // power of ten rounds correctly: the same double as a full decimal conversion, much faster.
-    static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool afterPoint = false, fast = true;
-    for (const char *q = b; q < e; ++q) {
-        if (*q == point || *q == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (mantissa == 0 && *q == '0' && !afterPoint)
-            continue;
-        if (++digits > 15) {
-            fast = false;
-            break;
-        }
-        mantissa = mantissa * 10 + uint64_t(*q - '0');
-        if (afterPoint)
-            ++decimals;
-    }
-    if (fast) {
-        // Zeros after the point before the first significant digit still count as decimals.
-        decimals = 0;
-        bool seen = false;
-        for (const char *q = b; q < e; ++q) {
-            if (*q == point || *q == '.')
-                seen = true;
-            else if (seen)
-                ++decimals;
-        }
-        if (decimals <= 22) {
-            const double v = double(mantissa) / powers[decimals];
-            value = negative && v != 0 ? -v : v;
-            return true;
-        }
-    }
-    char buf[96];
-    size_t n = 0;
-    for (const char *q = b; q < e; ++q) {
-        if (n + 1 >= sizeof buf)
-            return false;
-        buf[n++] = *q == point ? '.' : *q;
-    }
-    double v = 0;
-    const auto r = std::from_chars(buf, buf + n, v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != buf + n)
-        return false;
-    value = negative && v != 0 ? -v : v;
-    return true;
-}
 
 } // namespace
 
@@ -123,7 +41,7 @@ bool parseStored(const char *p, int len, double &value, bool &isNull)
         return true;
     }
     isNull = false;
-    return parseCore(b, e, value, '.');
+    return numtext::parse(b, e, value);
 }
 
 bool parseText(std::string_view text, double &value)
@@ -133,7 +51,7 @@ bool parseText(std::string_view text, double &value)
         ++b;
     while (e > b && (e[-1] == ' ' || e[-1] == '\t'))
         --e;
-    return parseCore(b, e, value, ',');
+    return numtext::parse(b, e, value, ',');
 }
 
 std::string numberDisplay(const char *p, int len)
@@ -170,15 +88,35 @@ std::string numberDisplay(const char *p, int len)
     return frac.empty() ? sign + whole : sign + whole + "." + frac;
 }
 
+bool mendCommaNumber(char *p, int len, int decimals)
+{
+    const char *b = p, *e = p + len;
+    while (b < e && isPad(*b))
+        ++b;
+    while (e > b && isPad(e[-1]))
+        --e;
+    if (b == e || std::memchr(b, ',', size_t(e - b)) == nullptr)
+        return false;
+    double v = 0;
+    if (!numtext::parse(b, e, v, ','))
+        return false;
+    char out[64];
+    if (len > int(sizeof out) || !formatNumber(v, len, decimals, out))
+        return false;
+    std::memcpy(p, out, size_t(len));
+    return true;
+}
+
 bool formatNumber(double value, int len, int decimals, char *out)
 {
     if (!std::isfinite(value) || len <= 0 || len > 64)
         return false;
     if (std::fabs(value) >= 1e66)
         return false;
-    char buf[160];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    if (n <= 0 || n >= int(sizeof buf))
+    const std::string digits = numtext::fixed(value, decimals);
+    const char *buf = digits.c_str();
+    int n = int(digits.size());
+    if (n <= 0)
         return false;
     const char *text = buf;
     if (buf[0] == '-') {
@@ -223,7 +161,7 @@ bool validStored(FieldType type, const char *p, int len)
             ++b;
         while (e > b && isPad(e[-1]))
             --e;
-        return b == e || wellFormed(b, e, '.');
+        return b == e || numtext::wellFormed(b, e);
     }
     case FieldType::Date: {
         if (len != 8)

@@ -23,9 +23,14 @@ bool parseStored(const char *p, int len, double &value, bool &isNull);
 bool parseText(std::string_view text, double &value);
 /// The shortest text of a stored (valid) number: "5", "12.5", "-3"; "" for null.
 std::string numberDisplay(const char *p, int len);
-/// Writes value right-aligned with the given decimals ("%*.*f", halves to even on the exact
-/// binary value). False when the value is not finite or its whole part does not fit.
+/// Writes value right-aligned with the given decimals (halves to even on the exact binary value,
+/// always a point, whatever the locale). False when the value is not finite or its whole part does not fit.
 bool formatNumber(double value, int len, int decimals, char *out);
+
+/// A number field that an earlier build wrote with a decimal comma ("   4200,00"): rewrites the
+/// bytes in place in the dBASE form ("   4200.00") and returns true. False, bytes untouched, for
+/// anything else (a valid number, a blank, or bytes that are no number even with the comma).
+bool mendCommaNumber(char *p, int len, int decimals);
 
 /// A logical byte: 1 true (T t Y y), 0 false (F f N n), -1 null (? blank NUL), -2 invalid.
 int logicalValue(char c);

@@ -560,9 +560,32 @@ void makeDirs(const std::string &dir)
 
 } // namespace
 
+namespace {
+const char kSettingsName[] = "Dorvesta.ini";
+}
+
+std::string folderSettingsPath(const std::string &dataDir)
+{
+    std::string dir = dataDir.empty() ? std::string("./") : dataDir;
+    if (dir.back() != '/')
+        dir += '/';
+    if (const auto existing = findFileNoCase(dir, kSettingsName))
+        return dir + *existing;
+    return dir + kSettingsName;
+}
+
+std::string settingsFilePath(const std::string &programDir, const std::string &dataDir)
+{
+    const std::string own = folderSettingsPath(dataDir);
+    struct stat st;
+    if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return own;
+    return settingsFilePath(programDir);
+}
+
 std::string settingsFilePath(const std::string &programDir)
 {
-    static const char kName[] = "Dorvesta.ini";
+    static const char *kName = kSettingsName;
     std::string dir = programDir.empty() ? std::string("./") : programDir;
     if (dir.back() != '/')
         dir += '/';

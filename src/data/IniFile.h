@@ -43,5 +43,11 @@ private:
 /// portable folder), unless that folder is not writable and holds no settings file; then in
 /// $XDG_CONFIG_HOME/Dorvesta/ (by default ~/.config/Dorvesta/), created when missing.
 std::string settingsFilePath(const std::string &programDir);
+/// The settings file a data folder uses: its own "Dorvesta.ini" (any case) when it holds one,
+/// since the agent, the year and the counters belong to a year's folder; otherwise the program's
+/// (settingsFilePath(programDir)). An empty dataDir is the working directory.
+std::string settingsFilePath(const std::string &programDir, const std::string &dataDir);
+/// Where a data folder's own settings file is or would be (not created).
+std::string folderSettingsPath(const std::string &dataDir);
 
 } // namespace dv

@@ -1,5 +1,8 @@
 #include "Calculator.h"
 
+#include "FieldCodec.h"
+#include "NumberText.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,12 +15,13 @@ namespace dv {
 
 namespace {
 
+/// The calculator shows numbers as every other window does: the regional decimal separator.
 QString numberText(long double v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    return QString::number(double(v), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromLatin1(numtext::shownGeneral(double(v)));
 }
+
+QChar separator() { return QLatin1Char(numtext::regionalSeparator()); }
 
 } // namespace
 
@@ -45,7 +49,7 @@ TCalculator::TCalculator(QWidget *parent) : QDialog(parent)
             const QString key = QString::fromLatin1(rows[r][c]);
             if (key.isEmpty())
                 continue;
-            auto *b = new QPushButton(key == QLatin1String(".") ? QStringLiteral(",") : key, this);
+            auto *b = new QPushButton(key == QLatin1String(".") ? QString(separator()) : key, this);
             b->setFocusPolicy(Qt::NoFocus);
             b->setAutoDefault(false);
             b->setMinimumSize(40, 32);
@@ -67,7 +71,8 @@ QString TCalculator::display() const { return m_display->text(); }
 
 void TCalculator::apply()
 {
-    const long double v = m_display->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    double shown = 0;
+    const long double v = codec::parseText(m_display->text().toStdString(), shown) ? shown : 0;
     if (m_op.isNull())
         m_acc = v;
     else if (m_op == QLatin1Char('+'))
@@ -119,8 +124,8 @@ void TCalculator::press(QChar key)
             t = QStringLiteral("0");
             m_fresh = false;
         }
-        if (!t.contains(QLatin1Char(',')))
-            m_display->setText(t + QLatin1Char(','));
+        if (!t.contains(QLatin1Char(',')) && !t.contains(QLatin1Char('.')))
+            m_display->setText(t + separator());
     } else if (key == QLatin1Char('<')) {
         if (!m_fresh) {
             t.chop(1);

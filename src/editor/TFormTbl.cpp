@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Dialogs.h"
 #include "FormStore.h"
+#include "NumberText.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -14,7 +15,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 
 namespace dv {
 
@@ -75,13 +75,7 @@ BoardTotals computeBoardTotals(Database &db)
 
 QString generalNumber(double value)
 {
-    if (value == 0)
-        return QStringLiteral("0");
-    QString s = QString::number(value, 'g', 15);
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String("."))
-        s.replace(QLatin1Char('.'), point);
-    return s;
+    return QString::fromLatin1(numtext::shownGeneral(value));
 }
 
 TFormTbl::TFormTbl(Database &db, QWidget *parent)

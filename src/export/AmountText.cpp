@@ -1,10 +1,10 @@
 #include "AmountText.h"
 
 #include "Format.h"
+#include "NumberText.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace dv {
 
@@ -47,9 +47,7 @@ void appendWholeText(std::string &out, double x)
         appendInteger(out, (long long)whole);
         return;
     }
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", whole);
-    out += buf;
+    out += numtext::fixed(whole, 0);
 }
 
 } // namespace dv

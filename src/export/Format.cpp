@@ -1,9 +1,9 @@
 #include "Format.h"
 #include "Codepage.h"
+#include "NumberText.h"
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace dv {
@@ -91,10 +91,9 @@ std::string GeneralText(double x)
         return "0";
 
     // 15 significant digits, correctly rounded: d.dddddddddddddde±XX
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));
+    const std::string text = numtext::scientific(std::fabs(x), 14);
     std::string digits;
-    const char *p = buf;
+    const char *p = text.c_str();
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digits += *p;

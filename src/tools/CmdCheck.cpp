@@ -26,8 +26,8 @@ int runCheck(const Args &args)
     try {
         Database db;
         db.setDirectory(dir);
-        db.openAll();
-        const IniFile settings(settingsPath(ini));
+        db.openAllForReading();
+        const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);
         for (const Finding &f : result.findings) {
@@ -51,7 +51,7 @@ const ToolCommand checkCommand = {
     "проверить общие сведения и отмеченные справки, как команда «Проверить»",
     {
         {"--dir DIR", "папка данных (по умолчанию текущая)"},
-        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini программы)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
     },
     runCheck,
 };

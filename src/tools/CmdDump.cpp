@@ -119,7 +119,7 @@ int runDump(const Args &args)
     Table table(*schema);
     try {
         table.setDirectory(dir);
-        table.open();
+        table.openReadOnly();
         std::string line;
         for (int i = 0; i < table.fieldCount(); ++i)
             line += (i ? "," : "") + table.field(i).name();

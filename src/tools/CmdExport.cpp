@@ -51,8 +51,8 @@ int runExport(const Args &args)
     try {
         Database db;
         db.setDirectory(dir);
-        db.openAll();
-        IniFile settings(settingsPath(ini));
+        db.openAllForReading();
+        IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);
         if (!check.passed) {
@@ -90,7 +90,7 @@ const ToolCommand exportCommand = {
         {"--out FOLDER", "папка, в которую записывается файл; его путь выводится"},
         {"--stdout", "вывести байты файла в стандартный вывод вместо записи в папку"},
         {"--dir DIR", "папка данных (по умолчанию текущая)"},
-        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini программы)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
     },
     runExport,
 };

@@ -178,7 +178,7 @@ int runInit(const Args &args)
             db.closeAll();
 
             if (o.demo > 0) {
-                IniFile settings(settingsPath(o.ini));
+                IniFile settings(settingsPath(o.ini, dir));
                 if (settings.readInteger("System", "LastID", 1) < highest)
                     settings.writeInteger("System", "LastID", int(highest));
             }

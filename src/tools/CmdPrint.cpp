@@ -74,9 +74,9 @@ int runPrint(const Args &args)
         const auto app = makeApplication();
         Database db;
         db.setDirectory(dir);
-        db.openAll();
+        db.openAllForReading();
         db.filterLines();
-        const std::string settings = settingsPath(ini);
+        const std::string settings = settingsPath(ini, dir);
         NullHost host;
         const ChoosePrint toPdf = [&] {
             PrintChoice choice;
@@ -113,7 +113,7 @@ const ToolCommand printCommand = {
         {"--pdf FILE", "файл PDF, в который идёт печать"},
         {"--copies N", "число копий от 1 до 999, одна за другой (по умолчанию 1)"},
         {"--dir DIR", "папка данных (по умолчанию текущая)"},
-        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini программы)"},
+        {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
     },
     runPrint,
 };

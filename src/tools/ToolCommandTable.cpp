@@ -13,6 +13,8 @@ const std::vector<const ToolCommand *> &toolCommands()
         &checkCommand,
         &exportCommand,
         &printCommand,
+        &backupCommand,
+        &restoreCommand,
         &helpCommand,
     };
     return commands;

@@ -43,6 +43,8 @@ extern const ToolCommand dumpCommand;
 extern const ToolCommand checkCommand;
 extern const ToolCommand exportCommand;
 extern const ToolCommand printCommand;
+extern const ToolCommand backupCommand;
+extern const ToolCommand restoreCommand;
 extern const ToolCommand helpCommand;
 
 int runInit(const Args &args);     ///< init DIR [--demo N] [--ini FILE]
@@ -50,6 +52,8 @@ int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
 int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
+int runBackup(const Args &args);   ///< backup [--dir DIR] [--out FILE.zip]
+int runRestore(const Args &args);  ///< restore FILE.zip [--dir DIR]
 
 /// The value after a flag such as "--dir", or def when the flag is absent.
 /// Sets ok to false when the flag is the last argument.
@@ -62,8 +66,9 @@ bool onlyOptions(const Args &args, std::initializer_list<std::string_view> optio
 /// A settings file given with "--ini" must exist: false, with the message of command on stderr,
 /// when it does not. An empty ini (none given) passes.
 bool settingsFileFound(const char *command, const std::string &ini);
-/// The settings file given, or the program's own (settingsFilePath) when none is.
-std::string settingsPath(const std::string &ini);
+/// The settings file given, or else the one the data folder dir uses (its own, or the
+/// program's: settingsFilePath).
+std::string settingsPath(const std::string &ini, const std::string &dir);
 /// Flushes stdout: false, with the message of command on stderr, when the output is lost.
 bool outputFlushed(const char *command);
 /// The program directory of the running executable (with a trailing '/').

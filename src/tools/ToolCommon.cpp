@@ -52,9 +52,9 @@ bool settingsFileFound(const char *command, const std::string &ini)
     return false;
 }
 
-std::string settingsPath(const std::string &ini)
+std::string settingsPath(const std::string &ini, const std::string &dir)
 {
-    return ini.empty() ? settingsFilePath(programDirectory()) : ini;
+    return ini.empty() ? settingsFilePath(programDirectory(), dir) : ini;
 }
 
 bool outputFlushed(const char *command)

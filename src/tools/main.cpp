@@ -2,6 +2,8 @@
 #include "ToolCommands.h"
 #include "ToolHelp.h"
 
+#include "StandardStreams.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,7 @@ int show(const std::string &text)
 
 int main(int argc, char **argv)
 {
+    dv::ensureStandardDescriptors();
     using namespace dv::tool;
     if (argc < 2)
         return usageError(std::string());

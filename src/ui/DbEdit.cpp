@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "Dialogs.h"
 #include "KeyFilter.h"
+#include "NumberText.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -44,7 +45,8 @@ KeyFilter *DbEdit::keyFilter()
 
 QString DbEdit::textOfField(const Field &f) const
 {
-    return toQ(f.displayText());
+    // Numbers show the regional decimal separator; typed text may use either (setAsString).
+    return toQ(f.type() == FieldType::Numeric ? numtext::shown(f.displayText()) : f.displayText());
 }
 
 void DbEdit::writeField(Field &f, const QString &text)

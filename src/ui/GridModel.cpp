@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Icons.h"
+#include "NumberText.h"
 #include "Text.h"
 
 #include <strings.h>
@@ -177,7 +178,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         try {
-            const std::string text = cellText(index.row(), index.column());
+            std::string text = cellText(index.row(), index.column());
+            Table *t = table();
+            const int fi = fieldIndex(index.column());
+            // Numbers show the regional decimal separator; a cell editor accepts either on writing.
+            if (t && fi >= 0 && t->schema().fields[size_t(fi)].type == FieldType::Numeric)
+                text = numtext::shown(std::move(text));
             if (role == Qt::DisplayRole && c.format)
                 return c.format(text);
             return toQ(text);

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,25 @@ struct ToolRun
 
 /// Runs an executable of this build (build/bin/NAME) with these arguments and waits for it to
 /// end. env: "NAME=VALUE" entries that replace or add to the environment, "NAME" alone removes it.
+/// The descriptors listed in closed (0, 1, 2) start closed, as after "<&-", ">&-" or "2>&-".
 inline ToolRun runBuilt(const std::string &name, const std::vector<std::string> &args,
-                        const std::vector<std::string> &env = {})
+                        const std::vector<std::string> &env = {}, const std::vector<int> &closed = {})
 {
     const TempDir io;
     const std::string outPath = io.file("out"), errPath = io.file("err");
+    const auto isClosed = [&](int fd) { return std::find(closed.begin(), closed.end(), fd) != closed.end(); };
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (isClosed(0))
+        posix_spawn_file_actions_addclose(&fa, 0);
+    if (isClosed(1))
+        posix_spawn_file_actions_addclose(&fa, 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (isClosed(2))
+        posix_spawn_file_actions_addclose(&fa, 2);
+    else
+        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/" + name};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -75,10 +86,10 @@ inline ToolRun runBuilt(const std::string &name, const std::vector<std::string> 
     return r;
 }
 
-/// Runs build/bin/dorvesta-tool with these arguments and waits for it to end.
-inline ToolRun runTool(const std::vector<std::string> &args)
+/// Runs build/bin/dorvesta-tool with these arguments (and closed descriptors) and waits for it.
+inline ToolRun runTool(const std::vector<std::string> &args, const std::vector<int> &closed = {})
 {
-    return runBuilt("dorvesta-tool", args);
+    return runBuilt("dorvesta-tool", args, {}, closed);
 }
 
 } // namespace dv::test

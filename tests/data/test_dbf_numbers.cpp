@@ -2,7 +2,9 @@
 // gives, and the shortest display text reads back as the same value.
 #include "FieldCodec.h"
 
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -10,7 +12,14 @@ using namespace dv;
 
 namespace {
 
-TEST(StoredNumbers, ConversionMatchesStrtodForEveryShape)
+/// The C library's conversion in the C locale, whatever the process's locale: the reference.
+double referenceValue(const std::string &text)
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+TEST(StoredNumbers, ConversionMatchesTheCLocaleStrtodForEveryShape)
 {
     std::mt19937_64 random(42);
     for (int i = 0; i < 200000; ++i) {
@@ -29,9 +38,9 @@ TEST(StoredNumbers, ConversionMatchesStrtodForEveryShape)
         bool null = true;
         ASSERT_TRUE(codec::parseStored(stored.data(), int(stored.size()), value, null)) << stored;
         ASSERT_FALSE(null);
-        ASSERT_EQ(value, std::strtod(text.c_str(), nullptr)) << stored;
+        ASSERT_EQ(value, referenceValue(text)) << stored;
         const std::string shown = codec::numberDisplay(stored.data(), int(stored.size()));
-        ASSERT_EQ(std::strtod(shown.c_str(), nullptr), value) << stored << " shown as " << shown;
+        ASSERT_EQ(referenceValue(shown), value) << stored << " shown as " << shown;
         ASSERT_EQ(shown.find('e'), std::string::npos);
     }
 }

@@ -3,10 +3,10 @@
 #include "EditorFixture.h"
 
 #include "DbGrid.h"
+#include "ShownNumbers.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLocale>
 #include <QTabWidget>
 
 using namespace dv::test;
@@ -34,7 +34,6 @@ struct EditorBoard : EditorFixture
 
 TEST_F(EditorBoard, FiveValues)
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // Certificate 1: lines 1000 and blank; deductions blank.
     setAmounts(base(), {{"SD1", "100"}, {"SD2", "50.25"}, {"SD12", "0.1"}, {"SOBCH", "10"},
                         {"KOBCH", "20.5"}, {"MOBCH", "0.25"}});
@@ -45,10 +44,9 @@ TEST_F(EditorBoard, FiveValues)
     db().TableVychet.last();
     setAmounts(db().TableVychet, {{"SUM", "0.01"}});
     board().FormActivate();
-    EXPECT_EQ(values(), (QStringList{q("1200,5"), q("100,75"), q("150,35"), q("300,01"), q("30,75")}));
-    QLocale::setDefault(QLocale::c());
-    board().FormActivate();
-    EXPECT_EQ(values().value(0), q("1200.5"));
+    // The regional decimal separator, as in the editor's boxes: the comma under Russian settings.
+    EXPECT_EQ(values(), (QStringList{q(shown("1200.5").c_str()), q(shown("100.75").c_str()), q(shown("150.35").c_str()),
+                                     q(shown("300.01").c_str()), q(shown("30.75").c_str())}));
 
     // A certificate whose lines and amounts are all empty shows 0 everywhere.
     base().last();
@@ -130,13 +128,13 @@ TEST_F(EditorBoard, PositionKeptInTheStore)
 
 TEST(EditorBoardNumbers, GeneralFormat)
 {
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(dv::generalNumber(0), QStringLiteral("0"));
-    EXPECT_EQ(dv::generalNumber(-0.0), QStringLiteral("0"));
-    EXPECT_EQ(dv::generalNumber(1234567.5), QStringLiteral("1234567.5"));
-    EXPECT_EQ(dv::generalNumber(0.1 + 0.2), QStringLiteral("0.3"));           // 15 digits
-    EXPECT_EQ(dv::generalNumber(123456789012.35), QStringLiteral("123456789012.35"));
-    EXPECT_EQ(dv::generalNumber(-42), QStringLiteral("-42"));
+    struct Row { double value; const char *text; };
+    const Row rows[] = {
+        {0, "0"}, {-0.0, "0"}, {1234567.5, "1234567.5"}, {0.1 + 0.2, "0.3"} /* 15 digits */,
+        {123456789012.35, "123456789012.35"}, {-42, "-42"}, {-0.01, "-0.01"},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(dv::generalNumber(r.value), QString::fromStdString(shown(r.text))) << r.text;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,16 @@ namespace {
 
 constexpr double kMarginMm = 10;
 constexpr double kPointMm = 25.4 / 72;
+
+/// A coordinate of pdftotext's output ("56.692913"), read without the locale's decimal comma.
+double pdfNumber(const std::string &text)
+{
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc())
+        throw std::runtime_error("not a number in pdftotext's output: " + text);
+    return v;
+}
 
 std::string run(const std::string &command, bool &ok)
 {
@@ -101,10 +112,10 @@ std::vector<PdfPage> readPdf(const std::string &path)
         const size_t textEnd = line.find("</word>", textStart);
         PdfWord w;
         w.text = unescape(line.substr(textStart, textEnd - textStart));
-        w.x0 = std::stod(attribute(line, "xMin")) * kPointMm - kMarginMm;
-        w.y0 = std::stod(attribute(line, "yMin")) * kPointMm - kMarginMm;
-        w.x1 = std::stod(attribute(line, "xMax")) * kPointMm - kMarginMm;
-        w.y1 = std::stod(attribute(line, "yMax")) * kPointMm - kMarginMm;
+        w.x0 = pdfNumber(attribute(line, "xMin")) * kPointMm - kMarginMm;
+        w.y0 = pdfNumber(attribute(line, "yMin")) * kPointMm - kMarginMm;
+        w.x1 = pdfNumber(attribute(line, "xMax")) * kPointMm - kMarginMm;
+        w.y1 = pdfNumber(attribute(line, "yMax")) * kPointMm - kMarginMm;
         pages.back().words.push_back(std::move(w));
     }
     return pages;

@@ -1,0 +1,85 @@
+#include "DataFolder.h"
+
+#include "Codepage.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "Table.h"
+
+#include <filesystem>
+#include <strings.h>
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+std::vector<TableFile> tableFiles(const std::string &folder)
+{
+    std::vector<TableFile> out;
+    for (const TableSchema *s : allSchemas()) {
+        Table t(*s);
+        t.setDirectory(folder);
+        TableFile f;
+        f.path = t.filePath();
+        f.name = fs::path(f.path).filename().string();
+        std::error_code ec;
+        f.exists = fs::is_regular_file(f.path, ec);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+int tableIndexByName(const std::string &name)
+{
+    const auto &all = allSchemas();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (::strcasecmp(all[i]->fileName.c_str(), name.c_str()) == 0)
+            return int(i);
+    return -1;
+}
+
+bool isDataFolder(const std::string &folder)
+{
+    for (const TableFile &t : tableFiles(folder))
+        if (!t.exists)
+            return false;
+    return true;
+}
+
+bool holdsAnyTable(const std::string &folder)
+{
+    for (const TableFile &t : tableFiles(folder))
+        if (t.exists)
+            return true;
+    return false;
+}
+
+std::string absoluteFolder(const std::string &folder)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), ec).lexically_normal();
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+FolderSummary summarizeFolder(const std::string &settingsPath)
+{
+    const IniFile ini(settingsPath);
+    FolderSummary out;
+    out.year = cp::utf8From1251(ini.readString("Settings", "Year", ""));
+    std::string agent;
+    if (ini.readBool("Settings", "UL", true)) {
+        agent = ini.readString("Settings", "Company", "");
+    } else {
+        for (const char *key : {"LName", "FName", "SName"}) {
+            const std::string part = ini.readString("Settings", key, "");
+            if (!part.empty())
+                agent += (agent.empty() ? "" : " ") + part;
+        }
+    }
+    out.agent = cp::utf8From1251(agent);
+    return out;
+}
+
+} // namespace dv

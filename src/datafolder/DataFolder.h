@@ -1,0 +1,38 @@
+// A data folder: the nine tables of one reporting year, and what the program shows of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dv {
+
+/// One of the nine tables as a folder holds it.
+struct TableFile
+{
+    std::string name;    ///< the name on disk (matched without regard to case), else the standard one
+    std::string path;    ///< folder + name
+    bool exists = false;
+};
+
+/// The nine tables of a folder (empty: the working directory), in the opening order.
+std::vector<TableFile> tableFiles(const std::string &folder);
+/// Which of the nine tables (opening order) a file name is, without regard to case; -1 for none.
+int tableIndexByName(const std::string &name);
+/// The folder holds all nine tables.
+bool isDataFolder(const std::string &folder);
+/// The folder holds at least one of the nine tables.
+bool holdsAnyTable(const std::string &folder);
+/// An absolute path without "." and ".." parts and without a trailing '/' (empty: the working
+/// directory).
+std::string absoluteFolder(const std::string &folder);
+
+/// What the folder choice shows of a data folder, from the settings file it uses.
+struct FolderSummary
+{
+    std::string year;    ///< "Year" (UTF-8), may be empty
+    std::string agent;   ///< the agent's name (UTF-8): the organisation, or the person's full name
+};
+/// settingsPath: the settings file the folder uses (settingsFilePath).
+FolderSummary summarizeFolder(const std::string &settingsPath);
+
+} // namespace dv

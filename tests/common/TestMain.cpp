@@ -1,0 +1,35 @@
+// The main of every test program. DORVESTA_TEST_LOCALE (set per test by CMake: C.UTF-8 or
+// ru_RU.UTF-8, default C.UTF-8) becomes the regional settings of the process and of every program
+// it starts: LANG, LC_ALL and LOCPATH (the build tree's generated locales). The C library's locale
+// is then set from them, as QApplication does at the start of the program, so the tests see what
+// users see. A locale that cannot be set ends the run with an error instead of passing under the
+// C locale unnoticed. Every test runs on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    const char *env = std::getenv("DORVESTA_TEST_LOCALE");
+    const std::string locale = env && *env ? env : "C.UTF-8";
+    ::setenv("LOCPATH", DORVESTA_LOCALE_DIR, 1);
+    ::setenv("LANG", locale.c_str(), 1);
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    ::setenv("LANGUAGE", locale.substr(0, 2) == "ru" ? "ru" : "", 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char *active = std::setlocale(LC_ALL, "");
+    const bool comma = locale.substr(0, 2) == "ru";
+    if (active == nullptr || std::strcmp(std::localeconv()->decimal_point, comma ? "," : ".") != 0) {
+        std::fprintf(stderr, "the locale %s is not available under %s: generate it with\n"
+                             "  localedef -i %s -f UTF-8 %s/%s\n",
+                     locale.c_str(), DORVESTA_LOCALE_DIR, locale.substr(0, locale.find('.')).c_str(),
+                     DORVESTA_LOCALE_DIR, locale.c_str());
+        return 1;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,265 @@
+// Backups of a data folder: a zip of the nine tables that unzip reads, restored byte for byte;
+// foreign, damaged and truncated archives change nothing; busy folders are refused.
+#include "Backup.h"
+#include "DataFolder.h"
+#include "Fixture.h"
+#include "TempDir.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using dv::Backup;
+using dv::BackupError;
+using namespace dv::test;
+
+namespace {
+
+/// The bytes of every file of a folder (not its subfolders), by name.
+std::map<std::string, std::string> folderBytes(const std::string &dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.is_regular_file())
+            out[e.path().filename().string()] = readBytes(e.path().string());
+    return out;
+}
+
+/// A folder with two certificates and their lines, closed so that the files are complete.
+struct Filled
+{
+    Fixture fx;
+    Filled()
+    {
+        const long long a = fx.addCertificate({{"LNAME", "ЁЛКИНА"}, {"NSPRAV", "1"}, {"DR", "19700101"}});
+        fx.addIncome(a, "1010", "1500.25", "", "");
+        fx.addDeduction(a, "01", "400");
+        fx.addCertificate({{"LNAME", "ИВАНОВ"}, {"NSPRAV", "2"}});
+        fx.addRef(fx.db().TableSDoc, "01", "Паспорт");
+        fx.close();
+    }
+    const std::string &dir() const { return fx.dir(); }
+};
+
+bool haveUnzip()
+{
+    return std::system("command -v unzip >/dev/null 2>&1") == 0;
+}
+
+/// Writes a zip with the given entries (name -> bytes).
+void writeZip(const std::string &path, const std::map<std::string, std::string> &entries)
+{
+    int code = 0;
+    zip_t *za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const auto &[name, bytes] : entries) {
+        void *copy = std::malloc(bytes.size() + 1);
+        std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t *src = zip_source_buffer(za, copy, bytes.size(), 1);
+        ASSERT_GE(zip_file_add(za, name.c_str(), src, 0), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+} // namespace
+
+TEST(Backup, RoundTripIsByteIdenticalAndUnzipReadsIt)
+{
+    Filled f;
+    const auto before = folderBytes(f.dir());
+    const std::string zip = Backup::make(f.dir());
+    EXPECT_EQ(fs::path(zip).parent_path().string(), f.dir() + "/backup");
+    EXPECT_EQ(Backup::list(f.dir()), std::vector<std::string>{zip});
+    if (haveUnzip())
+        EXPECT_EQ(std::system(("unzip -tq '" + zip + "' >/dev/null").c_str()), 0);
+
+    // Into an empty (missing) folder, and over changed tables of the same folder.
+    TempDir other;
+    Backup::restore(zip, other.file("restored"));
+    EXPECT_EQ(folderBytes(other.file("restored")), before);
+
+    {
+        dv::Database db;
+        db.setDirectory(f.dir());
+        db.openAll();
+        db.TableBase.deleteRecord();
+        db.TableBase.pack();
+        db.TableDohod.append();
+        db.TableDohod.fieldByName("ID").setAsString("99");
+        db.TableDohod.post();
+        db.closeAll();
+    }
+    ASSERT_NE(folderBytes(f.dir()), before);
+    Backup::restore(zip, f.dir());
+    EXPECT_EQ(folderBytes(f.dir()), before);   // no temporary file left either
+}
+
+TEST(Backup, ForeignOrDamagedArchivesChangeNothing)
+{
+    Filled f;
+    const std::string good = Backup::make(f.dir());
+    const std::string goodBytes = readBytes(good);
+    std::map<std::string, std::string> tables;
+    for (const dv::TableFile &t : dv::tableFiles(f.dir()))
+        tables[t.name] = readBytes(t.path);
+    TempDir work;
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"not a zip at all", [](const std::string &p) { writeBytes(p, "just text, not an archive"); }, "не архив zip"},
+        {"truncated in the middle",
+         [&](const std::string &p) { writeBytes(p, goodBytes.substr(0, goodBytes.size() / 2)); }, "не открывается"},
+        {"cut before its end record",
+         [&](const std::string &p) { writeBytes(p, goodBytes.substr(0, goodBytes.size() - 10)); }, "не открывается"},
+        {"a table missing",
+         [&](const std::string &p) {
+             auto t = tables;
+             t.erase("sadr.dbf");
+             writeZip(p, t);
+         },
+         "нет таблицы sadr.dbf"},
+        {"a foreign file beside the tables",
+         [&](const std::string &p) {
+             auto t = tables;
+             t["readme.txt"] = "hello";
+             writeZip(p, t);
+         },
+         "посторонний файл readme.txt"},
+        {"a table inside a subfolder",
+         [&](const std::string &p) {
+             auto t = tables;
+             t["x/base.dbf"] = t["base.dbf"];
+             t.erase("base.dbf");
+             writeZip(p, t);
+         },
+         "посторонний файл x/base.dbf"},
+        {"a damaged byte inside a table's data",
+         [&](const std::string &p) {
+             auto t = tables;
+             writeZip(p, t);   // stored uncompressed? no: flip a byte of the compressed data
+             std::string bytes = readBytes(p);
+             const size_t at = bytes.find("base.dbf") + 40;
+             bytes[at] = char(bytes[at] ^ 0x55);
+             writeBytes(p, bytes);
+         },
+         "Таблицы не изменены"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = work.file(std::string(c.name) + ".zip");
+        c.make(zip);
+        const auto before = folderBytes(f.dir());
+        try {
+            Backup::verify(zip);
+            Backup::restore(zip, f.dir());
+            ADD_FAILURE() << "restored from a bad archive";
+        } catch (const BackupError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(folderBytes(f.dir()), before);
+    }
+}
+
+TEST(Backup, BusyFolderIsRefusedUnlessTheCallerHoldsIt)
+{
+    Filled f;
+    dv::Database db;
+    db.setDirectory(f.dir());
+    db.openAll();   // as a running program holds them
+    try {
+        Backup::make(f.dir());
+        ADD_FAILURE() << "backed up a folder another program writes";
+    } catch (const BackupError &e) {
+        EXPECT_NE(std::string(e.what()).find("занята"), std::string::npos) << e.what();
+    }
+    // The program that holds the tables backs up its own folder.
+    const std::string zip = Backup::make(f.dir(), Backup::Occasion::Pack, true);
+    EXPECT_NE(zip.find("_pack.zip"), std::string::npos);
+    const auto before = folderBytes(f.dir());
+    EXPECT_THROW(Backup::restore(zip, f.dir()), BackupError);
+    EXPECT_EQ(folderBytes(f.dir()), before);
+    db.closeAll();
+}
+
+TEST(Backup, OnlyTheLastTenAreKept)
+{
+    Filled f;
+    std::vector<std::string> made;
+    for (int i = 0; i < 12; ++i)
+        made.push_back(Backup::make(f.dir(), i % 2 ? Backup::Occasion::Rebuild : Backup::Occasion::Pack));
+    writeBytes(f.dir() + "/backup/mine.zip", "the user's own file");
+    const std::vector<std::string> kept = Backup::list(f.dir());
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept.front(), made.back());                // newest first
+    EXPECT_EQ(kept.back(), made[2]);                     // the two oldest went
+    EXPECT_FALSE(fs::exists(made[0]));
+    EXPECT_TRUE(fs::exists(f.dir() + "/backup/mine.zip"));   // not ours: left alone
+}
+
+TEST(Backup, MissingTableOrUnwritableFolderIsReported)
+{
+    Filled f;
+    fs::remove(f.dir() + "/sreg.dbf");
+    try {
+        Backup::make(f.dir());
+        ADD_FAILURE();
+    } catch (const BackupError &e) {
+        EXPECT_NE(std::string(e.what()).find("нет таблицы sreg.dbf"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(f.dir() + "/backup") && !fs::is_empty(f.dir() + "/backup"));
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    Filled g;
+    ::chmod(g.dir().c_str(), 0555);
+    EXPECT_THROW(Backup::make(g.dir()), BackupError);
+    ::chmod(g.dir().c_str(), 0755);
+}
+
+TEST(BackupTool, BackupAndRestoreFromTheCommandLine)
+{
+    Filled f;
+    const auto before = folderBytes(f.dir());
+    TempDir work;
+    const std::string out = work.file("copy.zip");
+    ToolRun r = runTool({"backup", "--dir", f.dir(), "--out", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(out), std::string::npos);
+
+    // Restoring keeps the replaced tables as a backup of their own first.
+    writeBytes(f.dir() + "/sdoc.dbf", readBytes(f.dir() + "/sskid.dbf"));
+    r = runTool({"restore", out, "--dir", f.dir()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(folderBytes(f.dir()), before);
+    const auto kept = Backup::list(f.dir());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept[0].find("_restore.zip"), std::string::npos);
+
+    // A bad archive: exit 2, a message, no new backup, nothing changed.
+    writeBytes(work.file("bad.zip"), "PK not really");
+    r = runTool({"restore", work.file("bad.zip"), "--dir", f.dir()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("Таблицы не изменены"), std::string::npos) << r.err;
+    EXPECT_EQ(Backup::list(f.dir()).size(), 1u);
+    EXPECT_EQ(folderBytes(f.dir()), before);
+
+    r = runTool({"backup", "--dir", f.dir()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Backup::list(f.dir()).size(), 2u);
+    EXPECT_EQ(runTool({"restore"}).code, 2);
+    EXPECT_EQ(runTool({"backup", "--bogus"}).code, 2);
+}
