@@ -24,9 +24,62 @@ long long maxId(Table &t)
     return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
 }
 
-std::string readText(const IniFile &ini, const char *key, const char *def)
+/// Values of section [Default] going into a new certificate. A text longer than its field is
+/// cut to the part that fits and a number the field cannot hold gives way to the built-in
+/// value: adding never stops at a setting, and the keys that did not fit are said once.
+class DefaultValues
 {
-    return ini.readString("Default", key, def);
+public:
+    explicit DefaultValues(const IniFile &ini) : m_ini(ini) {}
+
+    void text(Field &f, const char *key, const char *builtIn)
+    {
+        std::string value = m_ini.readString("Default", key, builtIn);
+        if (f.type() == FieldType::Character && int(value.size()) > f.def().length) {
+            value.resize(size_t(f.def().length));
+            note(key);
+        }
+        f.setAsString(value);
+    }
+    void number(Field &f, const char *key, int builtIn)
+    {
+        try {
+            f.setAsFloat(double(m_ini.readInteger("Default", key, builtIn)));
+        } catch (const DbError &) {
+            f.setAsFloat(builtIn);
+            note(key);
+        }
+    }
+    /// The warning for the keys that did not fit, empty when all did.
+    QString warning() const
+    {
+        if (m_cut.isEmpty())
+            return {};
+        return QStringLiteral("Значения параметров %1 раздела [Default] файла настроек не помещаются "
+                              "в поля справки: взята часть, которая помещается (число заменено "
+                              "обычным значением). Проверьте новую справку и сохраните значения "
+                              "по умолчанию заново.")
+            .arg(m_cut.join(QStringLiteral(", ")));
+    }
+
+private:
+    const IniFile &m_ini;
+    QStringList m_cut;
+    void note(const char *key)
+    {
+        const QString k = QString::fromLatin1(key);
+        if (!m_cut.contains(k))
+            m_cut << k;
+    }
+};
+
+/// The number after the highest certificate number (NSPRAV holds ten digits: past 32 bits).
+long long nextNumber(Table &t)
+{
+    if (t.isEmpty())
+        return 1;
+    const double last = t.fieldByName("NSPRAV").asFloat();
+    return std::isfinite(last) ? std::llround(last) + 1 : 1;
 }
 
 } // namespace
@@ -48,9 +101,11 @@ void TFormMain::N4Click()
     Table &t = m_db.TableBase;
     if (!tablesOpen(t))
         return;
+    if (!guarded([&] { m_db.postPending(); }))
+        return;
     long long id = 0;
     bool added = false;
-    guarded([&] { t.checkBrowseMode(); });
+    QString cutDefaults;
     // 1-5: the certificate row, with the notifications off and in number order.
     t.disableControls();
     const std::string index = t.indexName();
@@ -58,28 +113,30 @@ void TFormMain::N4Click()
         try {
             t.setIndexName("NSPRAV");
             t.last();
-            const int number = t.isEmpty() ? 1 : t.fieldByName("NSPRAV").asInteger() + 1;
+            const long long number = nextNumber(t);
             IniFile ini(m_settingsPath);
             id = nextCertificateId(ini);
             t.append();
             t.fieldByName("ID").setAsString(std::to_string(id));
-            t.fieldByName("NSPRAV").setAsInteger(number);
-            t.fieldByName("GNI").setAsString(readText(ini, "GNI", ""));
-            t.fieldByName("DOCUM").setAsString(readText(ini, "Docum", "01"));
-            t.fieldByName("COUNTRY").setAsString(readText(ini, "Country", ""));
-            t.fieldByName("INDEX").setAsString(readText(ini, "Index", ""));
-            t.fieldByName("REGION").setAsString(readText(ini, "Region", ""));
-            t.fieldByName("RAYON").setAsString(readText(ini, "Rayon", ""));
-            t.fieldByName("GOROD").setAsString(readText(ini, "Gorod", ""));
-            t.fieldByName("PUNKT").setAsString(readText(ini, "Punkt", ""));
-            t.fieldByName("STATUS").setAsInteger(ini.readInteger("Default", "Status", 1));
-            t.fieldByName("MESTO").setAsInteger(ini.readInteger("Default", "Mesto", 1));
+            t.fieldByName("NSPRAV").setAsString(std::to_string(number));
+            DefaultValues defaults(ini);
+            defaults.text(t.fieldByName("GNI"), "GNI", "");
+            defaults.text(t.fieldByName("DOCUM"), "Docum", "01");
+            defaults.text(t.fieldByName("COUNTRY"), "Country", "");
+            defaults.text(t.fieldByName("INDEX"), "Index", "");
+            defaults.text(t.fieldByName("REGION"), "Region", "");
+            defaults.text(t.fieldByName("RAYON"), "Rayon", "");
+            defaults.text(t.fieldByName("GOROD"), "Gorod", "");
+            defaults.text(t.fieldByName("PUNKT"), "Punkt", "");
+            defaults.number(t.fieldByName("STATUS"), "Status", 1);
+            defaults.number(t.fieldByName("MESTO"), "Mesto", 1);
             for (int m = 1; m <= 12; ++m) {
                 const std::string key = "P" + std::to_string(m);
                 t.fieldByName(key).setAsBoolean(ini.readBool("Default", key, false));
             }
             t.fieldByName("DS").setAsDate(Date::today());
             t.post();
+            cutDefaults = defaults.warning();
         } catch (...) {
             t.cancel();
             throw;
@@ -89,16 +146,25 @@ void TFormMain::N4Click()
     t.enableControls();   // the line tables now show the new certificate's lines (none yet)
     if (!added)
         return;
+    if (!cutDefaults.isEmpty())
+        ui::appDialogs().warn(cutDefaults);
 
-    // 6: eight income and eight deduction lines carrying only the ID.
+    // 6: eight income and eight deduction lines carrying only the ID. A line that cannot be
+    // written (a full disk) is cancelled, so no table stays inserting and the filters follow.
+    const PendingMark before = m_db.markPending();
     const bool lines = guarded([&] {
-        for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
-            for (int i = 0; i < 8; ++i) {
-                lt->append();
-                lt->fieldByName("ID").setAsString(std::to_string(id));
-                lt->post();
+        try {
+            for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
+                for (int i = 0; i < 8; ++i) {
+                    lt->append();
+                    lt->fieldByName("ID").setAsString(std::to_string(id));
+                    lt->post();
+                }
+                lt->first();
             }
-            lt->first();
+        } catch (...) {
+            m_db.cancelPending(before);
+            throw;
         }
     });
     // 7, 8.
@@ -142,11 +208,11 @@ void TFormMain::N10Click()
         t.setIndexName("NAME");
         t.first();
         Field &number = t.fieldByName("NSPRAV");
-        int counter = 1;
+        long long counter = 1;
         WriteBatch batch(t);
         while (!t.eof() && !t.isEmpty()) {
             t.edit();
-            number.setAsInteger(counter);
+            number.setAsFloat(double(counter));
             t.post();
             t.next();
             ++counter;

@@ -228,10 +228,10 @@ void TFormMain::N17Click()
     m_saving = true;
     status("Сохранение данных . . .");
     beginWait();
+    // What is typed in the editor (a box, an open cell) is posted with the rest; a value the
+    // engine refuses is said, and everything else is still made durable.
+    guarded([this] { m_db.postPending(); });
     guarded([this] {
-        for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-            if (t->isOpen() && t->isEditing())
-                t->post();
         for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
             if (t->isOpen())
                 t->save();

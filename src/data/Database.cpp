@@ -112,6 +112,35 @@ void Database::postPending()
 {
     for (Table *t : {&TableBase, &TableDohod, &TableVychet})
         t->checkBrowseMode();
+    Table *ref = SourceS.dataSet();
+    if (ref && ref->isOpen() && ref != &TableBase && ref != &TableDohod && ref != &TableVychet)
+        ref->checkBrowseMode();
+}
+
+PendingMark Database::markPending()
+{
+    PendingMark m;
+    const std::vector<Table *> tables = all();
+    for (size_t i = 0; i < tables.size(); ++i)
+        m.editing[i] = tables[i]->isOpen() && tables[i]->isEditing();
+    return m;
+}
+
+void Database::cancelPending(const PendingMark &since) noexcept
+{
+    const std::vector<Table *> tables = all();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        Table *t = tables[i];
+        try {
+            if (t->isOpen() && t->isEditing() && (!since.editing[i] || t->writeFailed()))
+                t->cancel();
+        } catch (...) {
+        }
+    }
+    try {
+        filterLines();
+    } catch (...) {
+    }
 }
 
 } // namespace dv

@@ -3,10 +3,17 @@
 #include "DataSource.h"
 #include "Table.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace dv {
+
+/// Which of the nine tables were being edited or inserted when a command began.
+struct PendingMark
+{
+    std::array<bool, 9> editing{};
+};
 
 /// The nine tables of a data folder and the data sources over them, as the register window
 /// owns them for the whole run. Members carry the names the windows use.
@@ -45,9 +52,18 @@ struct Database
     /// Sets the filter of both line tables to "ID=" and the current certificate's ID
     /// (0 for an empty certificates table).
     void filterLines();
-    /// Posts the certificates table and both line tables where a row is being edited or inserted,
-    /// in that order, as every command does before it reads or walks them.
+    /// Takes the text pending in bound controls and cell editors into the certificates table,
+    /// both line tables and the reference table behind SourceS, and posts them where a row is
+    /// being edited or inserted, in that order, as every command does before it reads or walks
+    /// them. DbError when a value is refused (nothing has moved).
     void postPending();
+    /// What is being edited now, taken when a command begins (after postPending).
+    PendingMark markPending();
+    /// After a command failed: cancels what it left being edited or inserted in any of the nine
+    /// tables (a row being edited already at the mark is the user's and stays, unless its table
+    /// can no longer write), so those tables are back in Browse, and sets the line filters for
+    /// the current certificate again. Never throws.
+    void cancelPending(const PendingMark &since) noexcept;
     /// The "ID=n" filter text for a certificate ID.
     static std::string idFilter(long long id);
 

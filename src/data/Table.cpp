@@ -337,6 +337,8 @@ void Table::openReadOnly()
 
 bool Table::isReadOnly() const { return d->file.isOpen() && d->file.isReadOnly(); }
 
+bool Table::writeFailed() const { return d->file.isOpen() && d->file.failed(); }
+
 void Table::requireWritable() const
 {
     requireOpen();
@@ -945,6 +947,10 @@ void Table::endWriteBatch()
 
 void Table::checkBrowseMode()
 {
+    // Text still held by a bound control or an open cell editor is part of the pending edit:
+    // the controls write it now (which may put the row into editing), then the row is posted.
+    if (isOpen() && !isEditing())
+        notify(DataEvent::UpdateData);
     if (isEditing())
         post();
 }

@@ -23,7 +23,9 @@ enum class DataEvent {
     FieldChange,    ///< a field of the current row was written (the field is given)
     DataSetChange,  ///< the set or order of visible rows changed, or notifications were switched back on
     StateChange,    ///< open/close, edit/insert/browse
-    UpdateData,     ///< about to post: bound controls write their pending text into the fields now
+    /// about to post, move, filter or change the order: bound controls and open cell editors
+    /// write their pending text into the fields now (throwing DbError when it is refused)
+    UpdateData,
 };
 
 /// A remembered row: valid until the table is packed or closed.
@@ -64,6 +66,8 @@ public:
     /// edit, append, delete, pack and reindex are refused.
     void openReadOnly();
     bool isReadOnly() const;
+    /// True after a write to the file failed: the table takes no more changes this run.
+    bool writeFailed() const;
     void close();
     bool isOpen() const;
     /// Re-reads the file, repairs what an interrupted write left (a record count that
@@ -130,7 +134,8 @@ public:
     /// Marks the current row deleted (in the file at once); the following row becomes current,
     /// the previous one when it was the last.
     void deleteRecord();
-    /// Posts when editing or inserting (the engine's "check browse mode").
+    /// Asks the bound controls for their pending text (UpdateData), then posts when editing or
+    /// inserting (the engine's "check browse mode"). Every move, filter and order change runs it.
     void checkBrowseMode();
     /// Posts until the matching endWriteBatch() change the rows at once and reach the file at
     /// its end, in a few large writes instead of one per post: for commands that post every row

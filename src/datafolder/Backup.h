@@ -1,18 +1,18 @@
 // Backups of a data folder: its nine tables in one zip archive.
 #pragma once
 
-#include <stdexcept>
+#include "DataFolder.h"
+
 #include <string>
 #include <vector>
 
 namespace dv {
 
-/// A backup that could not be made or restored. The text is Russian (UTF-8) and names the
-/// folder or the file it concerns; nothing was changed.
-class BackupError : public std::runtime_error
+/// A backup that could not be made or restored; nothing was changed.
+class BackupError : public FolderError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using FolderError::FolderError;
 };
 
 /// The nine tables of a data folder copied byte for byte into a zip archive (libzip), and put

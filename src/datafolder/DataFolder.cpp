@@ -5,8 +5,10 @@
 #include "Schema.h"
 #include "Table.h"
 
+#include <climits>
 #include <filesystem>
 #include <strings.h>
+#include <unistd.h>
 
 namespace dv {
 
@@ -61,6 +63,17 @@ std::string absoluteFolder(const std::string &folder)
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
     return s;
+}
+
+std::string executableFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return "./";
+    const std::string path(buf, size_t(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 FolderSummary summarizeFolder(const std::string &settingsPath)

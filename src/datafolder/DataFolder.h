@@ -1,10 +1,19 @@
 // A data folder: the nine tables of one reporting year, and what the program shows of it.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace dv {
+
+/// A data folder that could not be made, backed up or restored. The text is Russian (UTF-8)
+/// and names the folder or file it concerns; nothing was changed.
+class FolderError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// One of the nine tables as a folder holds it.
 struct TableFile
@@ -25,6 +34,9 @@ bool holdsAnyTable(const std::string &folder);
 /// An absolute path without "." and ".." parts and without a trailing '/' (empty: the working
 /// directory).
 std::string absoluteFolder(const std::string &folder);
+
+/// The folder of the running executable, with a trailing '/'.
+std::string executableFolder();
 
 /// What the folder choice shows of a data folder, from the settings file it uses.
 struct FolderSummary

@@ -236,6 +236,8 @@ void TFormSpr::InsertRec()
         t->post();
         m_newRow = t->getBookmark();
     } catch (const DbError &err) {
+        if (t->state() == TableState::Insert)
+            t->cancel();   // a row that could not be written is not left inserting
         ui::appDialogs().error(QString::fromUtf8(err.what()));
         return;
     }

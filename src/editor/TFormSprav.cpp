@@ -183,10 +183,22 @@ void TFormSprav::showEngineError(const DbError &e)
     ui::appDialogs().error(QString::fromUtf8(e.what()));
 }
 
-bool TFormSprav::commitFocusedBox()
+bool TFormSprav::takePendingInput()
 {
-    auto *box = qobject_cast<ui::DbEdit *>(QApplication::focusWidget());
-    return !box || box->window() != this || box->updateRecord();
+    return guarded([this] { m_db.postPending(); });
+}
+
+bool TFormSprav::changing(const std::function<void()> &step)
+{
+    const PendingMark before = m_db.markPending();
+    try {
+        step();
+        return true;
+    } catch (const DbError &e) {
+        m_db.cancelPending(before);
+        showEngineError(e);
+        return false;
+    }
 }
 
 // --- showing and closing ------------------------------------------------------------------------
@@ -243,25 +255,25 @@ void TFormSprav::afterMove()
 
 void TFormSprav::BtnFirstClick()
 {
-    if (guarded([this] { m_db.TableBase.first(); }))
+    if (takePendingInput() && guarded([this] { m_db.TableBase.first(); }))
         afterMove();
 }
 
 void TFormSprav::BtnPrevClick()
 {
-    if (guarded([this] { m_db.TableBase.prior(); }))
+    if (takePendingInput() && guarded([this] { m_db.TableBase.prior(); }))
         afterMove();
 }
 
 void TFormSprav::BtnNextClick()
 {
-    if (guarded([this] { m_db.TableBase.next(); }))
+    if (takePendingInput() && guarded([this] { m_db.TableBase.next(); }))
         afterMove();
 }
 
 void TFormSprav::BtnLastClick()
 {
-    if (guarded([this] { m_db.TableBase.last(); }))
+    if (takePendingInput() && guarded([this] { m_db.TableBase.last(); }))
         afterMove();
 }
 
@@ -270,6 +282,8 @@ void TFormSprav::EditFindChange()
     Table &b = m_db.TableBase;
     const std::string text = ui::fromQLossy(m_ui->editFind->text());
     const std::string order = b.indexName();
+    if (!takePendingInput())
+        return;
     const bool ok = guarded([&] {
         try {
             b.setIndexName("NAME");
@@ -292,7 +306,7 @@ void TFormSprav::BtnDefClick()
     if (!ui::appDialogs().confirm(QStringLiteral("Сохранить значения по умолчанию\n"
                                                  "при добавлении физического лица ?")))
         return;
-    if (!commitFocusedBox())
+    if (!takePendingInput())
         return;
     guarded([this] {
         Table &b = m_db.TableBase;
@@ -314,11 +328,15 @@ void TFormSprav::BtnDefClick()
 
 void TFormSprav::BtnCalcClick()
 {
+    // The calculator reads no table, but what was typed is stored before a modal window opens.
+    takePendingInput();
     showCalculator(this);
 }
 
 void TFormSprav::BtnTblClick()
 {
+    if (!takePendingInput())
+        return;
     m_board->show();
     m_board->raise();
     m_board->activateWindow();
@@ -330,7 +348,9 @@ void TFormSprav::BtnTblClick()
 void TFormSprav::TabSheet4Enter()
 {
     commitGridEditor();
-    m_tax.pageEnter(showEngineError);
+    const PendingMark before = m_db.markPending();
+    if (!m_tax.pageEnter(showEngineError))
+        m_db.cancelPending(before);
 }
 
 // --- boxes --------------------------------------------------------------------------------------
@@ -343,7 +363,7 @@ void TFormSprav::DBEdit2Change()
 
 void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
 {
-    guarded([&] {
+    changing([&] {
         Table &b = m_db.TableBase;
         if (!b.isEditing())
             b.edit();
@@ -361,6 +381,8 @@ void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
 
 void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
 {
+    if (!takePendingInput())
+        return;
     const std::string text = ui::fromQLossy(box->text());
     const RefBook book = which == LookupDocum    ? RefBook::Documents
                          : which == LookupRegion ? RefBook::Regions
@@ -372,7 +394,7 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
     if (!code)
         return;
     const std::string value = which == LookupAddress ? text + " " + *code : *code;
-    const bool ok = guarded([&] {
+    const bool ok = changing([&] {
         Table &b = m_db.TableBase;
         if (!b.isEditing())
             b.edit();
@@ -400,6 +422,8 @@ void TFormSprav::lookupGrid(int which)
 {
     ui::DbGrid *grid = which == 0 ? m_ui->gridDohod : m_ui->gridVychet;
     Table &t = which == 0 ? m_db.TableDohod : m_db.TableVychet;
+    if (!takePendingInput())
+        return;
     std::string field;
     RefBook book = RefBook::Deductions;
     if (which == 0) {
@@ -423,7 +447,7 @@ void TFormSprav::lookupGrid(int which)
     activateWindow();
     if (!code)
         return;
-    guarded([&] {
+    changing([&] {
         if (t.isEmpty() && t.state() != TableState::Insert) {
             // No line yet: the code starts the certificate's first line.
             t.append();
@@ -450,7 +474,9 @@ bool TFormSprav::lineKeys(int which, QKeyEvent *e)
     Table &t = which == 0 ? m_db.TableDohod : m_db.TableVychet;
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         // A new blank line of the current certificate, written at once, at the end.
-        guarded([&] {
+        if (!takePendingInput())
+            return true;
+        changing([&] {
             t.append();
             giveLineOwner(t);
             t.post();
@@ -458,9 +484,13 @@ bool TFormSprav::lineKeys(int which, QKeyEvent *e)
         return true;
     }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {
+        // What was typed is stored first: answering "Cancel" keeps it, and the line deleted
+        // is the one the grid shows.
+        if (!takePendingInput())
+            return true;
         if (t.isEmpty() || !ui::appDialogs().confirm(QStringLiteral("Удалить строку ?"), true))
             return true;
-        guarded([&] { t.deleteRecord(); });
+        changing([&] { t.deleteRecord(); });
         return true;
     }
     return false;

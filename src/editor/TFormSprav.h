@@ -100,8 +100,13 @@ private:
     /// Runs a step, showing an engine error; false when it failed.
     static bool guarded(const std::function<void()> &step);
     static void showEngineError(const DbError &e);
-    /// Writes the text typed into the focused box into its field; false when refused.
-    bool commitFocusedBox();
+    /// Every command starts here: the text pending in any bound box or cell editor goes into its
+    /// field and the rows being edited are posted (Database::postPending); false, with the
+    /// engine's message shown and nothing moved, when a value is refused or cannot be written.
+    bool takePendingInput();
+    /// Runs a step that changes the tables; when it fails, cancels what it left being edited or
+    /// inserted (every table back in Browse) and shows the engine's message.
+    bool changing(const std::function<void()> &step);
 };
 
 } // namespace dv

@@ -413,10 +413,10 @@ void TFormSprav::buildPageTax()
     setTabOrder(w.sn, w.sv);
     setTabOrder(w.sv, w.ds);
 
-    connect(w.btnObch, &QPushButton::clicked, this, [this] { guarded([this] { m_tax.columnObch(); }); });
-    connect(w.btnObl, &QPushButton::clicked, this, [this] { guarded([this] { m_tax.columnObl(); }); });
-    connect(w.btnIsch, &QPushButton::clicked, this, [this] { guarded([this] { m_tax.columnIsch(); }); });
-    connect(w.btnUd, &QPushButton::clicked, this, [this] { guarded([this] { m_tax.columnUd(); }); });
+    connect(w.btnObch, &QPushButton::clicked, this, [this] { changing([this] { m_tax.columnObch(); }); });
+    connect(w.btnObl, &QPushButton::clicked, this, [this] { changing([this] { m_tax.columnObl(); }); });
+    connect(w.btnIsch, &QPushButton::clicked, this, [this] { changing([this] { m_tax.columnIsch(); }); });
+    connect(w.btnUd, &QPushButton::clicked, this, [this] { changing([this] { m_tax.columnUd(); }); });
     // The steps post the row first, which takes a pending typed value from its box.
     connect(w.btnDoh, &QPushButton::clicked, this, [this] { m_tax.sumIncome(showEngineError); });
     connect(w.btnNal, &QPushButton::clicked, this, [this] { m_tax.sumTax(showEngineError); });

@@ -60,6 +60,7 @@ bool TaxCalc::autoCalc() const
 void TaxCalc::MySumm()
 {
     DohS = DohK = DohM = SkidS = SkidK = SkidM = VychS = VychK = 0;
+    m_sumsValid = false;
     m_db.postPending();
 
     Table &dohod = m_db.TableDohod;
@@ -86,6 +87,14 @@ void TaxCalc::MySumm()
         else
             VychS += sum;
     });
+    m_sumsValid = true;
+}
+
+void TaxCalc::requireSums() const
+{
+    if (!m_sumsValid)
+        throw DbError("Суммы по строкам справки не подсчитаны: подсчёт прервала ошибка, о которой "
+                      "программа сообщила. Устраните её и войдите на страницу «Налоги» снова.");
 }
 
 void TaxCalc::postBase()
@@ -96,6 +105,7 @@ void TaxCalc::postBase()
 
 void TaxCalc::columnObch()
 {
+    requireSums();
     Table &b = m_db.TableBase;
     postBase();
     b.fieldByName("SOBCH").setAsFloat(DohS);
@@ -106,6 +116,7 @@ void TaxCalc::columnObch()
 
 void TaxCalc::columnObl()
 {
+    requireSums();
     Table &b = m_db.TableBase;
     postBase();
     // Each difference is formed in extended precision; the test against 0 is on the stored double.
@@ -153,37 +164,44 @@ void TaxCalc::columnUd()
 }
 
 namespace {
+/// Runs a step; a failure cancels what the step left being edited (every table back in
+/// Browse) and goes to the sink. False when it failed.
 template <class F>
-void reporting(const TaxCalc::ErrorSink &onError, F &&step)
+bool reporting(Database &db, const TaxCalc::ErrorSink &onError, F &&step)
 {
+    const PendingMark before = db.markPending();
     try {
         step();
+        return true;
     } catch (const DbError &e) {
+        db.cancelPending(before);
         if (onError)
             onError(e);
+        return false;
     }
 }
 } // namespace
 
-void TaxCalc::sumIncome(const ErrorSink &onError)
+bool TaxCalc::sumIncome(const ErrorSink &onError)
 {
-    reporting(onError, [&] { columnObch(); });
-    reporting(onError, [&] { columnObl(); });
+    const bool obch = reporting(m_db, onError, [&] { columnObch(); });
+    return reporting(m_db, onError, [&] { columnObl(); }) && obch;
 }
 
-void TaxCalc::sumTax(const ErrorSink &onError)
+bool TaxCalc::sumTax(const ErrorSink &onError)
 {
-    reporting(onError, [&] { columnIsch(); });
-    reporting(onError, [&] { columnUd(); });
+    const bool isch = reporting(m_db, onError, [&] { columnIsch(); });
+    return reporting(m_db, onError, [&] { columnUd(); }) && isch;
 }
 
-void TaxCalc::pageEnter(const ErrorSink &onError)
+bool TaxCalc::pageEnter(const ErrorSink &onError)
 {
-    reporting(onError, [&] { MySumm(); });
-    if (autoCalc()) {
-        sumIncome(onError);
-        sumTax(onError);
-    }
+    if (!reporting(m_db, onError, [&] { MySumm(); }))
+        return false;
+    if (!autoCalc())
+        return true;
+    const bool income = sumIncome(onError);
+    return sumTax(onError) && income;
 }
 
 } // namespace dv

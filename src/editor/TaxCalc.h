@@ -25,19 +25,24 @@ public:
     double SkidS = 0, SkidK = 0, SkidM = 0;
     double VychS = 0, VychK = 0;
 
-    /// Recomputes the eight sums; both line tables are left on their first line. Throws DbError.
+    /// Recomputes the eight sums; both line tables are left on their first line. Throws DbError;
+    /// the sums are then not valid, and the column steps that use them refuse until a pass
+    /// succeeds (they would write zeros or another certificate's amounts).
     void MySumm();
+    bool sumsValid() const { return m_sumsValid; }
     /// The column steps (BtnObchClick, BtnOblClick, BtnIschClick, BtnUdClick). Throw DbError.
     void columnObch();
     void columnObl();
     void columnIsch();
     void columnUd();
     /// "Сумма дохода": общая, then облагаемая even when the first failed; errors go to the sink.
-    void sumIncome(const ErrorSink &onError);
+    /// False when a step failed.
+    bool sumIncome(const ErrorSink &onError);
     /// "Сумма налога": исчисленная, then удержанная.
-    void sumTax(const ErrorSink &onError);
-    /// The page entry (TabSheet4Enter): MySumm, then with "Calc" on both compound steps.
-    void pageEnter(const ErrorSink &onError);
+    bool sumTax(const ErrorSink &onError);
+    /// The page entry (TabSheet4Enter): MySumm, then with "Calc" on both compound steps; a failed
+    /// MySumm skips them, so the stored amounts stay as they were. False when a step failed.
+    bool pageEnter(const ErrorSink &onError);
 
     /// "Perc" and "Calc" of section "Settings", read afresh.
     int rate() const;
@@ -49,7 +54,9 @@ public:
 private:
     Database &m_db;
     std::string m_settingsPath;
+    bool m_sumsValid = true;
     void postBase();
+    void requireSums() const;
 };
 
 } // namespace dv

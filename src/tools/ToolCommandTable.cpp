@@ -15,6 +15,7 @@ const std::vector<const ToolCommand *> &toolCommands()
         &printCommand,
         &backupCommand,
         &restoreCommand,
+        &newYearCommand,
         &helpCommand,
     };
     return commands;

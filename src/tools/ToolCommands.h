@@ -45,6 +45,7 @@ extern const ToolCommand exportCommand;
 extern const ToolCommand printCommand;
 extern const ToolCommand backupCommand;
 extern const ToolCommand restoreCommand;
+extern const ToolCommand newYearCommand;
 extern const ToolCommand helpCommand;
 
 int runInit(const Args &args);     ///< init DIR [--demo N] [--ini FILE]
@@ -54,6 +55,7 @@ int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DI
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
 int runBackup(const Args &args);   ///< backup [--dir DIR] [--out FILE.zip]
 int runRestore(const Args &args);  ///< restore FILE.zip [--dir DIR]
+int runNewYear(const Args &args);  ///< new-year FROM TO [--ini FILE]
 
 /// The value after a flag such as "--dir", or def when the flag is absent.
 /// Sets ok to false when the flag is the last argument.

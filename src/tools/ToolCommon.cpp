@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "DataFolder.h"
 #include "IniFile.h"
 
 #include <algorithm>
@@ -67,13 +68,7 @@ bool outputFlushed(const char *command)
 
 std::string programDirectory()
 {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return "./";
-    std::string path(buf, size_t(n));
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    return executableFolder();
 }
 
 } // namespace dv::tool

@@ -14,6 +14,11 @@
 
 namespace dv::ui {
 
+namespace {
+/// The table a cell editor was opened over (its text belongs to no other).
+const char *const kEditorTable = "dv_editorTable";
+} // namespace
+
 /// Cell editors: a line edit with the column's key filter, the field's length and, where
 /// asked, an ellipsis button that commits the cell and emits editButtonClicked.
 class DbGrid::Delegate : public QStyledItemDelegate
@@ -27,6 +32,7 @@ public:
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         const int column = index.column();
+        edit->setProperty(kEditorTable, QVariant::fromValue(static_cast<void *>(m_grid->m_model->table())));
         if (Table *t = m_grid->m_model->table()) {
             const int fi = m_grid->m_model->fieldIndex(column);
             if (fi >= 0 && t->schema().fields[size_t(fi)].type == FieldType::Character)
@@ -51,7 +57,11 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+        // The same text again (the editor's own text just written) leaves the cursor alone.
+        auto *edit = static_cast<QLineEdit *>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (edit->text() != text)
+            edit->setText(text);
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -102,6 +112,7 @@ void DbGrid::setSource(DataSource *source, std::vector<GridColumn> columns)
     setModel(m_model);
     delete old;
     connect(m_model, &GridModel::currentRowChanged, this, &DbGrid::followTable);
+    m_model->setPendingInputWriter([this] { writePendingCell(); });
     applyDefaultWidths();
     followTable(m_model->currentRow());
 }
@@ -195,6 +206,38 @@ void DbGrid::clickEditButton()
     const int c = currentColumn();
     if (hasEllipsis(c))
         emit editButtonClicked(c);
+}
+
+QLineEdit *DbGrid::openCellEditor() const
+{
+    if (!m_model || state() != QAbstractItemView::EditingState)
+        return nullptr;
+    return qobject_cast<QLineEdit *>(indexWidget(currentIndex()));
+}
+
+bool DbGrid::hasPendingCell() const
+{
+    QLineEdit *edit = openCellEditor();
+    return edit && edit->isModified();
+}
+
+void DbGrid::writePendingCell()
+{
+    QLineEdit *edit = openCellEditor();
+    if (m_writingCell || !edit || !edit->isModified())
+        return;
+    // Text typed over another table's rows (the source was switched) is not this table's.
+    if (edit->property(kEditorTable).value<void *>() != static_cast<void *>(m_model->table()))
+        return;
+    m_writingCell = true;
+    try {
+        m_model->writeCell(currentIndex(), edit->text());
+    } catch (...) {
+        m_writingCell = false;
+        throw;
+    }
+    m_writingCell = false;
+    edit->setModified(false);
 }
 
 void DbGrid::followTable(int row)

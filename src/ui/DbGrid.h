@@ -7,6 +7,8 @@
 
 #include <QTableView>
 
+class QLineEdit;
+
 #include <functional>
 #include <map>
 
@@ -59,6 +61,13 @@ public:
     /// Emits editButtonClicked for the current column as the ellipsis would.
     void clickEditButton();
 
+    /// True while a cell editor is open with text typed but not yet written into its field.
+    bool hasPendingCell() const;
+    /// Writes the open cell editor's typed text into its field (the editor stays open); what
+    /// the engine refuses throws DbError. The table's UpdateData runs this before every post,
+    /// move, filter or order change, and the model before every reset.
+    void writePendingCell();
+
 signals:
     void titleClicked(int column);
     /// A click in a cell (after the current row moved there).
@@ -77,6 +86,7 @@ private:
     Delegate *m_delegate = nullptr;
     bool m_editable = false;
     bool m_syncing = false;
+    bool m_writingCell = false;
     int m_column = 0;   ///< the column of the last current cell: a reset of the rows keeps it
     KeyHook m_keyHook;
     std::map<int, bool> m_ellipsis;
@@ -84,6 +94,7 @@ private:
     std::map<int, CellFilter> m_filters;
 
     void followTable(int row);
+    QLineEdit *openCellEditor() const;
     void applyMode();
     friend class Delegate;
 };

@@ -82,6 +82,14 @@ int GridModel::currentRow() const
 
 void GridModel::reload()
 {
+    // A reset closes every cell editor: what one still holds goes into its field first.
+    if (m_pendingWriter) {
+        try {
+            m_pendingWriter();
+        } catch (const DbError &e) {
+            appDialogs().error(QString::fromUtf8(e.what()));
+        }
+    }
     beginResetModel();
     Table *t = table();
     m_rows = t ? t->recordCount() : 0;
@@ -135,6 +143,8 @@ void GridModel::onData(DataEvent event, const Field *field)
         emit currentRowChanged(m_current);
         break;
     case DataEvent::UpdateData:
+        if (m_pendingWriter)
+            m_pendingWriter();
         break;
     }
 }
@@ -243,23 +253,30 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     Table *t = table();
     if (!t)
         return false;
-    const QString text = value.toString();
-    // Unchanged text is not a change: the row does not go into editing.
-    if (text == data(index, Qt::EditRole).toString())
-        return false;
     try {
-        if (t->position() != index.row())
-            t->setPosition(index.row());
-        auto bytes = fromQ(text);
-        if (!bytes)
-            throw DbError("Текст содержит знаки, которых нет в кодовой странице 1251");
-        if (!t->isEditing())
-            t->edit();
-        t->field(fieldIndex(index.column())).setAsString(*bytes);
+        return writeCell(index, value.toString());
     } catch (const DbError &e) {
         appDialogs().error(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+bool GridModel::writeCell(const QModelIndex &index, const QString &text)
+{
+    Table *t = table();
+    if (!t || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // Unchanged text is not a change: the row does not go into editing.
+    if (text == data(index, Qt::EditRole).toString())
+        return false;
+    if (t->position() != index.row())
+        t->setPosition(index.row());
+    auto bytes = fromQ(text);
+    if (!bytes)
+        throw DbError("Текст содержит знаки, которых нет в кодовой странице 1251");
+    if (!t->isEditing())
+        t->edit();
+    t->field(fieldIndex(index.column())).setAsString(*bytes);
     emit dataChanged(index, index);
     return true;
 }

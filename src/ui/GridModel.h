@@ -59,6 +59,14 @@ public:
     /// Repaints the titles (after the order changed).
     void refreshTitles();
 
+    /// The view's writer of pending input: hands the text of an open cell editor to its field.
+    /// Called when the table asks for pending input (UpdateData; a refusal throws DbError and so
+    /// stops the post or move) and before every reset of the rows (a refusal is shown there).
+    void setPendingInputWriter(std::function<void()> writer) { m_pendingWriter = std::move(writer); }
+    /// Writes a cell's text into its field: moves to the row, puts the table into editing.
+    /// Unchanged text is no change (false). Throws DbError when the engine refuses the value.
+    bool writeCell(const QModelIndex &index, const QString &text);
+
     /// The table's current row in the view, -1 when none.
     int currentRow() const;
     /// Re-reads the whole table (what a DataSetChange does).
@@ -85,6 +93,7 @@ private:
     mutable Table *m_fieldTable = nullptr;
     mutable std::vector<int> m_fieldIndex;
     std::function<bool(int)> m_sortMarker;
+    std::function<void()> m_pendingWriter;
     /// The texts last shown, by row and column: while a command walks the table with its
     /// display suspended (a print with its mark filter on, say), a repaint shows these instead of
     /// rows in the walk's own order or filter. Emptied whenever the rows are reset.

@@ -45,11 +45,13 @@ protected:
 
 TEST_F(Notify, MovesEditsAndPosts)
 {
+    // Every move first asks the controls for pending text, also when nothing is being edited.
     t->first();
-    EXPECT_EQ(events, (Events{DataEvent::RecordChange}));
+    EXPECT_EQ(events, (Events{DataEvent::UpdateData, DataEvent::RecordChange}));
     events.clear();
     t->first(); // already there: no move
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, (Events{DataEvent::UpdateData}));
+    events.clear();
     fields.clear();
 
     t->edit();
@@ -70,7 +72,7 @@ TEST_F(Notify, MovesEditsAndPosts)
 TEST_F(Notify, UpdateDataLetsBoundControlsWritePendingText)
 {
     source.subscribe([this](DataEvent e, const Field *) {
-        if (e == DataEvent::UpdateData)
+        if (e == DataEvent::UpdateData && t->isEditing())
             t->fieldByName("NAME").setAsString("PENDING");
     });
     t->first();
@@ -78,6 +80,34 @@ TEST_F(Notify, UpdateDataLetsBoundControlsWritePendingText)
     t->next(); // posts
     t->first();
     EXPECT_EQ(t->fieldByName("NAME").asString(), "PENDING");
+}
+
+// A cell editor holds typed text while its row is not yet being edited: the move asks for it,
+// the control puts the row into editing, and the move posts it before it goes.
+TEST_F(Notify, PendingTextOfARowInBrowseIsPostedBeforeAMove)
+{
+    t->first();
+    std::string pending = "TYPED";   // typed over row 1
+    source.subscribe([&](DataEvent e, const Field *) {
+        if (e != DataEvent::UpdateData || pending.empty())
+            return;
+        t->edit();
+        t->fieldByName("NAME").setAsString(pending);
+        pending.clear();
+    });
+    t->last();   // the ask takes the text into row 1, posts it and moves on
+    EXPECT_EQ(t->state(), TableState::Browse);
+    EXPECT_EQ(t->fieldByName("ID").asInteger(), 3);
+    t->first();
+    EXPECT_EQ(t->fieldByName("NAME").asString(), "TYPED");
+    // A refused text stops the move where it stands.
+    t->next();
+    source.subscribe([](DataEvent e, const Field *) {
+        if (e == DataEvent::UpdateData)
+            throw DbError("refused");
+    });
+    EXPECT_THROW(t->next(), DbError);
+    EXPECT_EQ(t->fieldByName("ID").asInteger(), 2);
 }
 
 TEST_F(Notify, NestedDisablingSendsOneChangeAtTheOutermostEnable)

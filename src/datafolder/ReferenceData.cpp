@@ -3,14 +3,14 @@
 #include "Codepage.h"
 #include "Schema.h"
 #include "Table.h"
-#include "ToolCommands.h"
+#include "DataFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 
-namespace dv::tool {
+namespace dv {
 
 namespace {
 
@@ -50,7 +50,7 @@ std::vector<std::string> splitLine(const std::string &line, const std::string &p
 
 std::string referenceFolder()
 {
-    const std::string exe = programDirectory();
+    const std::string exe = executableFolder();
     const std::string candidates[] = {
         exe + "../share/dorvesta/reference",
         exe + "resources/reference",
@@ -137,4 +137,4 @@ void appendReferenceRows(Table &table, const std::vector<ReferenceRow> &rows)
     }
 }
 
-} // namespace dv::tool
+} // namespace dv

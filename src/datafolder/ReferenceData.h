@@ -4,11 +4,9 @@
 #include <vector>
 
 namespace dv {
+
 class Table;
 struct TableSchema;
-}
-
-namespace dv::tool {
 
 /// One row of a reference book: code and name in code page 1251, and its line in the file.
 struct ReferenceRow
@@ -35,4 +33,4 @@ void checkReferenceRows(const std::vector<ReferenceRow> &rows, const TableSchema
 /// Appends the rows to an open reference table (fields KOD and TEXT), one post each.
 void appendReferenceRows(Table &table, const std::vector<ReferenceRow> &rows);
 
-} // namespace dv::tool
+} // namespace dv

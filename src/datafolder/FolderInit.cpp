@@ -1,0 +1,156 @@
+#include "FolderInit.h"
+
+#include "DataFolder.h"
+#include "Database.h"
+#include "DbfFile.h"
+#include "ReferenceData.h"
+#include "Schema.h"
+#include "SystemError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Book = std::pair<Table Database::*, std::vector<ReferenceRow>>;
+
+/// The standard reference books, read and checked before anything is made.
+std::vector<Book> standardBooks()
+{
+    const std::string refDir = referenceFolder();
+    if (refDir.empty())
+        throw FolderError("не найдена папка со справочниками (reference/*.csv)");
+    const std::pair<Table Database::*, const TableSchema *> refs[] = {
+        {&Database::TableSDoc, &sdocSchema()},     {&Database::TableSSkid, &sskidSchema()},
+        {&Database::TableSVych, &svychSchema()},   {&Database::TableSDohod, &sdohodSchema()},
+        {&Database::TableSReg, &sregSchema()},     {&Database::TableSAdr, &sadrSchema()},
+    };
+    std::vector<Book> books;
+    for (const auto &[member, schema] : refs) {
+        const std::string csv = refDir + "/" + fs::path(schema->fileName).stem().string() + ".csv";
+        auto rows = readReferenceCsv(csv);
+        checkReferenceRows(rows, *schema, csv);
+        books.emplace_back(member, std::move(rows));
+    }
+    return books;
+}
+
+/// Folders made on the way, removed again (innermost first) unless kept.
+class MadeFolders
+{
+public:
+    ~MadeFolders()
+    {
+        if (m_keep)
+            return;
+        for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it)
+            ::rmdir(it->c_str());
+    }
+    void makeAll(const std::string &dir)
+    {
+        std::string path;
+        size_t pos = 0;
+        while (pos != std::string::npos) {
+            pos = dir.find('/', pos + 1);
+            path = dir.substr(0, pos);
+            if (path.empty())
+                continue;
+            if (::mkdir(path.c_str(), 0755) == 0)
+                m_dirs.push_back(path);
+            else if (errno != EEXIST)
+                throw FolderError("не удается создать папку " + path + ": " + systemErrorText(errno));
+        }
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            throw FolderError(dir + " не папка");
+    }
+    void keep() { m_keep = true; }
+
+private:
+    std::vector<std::string> m_dirs;
+    bool m_keep = false;
+};
+
+/// Moves a complete folder to where it belongs: a new name, an empty folder's place, or, into a
+/// folder that already holds other files, file by file.
+void moveIntoPlace(const std::string &temp, const std::string &dir)
+{
+    std::error_code ec;
+    if (!fs::exists(dir, ec) || fs::is_empty(dir, ec)) {
+        if (::rename(temp.c_str(), dir.c_str()) != 0)
+            throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
+        return;
+    }
+    for (const auto &e : fs::directory_iterator(temp)) {
+        const std::string to = dir + "/" + e.path().filename().string();
+        if (::rename(e.path().c_str(), to.c_str()) != 0)
+            throw FolderError("не удается перенести таблицу в " + to + ": " + systemErrorText(errno));
+    }
+    ::rmdir(temp.c_str());
+}
+
+} // namespace
+
+void createDataFolder(const std::string &folder, const std::function<void(Database &)> &fill)
+{
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    for (const TableFile &t : tableFiles(dir))
+        if (t.exists)
+            throw FolderError("в папке " + dir + " уже есть таблица " + t.path + "; папка данных не создана");
+
+    std::vector<Book> books;
+    try {
+        books = standardBooks();
+    } catch (const FolderError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw FolderError(e.what());
+    }
+
+    const fs::path target(dir);
+    const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    MadeFolders made;
+    made.makeAll(parent);
+    const std::string temp = parent + "/." + target.filename().string() + ".init-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    if (::mkdir(temp.c_str(), 0755) != 0)
+        throw FolderError("не удается создать папку " + temp + ": " + systemErrorText(errno));
+    try {
+        Database db;
+        for (const TableSchema *s : allSchemas())
+            DbfFile::create(temp + "/" + s->fileName, *s);
+        db.setDirectory(temp);
+        db.openAll();
+        for (auto &[member, rows] : books)
+            appendReferenceRows(db.*member, rows);
+        if (fill)
+            fill(db);
+        for (Table *t : db.all())
+            t->save();
+        db.closeAll();
+        moveIntoPlace(temp, dir);
+        if (const int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    } catch (const std::exception &e) {
+        fs::remove_all(temp, ec);
+        if (dynamic_cast<const FolderError *>(&e))
+            throw;
+        throw FolderError(e.what());
+    }
+    made.keep();
+}
+
+} // namespace dv

@@ -1,0 +1,18 @@
+// A new, empty data folder: what "Создать новую…" in the program and "dorvesta-tool init" make.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace dv {
+
+struct Database;
+
+/// Makes a data folder: the nine tables, the six reference books filled with their standard
+/// contents (referenceFolder()), and whatever fill adds to the open tables before they are
+/// saved. dir may exist when it holds none of the nine tables; missing parents are made. The
+/// folder is built under a temporary name beside it and moved into place when complete, so it
+/// is either whole or not there. Throws FolderError naming what stopped it.
+void createDataFolder(const std::string &dir, const std::function<void(Database &)> &fill = {});
+
+} // namespace dv

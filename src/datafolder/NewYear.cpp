@@ -1,0 +1,197 @@
+#include "NewYear.h"
+
+#include "Codepage.h"
+#include "CursorPause.h"
+#include "DataFolder.h"
+#include "DbfFile.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "SystemError.h"
+#include "Table.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The recipient's fields: what stays true of a person from one year to the next.
+const char *const kCarriedFields[] = {
+    "INN",   "GNI",   "FNAME",  "SNAME", "LNAME",  "DOCUM", "SERIA",  "DR",     "COUNTRY", "INDEX",
+    "REGION", "RAYON", "GOROD", "PUNKT", "STREET", "DOM",   "KORPUS", "KVART", "STATUS",  "MESTO",
+};
+
+void copyValue(const Field &from, Field &to)
+{
+    if (from.isNull()) {
+        to.clear();
+        return;
+    }
+    switch (from.type()) {
+    case FieldType::Date: to.setAsDate(from.asDate()); break;
+    case FieldType::Numeric: to.setAsFloat(from.asFloat()); break;
+    case FieldType::Logical: to.setAsBoolean(from.asBoolean()); break;
+    default: to.setAsString(from.asString()); break;
+    }
+}
+
+void copyFile(const std::string &from, const std::string &to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        throw FolderError("не удается прочитать файл " + from);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+    if (!out.flush() || in.bad())
+        throw FolderError("не удается записать файл " + to);
+}
+
+void syncFile(const std::string &path)
+{
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+/// The old year as a number, or a FolderError: a year cannot be raised from nothing.
+int oldYearNumber(const std::string &settings)
+{
+    const std::string year = IniFile(settings).readString("Settings", "Year", "");
+    if (year.size() == 4 && year.find_first_not_of("0123456789") == std::string::npos && year < "9999")
+        return std::stoi(year);
+    throw FolderError("в общих сведениях папки не указан отчетный год (четыре цифры): "
+                      "новый год не создан");
+}
+
+/// Appends the carried certificates to the new base table; returns how many.
+int carryCertificates(Table &oldBase, Table &newBase)
+{
+    CursorPause pause(oldBase);
+    const std::string oldIndex = oldBase.indexName();
+    const bool oldFiltered = oldBase.filtered();
+    int n = 0;
+    try {
+        oldBase.setFiltered(false);
+        oldBase.setIndexName("NSPRAV");
+        for (oldBase.first(); !oldBase.isEmpty() && !oldBase.eof(); oldBase.next()) {
+            ++n;
+            newBase.append();
+            newBase.fieldByName("ID").setAsInteger(n);
+            newBase.fieldByName("NSPRAV").setAsInteger(n);
+            newBase.fieldByName("MARK").setAsString(" ");
+            for (const char *name : kCarriedFields)
+                copyValue(oldBase.fieldByName(name), newBase.fieldByName(name));
+            for (int m = 1; m <= 12; ++m)
+                newBase.fieldByName("P" + std::to_string(m)).setAsBoolean(false);
+            newBase.post();
+        }
+    } catch (...) {
+        pause.restore([&] {
+            oldBase.setIndexName(oldIndex);
+            oldBase.setFiltered(oldFiltered);
+        });
+        throw;
+    }
+    pause.restore([&] {
+        oldBase.setIndexName(oldIndex);
+        oldBase.setFiltered(oldFiltered);
+    });
+    return n;
+}
+
+} // namespace
+
+std::string suggestedNewYearFolder(const std::string &oldFolder, const std::string &oldYear)
+{
+    const fs::path old(absoluteFolder(oldFolder));
+    const std::string name = old.filename().string();
+    std::string next;
+    if (oldYear.size() == 4 && oldYear.find_first_not_of("0123456789") == std::string::npos)
+        next = std::to_string(std::stoi(oldYear) + 1);
+    if (next.empty())
+        return (old.parent_path() / (name + "-new")).string();
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, oldYear) == 0)
+        return (old.parent_path() / (name.substr(0, name.size() - 4) + next)).string();
+    return (old.parent_path() / (name + "-" + next)).string();
+}
+
+NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const std::string &oldSettings,
+                            const std::string &target)
+{
+    std::string dir = target;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    std::error_code ec;
+    if (dir.empty() || fs::exists(fs::symlink_status(dir, ec)))
+        throw FolderError("папка " + dir + " уже существует: новый год не создан, выберите новую папку");
+    const int year = oldYearNumber(oldSettings);
+    const fs::path targetPath(dir);
+    const std::string parent = targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
+    if (!fs::is_directory(parent, ec))
+        throw FolderError("папки " + parent + " нет: новый год не создан");
+    if (::access(parent.c_str(), W_OK | X_OK) != 0)
+        throw FolderError("нет права записи в папку " + parent + ": новый год не создан");
+
+    const std::string temp = parent + "/." + targetPath.filename().string() + ".newyear-" + std::to_string(::getpid());
+    fs::remove_all(temp, ec);
+    if (::mkdir(temp.c_str(), 0755) != 0)
+        throw FolderError("не удается создать папку " + temp + ": " + systemErrorText(errno));
+    NewYearResult result;
+    try {
+        const std::vector<TableFile> old = tableFiles(oldFolder);
+        const auto &schemas = allSchemas();
+        for (size_t i = 0; i < schemas.size(); ++i) {
+            const std::string path = temp + "/" + schemas[i]->fileName;
+            if (i >= 3) {   // the reference books, as they are
+                copyFile(old[i].path, path);
+                syncFile(path);
+            } else {
+                DbfFile::create(path, *schemas[i]);
+            }
+        }
+        Table newBase(baseSchema());
+        newBase.setDirectory(temp);
+        newBase.open();
+        result.certificates = carryCertificates(oldBase, newBase);
+        newBase.save();
+        newBase.close();
+
+        const std::string settings = temp + "/Dorvesta.ini";
+        if (fs::is_regular_file(oldSettings, ec))
+            copyFile(oldSettings, settings);
+        IniFile ini(settings);
+        result.year = std::to_string(year + 1);
+        ini.writeString("Settings", "Year", result.year);
+        ini.writeInteger("Settings", "NFile", 1);
+        ini.writeInteger("System", "LastID", result.certificates);
+        ini.writeString("System", "ShutDown", "Normal");
+        syncFile(settings);
+
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) != 0)
+            throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
+        if (const int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    } catch (const std::exception &e) {
+        fs::remove_all(temp, ec);
+        if (dynamic_cast<const FolderError *>(&e))
+            throw;
+        throw FolderError(std::string(e.what()) + ": новый год не создан");
+    }
+    result.folder = dir;
+    result.settingsPath = folderSettingsPath(dir);
+    return result;
+}
+
+} // namespace dv
