@@ -25,6 +25,8 @@ AppWindows::AppWindows(StartOptions options, std::unique_ptr<TFormSplash> splash
     TFormMain *main = m_main.get();
     m_nastr->setSettingsPath([main] { return main->settingsPath(); });
     QObject::connect(m_nastr.get(), &TFormNastr::autosaveChanged, main, &TFormMain::applyAutosave);
+    QObject::connect(m_errors.get(), &TFormErrors::followRequested, main, &TFormMain::followFinding);
+    m_errors->watch(&db);
     m_main->setWindows(m_sprav.get(), m_about.get(), m_nastr.get(), m_spr.get(), m_errors.get(), &m_sprav->board());
 }
 

@@ -31,6 +31,7 @@ class TFormSpr;
 class TFormSprav;
 class TFormTbl;
 class IniFile;
+struct Finding;
 
 /// Owns the nine tables and their data sources for the run, lists the certificates, keeps the
 /// current one (the line tables always show its lines) and hosts every command. Its first show
@@ -98,6 +99,9 @@ public:
     void Enab();
     void TimerTimer();
     void SourceBaseDataChange();
+    /// A line of the errors window followed: the certificate becomes current and the editor
+    /// opens on the rule's field; a settings rule opens the settings window on its key.
+    void followFinding(const Finding &finding);
     /// The autosave timer as the settings say (on/off, minutes); 0 or less never ticks.
     void applyAutosave(bool on, int minutes);
 

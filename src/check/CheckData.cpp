@@ -160,9 +160,11 @@ public:
             const Field *amount = b.sd[i];
             const bool hasAmount = !amount->isNull();
             const double value = hasAmount ? amount->asFloat() : 0.0;
+            m_item = i;
             rule(!b.p[i]->asBoolean() && hasAmount && value != 0, Rule::R28);
             monthly += value;
         }
+        m_item = -1;
         rule(RoundDec(monthly, 2) != RoundDec(income - discount, 2), Rule::R29);
 
         deductionLines();
@@ -185,6 +187,7 @@ private:
     Field *m_kd, *m_sd, *m_ks, *m_ss, *m_vkod, *m_vsum;
     ReferenceLookup m_sdoc, m_sreg, m_sadr, m_sdohod, m_sskid, m_svych;
     long long m_id = 0;
+    int m_item = -1;        ///< the line or month the rules are looking at, -1 for the row itself
     std::string m_prefix;
     bool m_prefixBuilt = false;
 
@@ -197,7 +200,7 @@ private:
                 + m_base.sname->asString();
             m_prefixBuilt = true;
         }
-        m_out.push_back({ruleName(r), m_id, m_prefix + ruleText(r)});
+        m_out.push_back({ruleName(r), m_id, m_prefix + ruleText(r), m_item});
     }
 
     /// R9..R17: only for an individual with neither a taxpayer number nor a country.
@@ -228,7 +231,8 @@ private:
     void incomeLines(double &income, double &discount)
     {
         Table &t = m_db.TableDohod;
-        for (t.first(); !t.isEmpty() && !t.eof(); t.next()) {
+        m_item = 0;
+        for (t.first(); !t.isEmpty() && !t.eof(); t.next(), ++m_item) {
             const std::string kd = m_kd->asString();
             const std::string ks = m_ks->asString();
             const double sd = m_sd->asFloat();
@@ -245,13 +249,15 @@ private:
             income += sd;
             discount += ss;
         }
+        m_item = -1;
     }
 
     /// R30..R32 on each deduction line in stored order.
     void deductionLines()
     {
         Table &t = m_db.TableVychet;
-        for (t.first(); !t.isEmpty() && !t.eof(); t.next()) {
+        m_item = 0;
+        for (t.first(); !t.isEmpty() && !t.eof(); t.next(), ++m_item) {
             const std::string kod = m_vkod->asString();
             const double sum = m_vsum->asFloat();
             const bool hasKod = !IsBlank(kod);
@@ -259,7 +265,32 @@ private:
             rule(hasKod && sum == 0, Rule::R31);
             rule(!hasKod && sum != 0, Rule::R32);
         }
+        m_item = -1;
     }
+};
+
+/// Holds a table's notifications and remembers its row while the rules walk it; puts the row
+/// back and resumes without a notification, since nothing its controls show has changed.
+class KeptCursor
+{
+public:
+    explicit KeptCursor(Table &t) : m_table(t), m_row(t.getBookmark()) { m_table.disableControls(); }
+    ~KeptCursor()
+    {
+        try {
+            if (m_row.isValid())
+                m_table.gotoBookmark(m_row);
+        } catch (...) {
+            // The walk changed no data: the row it cannot return to is left as it is.
+        }
+        m_table.enableControlsUnchanged();
+    }
+    KeptCursor(const KeptCursor &) = delete;
+    KeptCursor &operator=(const KeptCursor &) = delete;
+
+private:
+    Table &m_table;
+    Bookmark m_row;
 };
 
 /// Restricts a line table to one certificate; the filter stays switched on.
@@ -316,6 +347,26 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
 
     result.passed = result.findings.empty();
     return result;
+}
+
+std::optional<std::vector<Finding>> CheckCertificate(Database &db)
+{
+    std::vector<Finding> findings;
+    Table &base = db.TableBase;
+    if (!base.isOpen() || !base.currentRecord())
+        return findings;
+    const Table *const walked[] = {&db.TableDohod, &db.TableVychet, &db.TableSDoc, &db.TableSSkid,
+                                   &db.TableSVych, &db.TableSDohod, &db.TableSReg, &db.TableSAdr};
+    for (const Table *t : walked)
+        if (t->isEditing())
+            return std::nullopt;
+    KeptCursor dohod(db.TableDohod);
+    KeptCursor vychet(db.TableVychet);
+    ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,
+                               &db.TableSReg, &db.TableSAdr});
+    IndividualRules rules(db, findings);
+    rules.run(std::llround(base.fieldByName("ID").asFloat()));
+    return findings;
 }
 
 } // namespace dv

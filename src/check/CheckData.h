@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct Finding
     std::string rule;      ///< "S1".."S12", "R1".."R40"
     long long id = 0;      ///< the certificate's ID for an individual rule, 0 for a settings rule
     std::string line;      ///< the full line, code page 1251, e.g. "- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: ..."
+    /// Where inside the certificate: the line's position among the certificate's income lines
+    /// (R21..R27) or deduction lines (R30..R32), the month 0..11 (R28); -1 for the other rules.
+    int item = -1;
 };
 
 struct CheckResult
@@ -29,5 +33,13 @@ struct CheckResult
 /// Leaves the certificates table at its end and the line tables filtered to the last marked
 /// certificate; callers remember and restore the current row and the display.
 CheckResult CheckData(Database &db, const IniFile &settings, bool forFile, CommandHost &host);
+
+/// The individual rules R1..R40, exactly as CheckData runs them, on the certificates table's
+/// current row as it stands (an edit under way included; marked or not) and on the lines the
+/// line tables show now (the register keeps them filtered to that row). Posts nothing and moves
+/// nothing anyone sees: the line tables and reference books it walks are back on their rows,
+/// without a notification, when it returns. Nothing (no value) when a line table or a reference
+/// book has an edit under way, which a walk would have to post; an empty list when the row passes.
+std::optional<std::vector<Finding>> CheckCertificate(Database &db);
 
 } // namespace dv

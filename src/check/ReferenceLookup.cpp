@@ -47,16 +47,22 @@ ReferenceScope::~ReferenceScope() { restore(); }
 void ReferenceScope::restore()
 {
     for (Saved &s : m_saved) {
+        // Back in its order and on its row, a book shows what it showed: its controls hear nothing.
+        bool asBefore = s.table->indexName() == s.index;
         try {
-            if (s.table->indexName() != s.index)
+            if (!asBefore)
                 s.table->setIndexName(s.index);
-            if (s.row.isValid())
-                s.table->gotoBookmark(s.row);
+            if (s.row.isValid() && !s.table->gotoBookmark(s.row))
+                asBefore = false;
         } catch (...) {
             // Putting a reference book back where it was is a courtesy; an engine error here
             // must not hide the check's own result or error.
+            asBefore = false;
         }
-        s.table->enableControls();
+        if (asBefore)
+            s.table->enableControlsUnchanged();
+        else
+            s.table->enableControls();
     }
     m_saved.clear();
 }

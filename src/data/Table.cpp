@@ -1043,6 +1043,12 @@ void Table::enableControls()
         notify(DataEvent::DataSetChange);
 }
 
+void Table::enableControlsUnchanged()
+{
+    if (m_disableCount > 0)
+        --m_disableCount;
+}
+
 void Table::attach(DataSource *source)
 {
     if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())

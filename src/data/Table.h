@@ -165,6 +165,9 @@ public:
     void disableControls();
     /// The outermost call sends one DataSetChange.
     void enableControls();
+    /// For a reader that moved the cursor with notifications off and has put it back on the
+    /// same row, changing nothing: resumes as enableControls does, but sends nothing.
+    void enableControlsUnchanged();
     bool controlsDisabled() const { return m_disableCount > 0; }
 
     /// Called by DataSource; a table knows the sources that follow it.

@@ -18,6 +18,7 @@
 #include "IniFile.h"
 #include "KeyPreview.h"
 #include "RefBook.h"
+#include "RuleStrip.h"
 #include "TFormSpr.h"
 #include "TFormTbl.h"
 #include "Text.h"
@@ -84,6 +85,7 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
     buildPageDeduction();
     buildPageTax();
     v->addWidget(m_pages, 1);
+    v->addWidget(new RuleStrip(m_db, this));
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);

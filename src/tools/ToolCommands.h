@@ -50,7 +50,7 @@ extern const ToolCommand helpCommand;
 
 int runInit(const Args &args);     ///< init DIR [--demo N] [--ini FILE]
 int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
-int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE]
+int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE] [--format text|tsv]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
 int runBackup(const Args &args);   ///< backup [--dir DIR] [--out FILE.zip]

@@ -67,3 +67,39 @@ TEST(CheckTool, TablesInTheCurrentFolderByDefault)
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_EQ(r.out, "- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: не заполнен обязательный реквизит \"Дата составления\"\n");
 }
+
+TEST(CheckTool, TabSeparatedFindings)
+{
+    CheckFixture fx;
+    fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "7"}, {"STATUS", ""}}));
+    fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "8"}, {"LNAME", "ЖУКОВ"}, {"DS", ""}}));
+    fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "9"}}));
+    Settings s = CheckFixture::validSettings();
+    s["Settings"]["GNI"] = "";
+    const std::string ini = fx.writeSettings(s);
+    fx.close();
+
+    ToolRun r = runTool({"check", "--dir", fx.dir(), "--ini", ini, "--format", "tsv"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "S12\t\t\t- ОСНОВНЫЕ НАСТРОЙКИ: не заполнен обязательный реквизит \"Код ГНИ\"\n"
+              "R18\t2\t7\t- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: не заполнен обязательный реквизит \"Статус\"\n"
+              "R40\t3\t8\t- ЖУКОВ ИВАН СЕРГЕЕВИЧ: не заполнен обязательный реквизит \"Дата составления\"\n");
+
+    // The default output is the errors window's lines, as before; a passing folder in tsv is empty.
+    r = runTool({"check", "--dir", fx.dir(), "--ini", ini, "--format", "text"});
+    EXPECT_EQ(r.out.substr(0, 2), "- ");
+    fx.writeSettings(CheckFixture::validSettings());
+    fx.open();
+    for (Table &t = fx.db().TableBase; !t.eof(); t.next()) {
+        t.edit();
+        t.fieldByName("MARK").clear();
+        t.post();
+    }
+    fx.close();
+    r = runTool({"check", "--dir", fx.dir(), "--ini", ini, "--format", "tsv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(runTool({"check", "--dir", fx.dir(), "--ini", ini, "--format", "csv"}).code, 2);
+    EXPECT_EQ(runTool({"check", "--dir", fx.dir(), "--ini", ini, "--format"}).code, 2);
+}

@@ -8,6 +8,7 @@
 #include "FieldCodec.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -27,15 +28,17 @@ double referenceValue(const std::string &text)
 
 std::string lastDecimalSeparator() { return std::localeconv()->decimal_point; }
 
-/// The stored bytes of one field of the first record in the table's file.
-std::string storedBytes(const std::string &path, const TableSchema &schema, int field)
+/// The stored bytes of one field of a record in the table's file.
+std::string storedBytes(const std::string &bytes, const TableSchema &schema, int record, int field)
 {
-    const std::string bytes = readBytes(path);
-    size_t offset = 1;
-    for (int k = 0; k < field; ++k)
-        offset += size_t(schema.fields[size_t(k)].length);
+    size_t offset = 1, length = 1;
+    for (int k = 0; k < int(schema.fields.size()); ++k) {
+        if (k < field)
+            offset += size_t(schema.fields[size_t(k)].length);
+        length += size_t(schema.fields[size_t(k)].length);
+    }
     const size_t header = 32 + 32 * schema.fields.size() + 1;
-    return bytes.substr(header + offset, size_t(schema.fields[size_t(field)].length));
+    return bytes.substr(header + size_t(record) * length + offset, size_t(schema.fields[size_t(field)].length));
 }
 
 struct Case
@@ -87,35 +90,59 @@ TEST(NumbersUnderTheLocale, EveryNumericFieldOfTheNineTablesRoundTrips)
                                     &svychSchema(), &sdohodSchema(), &sregSchema(),  &sadrSchema()};
     int fields = 0;
     for (const TableSchema *schema : schemas) {
+        // Row k of the table holds case k of every numeric field (a refused case leaves it null).
+        std::vector<int> numeric;
+        size_t rows = 0;
         for (int fi = 0; fi < int(schema->fields.size()); ++fi) {
             const FieldDef &def = schema->fields[size_t(fi)];
-            if (def.type != FieldType::Numeric)
-                continue;
-            ++fields;
-            for (const Case &c : casesFor(def.length, def.decimals)) {
+            if (def.type == FieldType::Numeric) {
+                numeric.push_back(fi);
+                rows = std::max(rows, casesFor(def.length, def.decimals).size());
+            }
+        }
+        fields += int(numeric.size());
+        TempDir dir;
+        std::unique_ptr<Table> t = makeTable(dir, *schema);
+        t->open();
+        for (size_t k = 0; k < rows; ++k) {
+            t->append();
+            for (int fi : numeric) {
+                const FieldDef &def = schema->fields[size_t(fi)];
+                const std::vector<Case> cases = casesFor(def.length, def.decimals);
+                if (k >= cases.size())
+                    continue;
+                SCOPED_TRACE(schema->fileName + " " + def.name + ": " + cases[k].name);
+                if (cases[k].stored.empty())
+                    EXPECT_THROW(t->field(fi).setAsFloat(cases[k].value), DbError);
+                else
+                    t->field(fi).setAsFloat(cases[k].value);
+            }
+            t->post();
+        }
+        t->close();
+
+        const std::string bytes = readBytes(t->filePath());
+        t->open();
+        for (size_t k = 0; k < rows; ++k, t->next()) {
+            for (int fi : numeric) {
+                const FieldDef &def = schema->fields[size_t(fi)];
+                const std::vector<Case> cases = casesFor(def.length, def.decimals);
+                if (k >= cases.size())
+                    continue;
+                const Case &c = cases[k];
                 SCOPED_TRACE(schema->fileName + " " + def.name + ": " + c.name);
-                TempDir dir;
-                std::unique_ptr<Table> t = makeTable(dir, *schema);
-                t->open();
-                t->append();
-                Field &f = t->fieldByName(def.name);
+                const std::string stored = storedBytes(bytes, *schema, int(k), fi);
                 if (c.stored.empty()) {
-                    EXPECT_THROW(f.setAsFloat(c.value), DbError);
-                    t->cancel();
+                    EXPECT_EQ(stored, std::string(size_t(def.length), ' ')); // refused: left null
+                    EXPECT_TRUE(t->field(fi).isNull());
                     continue;
                 }
-                f.setAsFloat(c.value);
-                t->post();
-                const std::string bytes = storedBytes(t->filePath(), *schema, fi);
-                EXPECT_EQ(bytes, std::string(size_t(def.length) - c.stored.size(), ' ') + c.stored);
-                t->close();
-
-                t->open();
+                EXPECT_EQ(stored, std::string(size_t(def.length) - c.stored.size(), ' ') + c.stored);
                 const double expected = referenceValue(c.stored);
-                EXPECT_EQ(t->fieldByName(def.name).asFloat(), expected);
+                EXPECT_EQ(t->field(fi).asFloat(), expected);
                 // The engine's display text (the point) reads back as the same value.
-                EXPECT_EQ(referenceValue(t->fieldByName(def.name).displayText()), expected);
-                EXPECT_EQ(t->fieldByName(def.name).displayText().find(','), std::string::npos);
+                EXPECT_EQ(referenceValue(t->field(fi).displayText()), expected);
+                EXPECT_EQ(t->field(fi).displayText().find(','), std::string::npos);
             }
         }
     }
@@ -133,7 +160,7 @@ TEST(NumbersUnderTheLocale, TypedTextWithCommaOrPointGivesTheSameBytes)
         SCOPED_TRACE(typed);
         t->fieldByName("SD1").setAsString(typed);
         t->post();
-        EXPECT_EQ(storedBytes(t->filePath(), baseSchema(), sd1), "        4200.50");
+        EXPECT_EQ(storedBytes(readBytes(t->filePath()), baseSchema(), 0, sd1), "        4200.50");
         t->edit();
     }
     t->cancel();

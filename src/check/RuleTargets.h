@@ -1,0 +1,40 @@
+// Where each rule of the data check points the user: the window, its page and the field.
+#pragma once
+
+#include "CheckRules.h"
+
+#include <optional>
+#include <string>
+
+namespace dv {
+
+/// The kind of place a finding is mended in.
+enum class TargetKind : uint8_t {
+    Settings,       ///< a key of the general settings window
+    EditorBox,      ///< a box of the certificate editor bound to a field of the certificate
+    MonthFlag,      ///< one of the editor's month check boxes P1..P12 (the finding's month)
+    IncomeLine,     ///< a column of the editor's income-lines grid (the finding's line)
+    DeductionLine,  ///< a column of the editor's deduction-lines grid (the finding's line)
+};
+
+/// The place a rule is about.
+struct RuleTarget
+{
+    TargetKind kind;
+    /// The page of the window: the editor's "Получатель" 0, "Доходы" 1, "Вычеты" 2, "Налоги" 3,
+    /// -1 for the certificate number above the pages; the settings window's "Источник" 0,
+    /// "Другие" 1.
+    int page;
+    /// The field: of base.dbf for the editor's boxes ("LNAME"), of the line table for a grid
+    /// column ("KD"), the key of section "Settings" for the settings window ("Year"); "P1" for
+    /// the month flags, whose number the finding gives.
+    const char *field;
+};
+
+/// The place of every rule S1..S12, R1..R40.
+const RuleTarget &ruleTarget(Rule rule);
+
+/// The rule with this name ("S1", "R40"), nothing for any other text.
+std::optional<Rule> ruleNamed(const std::string &name);
+
+} // namespace dv

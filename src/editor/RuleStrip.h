@@ -1,0 +1,45 @@
+// The strip under the editor's pages: what the check's rules say about the certificate on screen.
+#pragma once
+
+#include "CheckData.h"
+
+#include <QListWidget>
+
+#include <vector>
+
+namespace dv {
+
+struct Database;
+
+/// Lists the findings of the individual rules (CheckCertificate, the check's own rules) for the
+/// certificates table's current row, one a line without the name prefix; empty when it passes.
+/// Refreshed, after the event that caused it, when a field of the certificate or of its lines is
+/// written (a box written when it is left, a check box ticked) and when the current certificate
+/// changes; while a line or reference row is being edited the list waits for its post. A click
+/// on a line puts the focus into its field. It never takes the focus itself.
+class RuleStrip : public QListWidget
+{
+    Q_OBJECT
+public:
+    RuleStrip(Database &db, QWidget *parent = nullptr);
+    ~RuleStrip() override;
+
+    /// The findings shown now.
+    const std::vector<Finding> &findings() const { return m_findings; }
+    /// Runs the rules now (what a scheduled refresh does).
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    Database &m_db;
+    std::vector<Finding> m_findings;
+    int m_subscriptions[3] = {0, 0, 0};
+    bool m_scheduled = false;
+
+    void schedule();
+    void follow(QListWidgetItem *item);
+};
+
+} // namespace dv
