@@ -39,6 +39,8 @@ char regionalSeparator()
     return point && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
 }
 
+void useRegionalSettings() { std::setlocale(LC_ALL, ""); }
+
 std::string shown(std::string pointText)
 {
     const char separator = regionalSeparator();

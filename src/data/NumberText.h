@@ -26,6 +26,10 @@ std::string scientific(double value, int decimals);
 /// program takes from the environment at start-up (QApplication does). ',' under ru_RU.UTF-8.
 /// Only for texts the user reads, never for file bytes.
 char regionalSeparator();
+/// Takes the regional settings from the environment (setlocale(LC_ALL, "")), as QApplication does
+/// at the start of the program: the command line tool calls it so that every command runs as it
+/// would in the program, and the bytes it writes are proved not to depend on them.
+void useRegionalSettings();
 /// A number text with the point ("12.5", "-3") as the user reads it: the regional separator.
 std::string shown(std::string pointText);
 /// A value in the general form the user reads: at most 15 significant digits, no trailing zeros,

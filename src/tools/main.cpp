@@ -2,6 +2,7 @@
 #include "ToolCommands.h"
 #include "ToolHelp.h"
 
+#include "NumberText.h"
 #include "StandardStreams.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ int show(const std::string &text)
 int main(int argc, char **argv)
 {
     dv::ensureStandardDescriptors();
+    dv::numtext::useRegionalSettings();
     using namespace dv::tool;
     if (argc < 2)
         return usageError(std::string());

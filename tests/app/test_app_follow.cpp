@@ -1,0 +1,188 @@
+// From the errors window to the places of its findings in the running program: each line
+// followed, the field mended in the editor (the strip empties), the register left on the
+// certificate last edited, and the next check no longer listing what was mended.
+#include "AppFixture.h"
+#include "CheckFixture.h"
+
+#include "DbGrid.h"
+
+#include "check/TFormErrors.h"
+#include "editor/RuleStrip.h"
+#include "editor/TFormSprav.h"
+#include "TFormNastr.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace dv::test {
+
+namespace {
+
+template <class Pred>
+bool waitUntil(Pred pred, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return pred();
+}
+
+/// The widget that has the focus is the control of that name or inside it.
+bool focusIn(const QString &name)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w->objectName() == name)
+            return true;
+    return false;
+}
+
+class AppFollow : public AppTest
+{
+protected:
+    long long zhukov = 0, andreev = 0, sidorov = 0, petrov = 0;
+
+    void SetUp() override
+    {
+        Database &d = fx.db();
+        fx.addRef(d.TableSDoc, "01", "Паспорт");
+        for (const char *code : {"02"})
+            fx.addRef(d.TableSReg, code, "Регион");
+        for (const char *code : {"Р-Н", "УЛ", "С"})
+            fx.addRef(d.TableSAdr, code, "Элемент адреса");
+        fx.addRef(d.TableSDohod, "1010", "Вознаграждение");
+        // Three certificates with findings and one without; number order differs from name order.
+        zhukov = fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "3"}, {"LNAME", "ЖУКОВ"}, {"SERIA", ""}}));
+        andreev = fx.addCertificate(CheckFixture::certificate(
+            {{"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}, {"STATUS", ""}, {"SD1", "150"}, {"SOBCH", "150"}}));
+        fx.addIncome(andreev, "1010", "100", "", "");
+        fx.addIncome(andreev, "9999", "50", "", "");
+        sidorov = fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "2"}, {"LNAME", "СИДОРОВ"}, {"DS", ""}}));
+        petrov = fx.addCertificate(CheckFixture::certificate({{"NSPRAV", "4"}, {"LNAME", "ПЕТРОВ"}}));
+        Settings s = CheckFixture::validSettings();
+        s["Settings"]["FIO"] = "";
+        start({}, s);
+        base().setIndexName("NAME");   // the register in name order
+        base().first();
+    }
+
+    TFormErrors &errors() { return windows->FormErrors(); }
+    TFormSprav &editor() { return windows->FormSprav(); }
+    long long currentId() { return std::llround(base().fieldByName("ID").asFloat()); }
+
+    std::vector<std::string> stripRules()
+    {
+        std::vector<std::string> out;
+        if (auto *strip = editor().findChild<RuleStrip *>(QStringLiteral("RuleStrip")))
+            for (const Finding &f : strip->findings())
+                out.push_back(f.rule);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
+{
+    main().N6Click();
+    ASSERT_TRUE(errors().isVisible());
+    const QStringList lines = errors().lines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], q("- АНДРЕЕВ ИВАН СЕРГЕЕВИЧ: не заполнен обязательный реквизит \"Статус\""));
+
+    struct Step
+    {
+        int line;
+        long long id;
+        int page;
+        const char *control;
+        std::vector<std::string> stripBefore, stripAfter;
+        std::function<void(QWidget *)> mend;
+    };
+    const auto typeAndLeave = [](const char *text) {
+        return [text](QWidget *box) {
+            typeText(box, q(text));
+            QTest::keyClick(box, Qt::Key_Tab);
+        };
+    };
+    const std::vector<Step> steps = {
+        {1, andreev, 0, "STATUS", {"R18", "R21"}, {"R21"},
+         [](QWidget *box) { QTest::keyClick(box, Qt::Key_1); }},
+        {2, andreev, 1, "GridDohod", {"R21"}, {},
+         [](QWidget *grid) {
+             // The first key opens the cell's editor, which takes the others.
+             QTest::keyClick(grid, Qt::Key_1);
+             typeText(QApplication::focusWidget(), QStringLiteral("010"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::qWait(20);
+             QTest::keyClick(grid, Qt::Key_Up);   // the line is posted as the grid moves
+         }},
+        {3, zhukov, 0, "SERIA", {"R7"}, {}, typeAndLeave("80 01 654321")},
+        {4, sidorov, 3, "DS", {"R40"}, {}, typeAndLeave("15012001")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(lines[step.line].toStdString());
+        bool checked = false;
+        ModalWatcher watcher([&](QWidget *w) {
+            ASSERT_EQ(w, static_cast<QWidget *>(&editor()));
+            ASSERT_TRUE(waitUntil([&] { return focusIn(q(step.control)); }))
+                << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+            EXPECT_EQ(editor().pages()->currentIndex(), step.page);
+            EXPECT_EQ(currentId(), step.id);
+            EXPECT_TRUE(waitUntil([&] { return stripRules() == step.stripBefore; }));
+            step.mend(QApplication::focusWidget());
+            EXPECT_TRUE(waitUntil([&] { return stripRules() == step.stripAfter; }));
+            checked = true;
+            QTest::mouseClick(editor().findChild<QPushButton *>(QStringLiteral("BtnClose")), Qt::LeftButton);
+        });
+        errors().followLine(step.line);
+        EXPECT_TRUE(checked);
+        EXPECT_FALSE(editor().isVisible());
+        // The register stays in its order, on the certificate last edited; the errors window
+        // keeps its list and marks the lines of that certificate.
+        EXPECT_EQ(base().indexName(), "NAME");
+        EXPECT_EQ(currentId(), step.id);
+        EXPECT_TRUE(errors().isVisible());
+        EXPECT_EQ(errors().lines(), lines);
+        EXPECT_TRUE(errors().isEdited(step.line));
+    }
+    EXPECT_FALSE(errors().isEdited(0));
+
+    // The settings line opens the settings window on the key.
+    bool settingsShown = false;
+    ModalWatcher nastr([&](QWidget *w) {
+        ASSERT_EQ(w, static_cast<QWidget *>(&windows->FormNastr()));
+        ASSERT_TRUE(waitUntil([&] { return focusIn(QStringLiteral("EditFIO")); }));
+        EXPECT_EQ(w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentIndex(), 0);
+        typeText(QApplication::focusWidget(), q("ИВАНОВ И.И."));
+        settingsShown = true;
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BtnOk")), Qt::LeftButton);
+    });
+    errors().followLine(0);
+    EXPECT_TRUE(settingsShown);
+
+    // The next check finds nothing; the register is back on the certificate it stood on.
+    main().N6Click();
+    EXPECT_TRUE(errors().lines().isEmpty()) << errors().lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(currentId(), sidorov);
+}
+
+TEST_F(AppFollow, ACertificateNoLongerInTheRegisterIsReported)
+{
+    main().N6Click();
+    ASSERT_EQ(errors().lines().size(), 5);
+    // ЖУКОВ's line is the fourth; the certificate goes before the line is followed.
+    while (currentId() != zhukov)
+        base().next();
+    dialogs.confirms = {true};
+    main().N5Click();
+    ModalWatcher none;
+    errors().followLine(3);
+    EXPECT_FALSE(none.seen());
+    EXPECT_EQ(dialogs.count(DialogKind::Warn), 1);
+    EXPECT_EQ(dialogs.last().text, q("Справка не найдена: она удалена или не показана в реестре."));
+}
+
+} // namespace dv::test

@@ -1,0 +1,264 @@
+// The rules in the editor: the place each rule leads to, and the strip under the pages that
+// lists the rules' findings for the certificate on screen.
+#include "CheckFixture.h"
+#include "FaultyFolder.h"
+#include "FormStore.h"
+#include "GuiApp.h"
+#include "RulePlace.h"
+#include "RuleStrip.h"
+#include "RuleTargets.h"
+#include "TFormSpr.h"
+#include "TFormSprav.h"
+#include "TempDir.h"
+
+#include "DbGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+template <class Pred>
+bool waitUntil(Pred pred, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return pred();
+}
+
+std::vector<std::string> described(const std::vector<Finding> &findings)
+{
+    std::vector<std::string> out;
+    for (const Finding &f : findings)
+        out.push_back(f.rule + " #" + std::to_string(f.item) + " " + utf8(f.line));
+    return out;
+}
+
+class RuleStripTest : public ::testing::Test, public GuiAppInit
+{
+protected:
+    CheckFixture fx;
+    TempDir store;
+    std::unique_ptr<TFormSpr> spr;
+    std::unique_ptr<TFormSprav> ed;
+    int sub = 0;
+
+    Database &db() { return fx.db(); }
+
+    /// The editor over the fixture's folder, as the register shows it (the line filters follow
+    /// the current certificate).
+    void openEditor()
+    {
+        ui::FormStore::setDefaultPath(QString::fromStdString(store.file("Dorvesta_R.ini")));
+        fx.writeSettings(CheckFixture::validSettings());
+        db().TableBase.first();
+        db().filterLines();
+        sub = db().SourceBase.subscribe([this](DataEvent e, const Field *) {
+            if (e == DataEvent::RecordChange || e == DataEvent::FieldChange || e == DataEvent::DataSetChange)
+                db().filterLines();
+        });
+        spr = std::make_unique<TFormSpr>(db());
+        ed = std::make_unique<TFormSprav>(db(), fx.dir() + "/Dorvesta.ini", *spr);
+        ASSERT_TRUE(showActive(ed.get()));
+        QApplication::setActiveWindow(ed.get());
+    }
+
+    void TearDown() override
+    {
+        ed.reset();
+        spr.reset();
+        if (sub)
+            db().SourceBase.unsubscribe(sub);
+        ui::FormStore::setDefaultPath({});
+    }
+
+    RuleStrip *strip() { return ed->findChild<RuleStrip *>(QStringLiteral("RuleStrip")); }
+    template <class W = QWidget>
+    W *child(const char *name) { return ed->findChild<W *>(QString::fromLatin1(name)); }
+
+    /// The strip shows what the rules say now (a refresh waits for the events under way).
+    std::vector<std::string> shown()
+    {
+        QTest::qWait(0);
+        QApplication::processEvents();
+        return described(strip()->findings());
+    }
+    std::vector<std::string> rulesShown()
+    {
+        shown();
+        std::vector<std::string> out;
+        for (const Finding &f : strip()->findings())
+            out.push_back(f.rule);
+        return out;
+    }
+};
+
+/// The widget that has the focus is the control of that name or inside it.
+bool focusIn(QWidget *window, const QString &name)
+{
+    QWidget *w = QApplication::focusWidget();
+    for (; w && w != window; w = w->parentWidget())
+        if (w->objectName() == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(RuleStripTest, EveryRuleLeadsToItsPageAndField)
+{
+    const long long id = fx.addCertificate(CheckFixture::validCertificate());
+    for (int i = 0; i < 3; ++i) {
+        fx.addIncome(id, "1010", "100", "", "");
+        fx.addDeduction(id, "01", "100");
+    }
+    openEditor();
+    struct Case
+    {
+        const char *rule;
+        int item;          ///< the finding's line or month
+        int page;          ///< the page shown, -1: the page stays as it was
+        const char *focus; ///< the control that takes the focus
+        int row = -1;      ///< in a grid: the current line
+        const char *column = nullptr;
+    };
+    const Case cases[] = {
+        {"R1", -1, -1, "NSPRAV"},
+        {"R2", -1, 0, "LNAME"}, {"R3", -1, 0, "FNAME"}, {"R4", -1, 0, "GNI"},
+        {"R5", -1, 0, "DOCUM"}, {"R6", -1, 0, "DOCUM"}, {"R7", -1, 0, "SERIA"},
+        {"R8", -1, 0, "DR"}, {"R9", -1, 0, "REGION"}, {"R10", -1, 0, "RAYON"},
+        {"R11", -1, 0, "GOROD"}, {"R12", -1, 0, "PUNKT"}, {"R13", -1, 0, "STREET"},
+        {"R14", -1, 0, "GOROD"}, {"R15", -1, 0, "GOROD"}, {"R16", -1, 0, "DOM"},
+        {"R17", -1, 0, "DOM"}, {"R18", -1, 0, "STATUS"}, {"R19", -1, 0, "MESTO"},
+        {"R20", -1, 1, "P1"},
+        {"R21", 2, 1, "GridDohod", 2, "KD"}, {"R22", 1, 1, "GridDohod", 1, "KS"},
+        {"R23", 0, 1, "GridDohod", 0, "SD"}, {"R24", 2, 1, "GridDohod", 2, "KD"},
+        {"R25", 1, 1, "GridDohod", 1, "SS"}, {"R26", 0, 1, "GridDohod", 0, "KS"},
+        {"R27", 2, 1, "GridDohod", 2, "SS"},
+        {"R28", 0, 1, "P1"}, {"R28", 2, 1, "P3"}, {"R28", 11, 1, "P12"},
+        {"R29", -1, 1, "SD1"},
+        {"R30", 1, 2, "GridVychet", 1, "KOD"}, {"R31", 2, 2, "GridVychet", 2, "SUM"},
+        {"R32", 0, 2, "GridVychet", 0, "KOD"},
+        {"R33", -1, 3, "SOBCH"}, {"R34", -1, 3, "SISCH"}, {"R35", -1, 3, "SUD"},
+        {"R36", -1, 3, "KISCH"}, {"R37", -1, 3, "KUD"}, {"R38", -1, 3, "MISCH"},
+        {"R39", -1, 3, "MUD"}, {"R40", -1, 3, "DS"},
+    };
+    std::set<std::string> covered;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " #" + std::to_string(c.item));
+        const auto rule = ruleNamed(c.rule);
+        ASSERT_TRUE(rule.has_value());
+        covered.insert(c.rule);
+        ed->pages()->setCurrentIndex(1);   // somewhere else first
+        child("BtnClose")->setFocus();
+        ASSERT_TRUE(showRuleTarget(*ed, ruleTarget(*rule), c.item));
+        EXPECT_EQ(ed->pages()->currentIndex(), c.page < 0 ? 1 : c.page);
+        EXPECT_TRUE(focusIn(ed.get(), QString::fromLatin1(c.focus)))
+            << "focus on " << QApplication::focusWidget()->objectName().toStdString();
+        if (c.column) {
+            auto *grid = child<ui::DbGrid>(c.focus);
+            EXPECT_EQ(grid->currentIndex().row(), c.row);
+            EXPECT_EQ(grid->currentIndex().column(), grid->columnOfField(c.column));
+            Table &lines = c.page == 1 ? db().TableDohod : db().TableVychet;
+            EXPECT_EQ(lines.position(), c.row);
+        }
+    }
+    EXPECT_EQ(covered.size(), 40u);   // every individual rule
+}
+
+TEST_F(RuleStripTest, ShowsWhatTheCheckFindsForEveryCertificate)
+{
+    addFaultyCertificates(fx, 80, 7);
+    const CheckResult folder = fx.run();
+    std::map<long long, std::vector<Finding>> byCertificate;
+    for (const Finding &f : folder.findings)
+        if (f.id != 0)
+            byCertificate[f.id].push_back(f);
+    ASSERT_GT(byCertificate.size(), 40u);
+
+    openEditor();
+    ed->BtnFirstClick();
+    int compared = 0;
+    for (;;) {
+        const long long id = std::llround(db().TableBase.fieldByName("ID").asFloat());
+        SCOPED_TRACE("certificate " + std::to_string(id));
+        EXPECT_EQ(shown(), described(byCertificate[id]));
+        EXPECT_EQ(strip()->count(), int(byCertificate[id].size()));
+        ++compared;
+        const Bookmark here = db().TableBase.getBookmark();
+        ed->BtnNextClick();
+        if (db().TableBase.getBookmark().record == here.record)
+            break;
+    }
+    EXPECT_EQ(compared, 80);
+}
+
+TEST_F(RuleStripTest, FollowsTheFieldsAsTheyAreLeftAndNeverTakesTheFocus)
+{
+    const long long id = fx.addCertificate(CheckFixture::certificate({{"SERIA", ""}, {"STATUS", ""}}));
+    fx.addIncome(id, "1010", "100", "", "");
+    fx.addIncome(id, "", "", "", "");
+    fx.writeSettings(CheckFixture::validSettings());
+    db().TableBase.first();
+    db().TableBase.edit();
+    db().TableBase.fieldByName("SD1").setAsString("100");
+    db().TableBase.fieldByName("SOBCH").setAsString("100");
+    db().TableBase.post();
+    openEditor();
+    ed->pages()->setCurrentIndex(0);
+    EXPECT_EQ(rulesShown(), (std::vector<std::string>{"R7", "R18"}));
+    EXPECT_EQ(strip()->item(0)->text(),
+              QString::fromUtf8("R7: не заполнен условно-обязательный реквизит \"Серия, номер документа\""));
+
+    // A click on a line takes the user to its field; the strip itself never holds the focus.
+    auto *lname = child("LNAME");
+    lname->setFocus();
+    QTest::mouseClick(strip()->viewport(), Qt::LeftButton, {}, strip()->visualItemRect(strip()->item(0)).center());
+    EXPECT_TRUE(focusIn(ed.get(), QStringLiteral("SERIA")));
+    EXPECT_NE(QApplication::focusWidget(), strip());
+
+    // Typing changes nothing until the box is left.
+    typeText(QApplication::focusWidget(), QStringLiteral("80 01 654321"));
+    EXPECT_EQ(rulesShown(), (std::vector<std::string>{"R7", "R18"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return rulesShown() == std::vector<std::string>{"R18"}; }));
+    EXPECT_EQ(db().TableBase.state(), TableState::Edit);   // nothing was posted for the strip
+
+    // Clearing the surname: R2 once the box is left.
+    lname->setFocus();
+    QTest::keyClick(lname, Qt::Key_End);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(lname, Qt::Key_Backspace);
+    EXPECT_EQ(rulesShown(), (std::vector<std::string>{"R18"}));
+    QTest::keyClick(lname, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return rulesShown() == std::vector<std::string>{"R2", "R18"}; }));
+    lname->setFocus();
+    typeText(lname, QStringLiteral("ПЕТРОВ"));
+    QTest::keyClick(lname, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return rulesShown() == std::vector<std::string>{"R18"}; }));
+
+    // A line of the grid: the strip waits while the line is being edited, and follows its post.
+    ed->pages()->setCurrentIndex(1);
+    auto *grid = child<ui::DbGrid>("GridDohod");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, grid->columnOfField("SD")));
+    QTest::keyClicks(grid, QStringLiteral("25"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return db().TableDohod.state() == TableState::Edit; }));
+    EXPECT_EQ(rulesShown(), (std::vector<std::string>{"R18"}));
+    QTest::keyClick(grid, Qt::Key_Up);   // the line is posted as the grid moves
+    EXPECT_TRUE(waitUntil([&] {
+        return rulesShown() == std::vector<std::string>{"R18", "R24", "R29", "R33"};
+    })) << ::testing::PrintToString(rulesShown());
+    EXPECT_EQ(db().TableDohod.position(), 0);   // the walk left the grid's line where it was
+}
