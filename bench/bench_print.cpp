@@ -44,7 +44,7 @@ struct PrintFolder : MarkedFolder
 
 ChoosePrint toPdf(const PrintFolder &f)
 {
-    return [&f] {
+    return [&f](int) {
         PrintChoice c;
         c.sink = std::make_unique<PdfFileSink>(QString::fromStdString(f.pdf()));
         return c;

@@ -256,6 +256,16 @@ void TFormMain::N7Click()
     guarded([this] { runPrintRegister(m_db, m_settingsPath, *this, ui::appDialogs()); });
 }
 
+void TFormMain::N8PClick()
+{
+    guarded([this] { runPreviewCertificates(m_db, m_settingsPath, *this, ui::appDialogs()); });
+}
+
+void TFormMain::N7PClick()
+{
+    guarded([this] { runPreviewRegister(m_db, m_settingsPath, *this, ui::appDialogs()); });
+}
+
 void TFormMain::N12Click()
 {
     if (m_nastr)

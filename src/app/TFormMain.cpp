@@ -35,7 +35,7 @@ struct TFormMain::Ui
             *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N14 = nullptr, *N15 = nullptr,
             *N16 = nullptr, *N17 = nullptr, *N21 = nullptr, *N22 = nullptr, *N23 = nullptr,
             *N24 = nullptr, *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N29 = nullptr,
-            *N30 = nullptr;
+            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr;
     QToolButton *BtnEdit = nullptr, *BtnIns = nullptr, *BtnDel = nullptr, *BtnFind = nullptr,
                 *BtnNastr = nullptr, *BtnCheck = nullptr, *BtnPrintSpr = nullptr,
                 *BtnPrint = nullptr, *BtnToFile = nullptr;
@@ -150,10 +150,14 @@ void TFormMain::buildMenu()
     u.N6 = item(data, "N6", "Проверить");
     u.N8 = item(data, "N8", "Печать справок");
     u.N7 = item(data, "N7", "Печать реестра");
+    u.N8P = item(data, "N8P", "Просмотр справок");
+    u.N7P = item(data, "N7P", "Просмотр реестра");
     u.N15 = item(data, "N15", "Сформировать файл");
     connect(u.N6, &QAction::triggered, this, &TFormMain::N6Click);
     connect(u.N8, &QAction::triggered, this, &TFormMain::N8Click);
     connect(u.N7, &QAction::triggered, this, &TFormMain::N7Click);
+    connect(u.N8P, &QAction::triggered, this, &TFormMain::N8PClick);
+    connect(u.N7P, &QAction::triggered, this, &TFormMain::N7PClick);
     connect(u.N15, &QAction::triggered, this, &TFormMain::N15Click);
 
     QMenu *service = bar->addMenu(QStringLiteral("Сервис"));
@@ -296,7 +300,7 @@ void TFormMain::Enab()
     for (QToolButton *b : {u.BtnEdit, u.BtnDel, u.BtnFind, u.BtnCheck, u.BtnPrintSpr, u.BtnPrint, u.BtnToFile})
         b->setEnabled(any);
     m_editFind->setEnabled(any);
-    for (QAction *a : {u.N3, u.N5, u.N6, u.N8, u.N7, u.N10, u.N15, u.N27, u.N29, u.N30})
+    for (QAction *a : {u.N3, u.N5, u.N6, u.N8, u.N7, u.N8P, u.N7P, u.N10, u.N15, u.N27, u.N29, u.N30})
         a->setEnabled(any);
 }
 

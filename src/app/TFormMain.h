@@ -39,7 +39,7 @@ struct Finding;
 /// the run. Handlers carry the names of the menu items and buttons they serve.
 ///
 /// Widgets carry object names for tests: "RxDBGrid1", "EditFind", "StatusBar1", the tool buttons
-/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30".
+/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30", "N8P", "N7P".
 class TFormMain : public QMainWindow, public CommandHost
 {
     Q_OBJECT
@@ -80,6 +80,9 @@ public:
     void N6Click();
     void N7Click();
     void N8Click();
+    /// "Просмотр справок" and "Просмотр реестра": the prints in the preview window.
+    void N8PClick();
+    void N7PClick();
     void N10Click();
     void N12Click();
     void N14Click();

@@ -26,4 +26,13 @@ void runPrintCertificates(Database &db, const std::string &iniPath, CommandHost 
 void runPrintRegister(Database &db, const std::string &iniPath, CommandHost &host,
                       ui::Dialogs &dialogs);
 
+/// "Просмотр справок": the run of runPrintCertificates with the preview window in place of the
+/// print dialog. Its "Печать…" opens the print dialog and prints what the window shows (copies
+/// as print jobs of their own, the chosen pages of each). The same warning when none is marked.
+void runPreviewCertificates(Database &db, const std::string &iniPath, CommandHost &host,
+                            ui::Dialogs &dialogs);
+/// "Просмотр реестра": the run of runPrintRegister with the preview window.
+void runPreviewRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                        ui::Dialogs &dialogs);
+
 } // namespace dv

@@ -39,17 +39,29 @@ std::string agentInn(const IniFile &ini)
     return setting(ini, "INN");
 }
 
-/// Prints to the chosen sink; Cancelled when the chooser gives none.
-PrintOutcome printTo(Report &report, const ChoosePrint &choose, const std::function<void()> &setFont)
+/// What a run does with its report once the slots are filled: print it or show it.
+using UseReport = std::function<PrintOutcome(Report &report, const std::function<void()> &setFont)>;
+
+UseReport toPrinter(const ChoosePrint &choose)
 {
-    PrintChoice choice = choose();
-    if (!choice.sink)
-        return PrintOutcome::Cancelled;
-    setFont();
-    printReport(report, *choice.sink, choice.copies < 1 ? 1 : choice.copies);
-    choice.sink->finish();
-    return PrintOutcome::Printed;
+    return [&choose](Report &report, const std::function<void()> &setFont) {
+        return printChosen(report, choose, setFont);
+    };
 }
+
+UseReport toPreview(const ShowPreview &show)
+{
+    return [&show](Report &report, const std::function<void()> &setFont) {
+        setFont();
+        show(report);
+        return PrintOutcome::Previewed;
+    };
+}
+
+PrintOutcome runCertificates(Database &db, const std::string &iniPath, CommandHost &host,
+                             const char *statusUtf8, const UseReport &use);
+PrintOutcome runRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                         const char *statusUtf8, const UseReport &use);
 
 } // namespace
 
@@ -63,11 +75,48 @@ std::string noMarkedRegisterText()
     return cp1251("Нет отмеченных физ.лиц\n\rдля печати реестра");
 }
 
+PrintOutcome printChosen(Report &report, const ChoosePrint &choose, const std::function<void()> &setFont)
+{
+    PrintChoice choice = choose(report.countPages());
+    if (!choice.sink)
+        return PrintOutcome::Cancelled;
+    setFont();
+    printReport(report, *choice.sink, choice.copies < 1 ? 1 : choice.copies, choice.pages);
+    choice.sink->finish();
+    return PrintOutcome::Printed;
+}
+
 PrintOutcome printCertificates(Database &db, const std::string &iniPath, CommandHost &host,
                                const ChoosePrint &choose)
 {
+    return runCertificates(db, iniPath, host, "Печать справок . . .", toPrinter(choose));
+}
+
+PrintOutcome previewCertificates(Database &db, const std::string &iniPath, CommandHost &host,
+                                 const ShowPreview &show)
+{
+    return runCertificates(db, iniPath, host, "Просмотр справок . . .", toPreview(show));
+}
+
+PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                           const ChoosePrint &choose)
+{
+    return runRegister(db, iniPath, host, "Печать реестра о доходах . . .", toPrinter(choose));
+}
+
+PrintOutcome previewRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                             const ShowPreview &show)
+{
+    return runRegister(db, iniPath, host, "Просмотр реестра о доходах . . .", toPreview(show));
+}
+
+namespace {
+
+PrintOutcome runCertificates(Database &db, const std::string &iniPath, CommandHost &host,
+                             const char *statusUtf8, const UseReport &use)
+{
     WaitScope wait(host);
-    StatusScope status(host, cp1251("Печать справок . . ."));
+    StatusScope status(host, cp1251(statusUtf8));
     MarkedRows marked(db, std::string());   // the register's order stays
     Table &base = db.TableBase;
 
@@ -87,17 +136,17 @@ PrintOutcome printCertificates(Database &db, const std::string &iniPath, Command
         r.setLabel("LabelPhone", setting(ini, "Phone"));
         r.setLabel("LabelCompany", agentName(ini));
         r.setLabel("LabelAcc", setting(ini, "Acc"));
-        outcome = printTo(r, choose, [&] { report.SSetFont(ini); });
+        outcome = use(r, [&] { report.SSetFont(ini); });
     }
     marked.restore();
     return outcome;
 }
 
-PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost &host,
-                           const ChoosePrint &choose)
+PrintOutcome runRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                         const char *statusUtf8, const UseReport &use)
 {
     WaitScope wait(host);
-    StatusScope status(host, cp1251("Печать реестра о доходах . . ."));
+    StatusScope status(host, cp1251(statusUtf8));
     MarkedRows marked(db, "NSPRAV");
     Table &base = db.TableBase;
 
@@ -134,10 +183,12 @@ PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost
         r.setLabel("LabelKolRec", cp1251("Количество представленных документов: ") + std::to_string(count));
         r.setLabel("LabelChief", setting(ini, "Chief"));
         r.setLabel("LabelAcc", setting(ini, "Acc"));
-        outcome = printTo(r, choose, [&] { report.RSetFont(ini); });
+        outcome = use(r, [&] { report.RSetFont(ini); });
     }
     marked.restore();
     return outcome;
 }
+
+} // namespace
 
 } // namespace dv

@@ -4,6 +4,8 @@
 
 #include "PrintSink.h"
 
+#include <QPageRanges>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,16 +15,27 @@ namespace dv {
 struct Database;
 class CommandHost;
 
-/// What the print dialog answered: where the jobs go and how many copies (each its own job).
-/// No sink means the dialog was cancelled.
+class Report;
+
+/// What the print dialog answered: where the jobs go, how many copies (each its own job) and
+/// which pages of each (1-based; empty: all). No sink means the dialog was cancelled.
 struct PrintChoice
 {
     std::unique_ptr<PrintSink> sink;
     int copies = 1;
+    QPageRanges pages;
 };
-using ChoosePrint = std::function<PrintChoice()>;
+/// Asks where a report of pageCount pages goes.
+using ChoosePrint = std::function<PrintChoice(int pageCount)>;
+/// Shows a report that is ready to paint (slots filled, font set) in a preview; returns when
+/// the preview is closed.
+using ShowPreview = std::function<void(Report &report)>;
 
-enum class PrintOutcome { Printed, Cancelled, NothingMarked };
+enum class PrintOutcome { Printed, Cancelled, NothingMarked, Previewed };
+
+/// Paints the report to the chosen sink as the print commands do: copies, pages, finish().
+/// Cancelled when the chooser gives no sink; setFont runs once the dialog is confirmed.
+PrintOutcome printChosen(Report &report, const ChoosePrint &choose, const std::function<void()> &setFont);
 
 /// N8Click without its dialogs: one certificate per marked individual in the register's order.
 /// The register is restored (row, order, display, line filters), the status cleared and the
@@ -32,6 +45,13 @@ PrintOutcome printCertificates(Database &db, const std::string &iniPath, Command
 /// N7Click without its dialogs: the register in certificate-number order.
 PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost &host,
                            const ChoosePrint &choose);
+
+/// The same runs with a preview in place of the print dialog: the same rows, order, slots and
+/// font, the same restoring afterwards; Previewed, or NothingMarked (show is not called).
+PrintOutcome previewCertificates(Database &db, const std::string &iniPath, CommandHost &host,
+                                 const ShowPreview &show);
+PrintOutcome previewRegister(Database &db, const std::string &iniPath, CommandHost &host,
+                             const ShowPreview &show);
 
 /// The warnings for NothingMarked, code page 1251 ("...физ.лиц\n\rдля печати справок").
 std::string noMarkedCertificatesText();

@@ -88,16 +88,24 @@ void PdfFileSink::finish()
     m_file.reset();
 }
 
-void printReport(Report &report, PrintSink &sink, int copies)
+void printReport(Report &report, PrintSink &sink, int copies, const QPageRanges &pages)
 {
+    const auto chosen = [&pages](int page) { return pages.isEmpty() || pages.contains(page + 1); };
     for (int copy = 0; copy < copies; ++copy) {
         const PagePlan plan = report.layout();
+        int first = 0;
+        while (first < plan.pageCount && !chosen(first))
+            ++first;
+        if (first == plan.pageCount)
+            return;
         QPagedPaintDevice &device = sink.beginJob(fromCp1251(report.title));
         const DeviceGeometry geometry = DeviceGeometry::prepare(device, report.page);
         QPainter &painter = sink.painter();
         ReportPainter paint(report, painter, geometry);
-        for (int page = 0; page < plan.pageCount; ++page) {
-            if (page > 0)
+        for (int page = first; page < plan.pageCount; ++page) {
+            if (!chosen(page))
+                continue;
+            if (page > first)
                 sink.newPage();
             paint.paintPage(plan, page);
         }

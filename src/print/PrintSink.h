@@ -1,6 +1,7 @@
 // Where a report goes: print jobs on a paged device.
 #pragma once
 
+#include <QPageRanges>
 #include <QString>
 
 #include <memory>
@@ -57,7 +58,8 @@ private:
 };
 
 /// Lays the report out and paints it as `copies` print jobs, each from a fresh layout (the
-/// report's events start afresh every time).
-void printReport(Report &report, PrintSink &sink, int copies);
+/// report's events start afresh every time). Of each copy only the pages in `pages` (1-based)
+/// are painted, all when it is empty; a copy that would hold no page starts no job.
+void printReport(Report &report, PrintSink &sink, int copies, const QPageRanges &pages = {});
 
 } // namespace dv

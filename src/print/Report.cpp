@@ -109,6 +109,11 @@ PagePlan Report::layout()
     return plan;
 }
 
+int Report::countPages()
+{
+    return layout().pageCount;
+}
+
 void Report::newPage()
 {
     if (!m_plan)

@@ -71,6 +71,8 @@ public:
 
     /// The layout pass. Runs the events; the data is left on its last row.
     PagePlan layout();
+    /// The pages a print of the report has (a layout pass of its own).
+    int countPages();
 
     // --- for band events during layout ----------------------------------------------------
     /// The current page, 1-based.

@@ -78,7 +78,7 @@ int runPrint(const Args &args)
         db.filterLines();
         const std::string settings = settingsPath(ini, dir);
         NullHost host;
-        const ChoosePrint toPdf = [&] {
+        const ChoosePrint toPdf = [&](int) {
             PrintChoice choice;
             choice.sink = std::make_unique<PdfFileSink>(QString::fromLocal8Bit(pdf.c_str()));
             choice.copies = copies;

@@ -74,8 +74,16 @@ public:
 
     bool choosePrinter(QPrinter &printer, int &copies) override
     {
+        return choosePrintJob(printer, copies, 0);
+    }
+
+    bool choosePrintJob(QPrinter &printer, int &copies, int pageCount) override
+    {
         QPrintDialog dialog(&printer, parent());
         dialog.setWindowTitle(QStringLiteral("Печать"));
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageCount > 0);
+        if (pageCount > 0)
+            dialog.setMinMax(1, pageCount);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         // Several copies are several print jobs of our own, so the printer prints one each time.

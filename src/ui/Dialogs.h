@@ -27,6 +27,14 @@ public:
     virtual QString chooseFolder(const QString &prompt, const QString &startFolder) = 0;
     /// The print dialog: printer and number of copies. False when cancelled.
     virtual bool choosePrinter(QPrinter &printer, int &copies) = 0;
+    /// The print dialog for a report of pageCount pages, offering a page range within them; the
+    /// range chosen is left on the printer (printRange(), pageRanges()). By default as
+    /// choosePrinter.
+    virtual bool choosePrintJob(QPrinter &printer, int &copies, int pageCount)
+    {
+        (void)pageCount;
+        return choosePrinter(printer, copies);
+    }
     /// The window that dialogs are shown over (may be null).
     virtual void setParentWindow(QWidget *) {}
 };

@@ -23,7 +23,7 @@ void JobFiles::endJob()
 
 ChoosePrint confirmWith(JobLog &log, const std::string &dir, int copies)
 {
-    return [&log, dir, copies] {
+    return [&log, dir, copies](int) {
         ++log.choices;
         PrintChoice c;
         c.sink = std::make_unique<JobFiles>(log, dir);
@@ -34,7 +34,7 @@ ChoosePrint confirmWith(JobLog &log, const std::string &dir, int copies)
 
 ChoosePrint cancelled(JobLog &log)
 {
-    return [&log] {
+    return [&log](int) {
         ++log.choices;
         return PrintChoice{};
     };

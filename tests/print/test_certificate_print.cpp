@@ -271,7 +271,7 @@ TEST_F(CertificatePrint, APrinterErrorReachesTheCallerWithTheRegisterRestored)
     fx.addCertificate({{"MARK", ""}, {"NSPRAV", "2"}, {"LNAME", "БОРИСОВ"}});
     Table &base = fx.db().TableBase;
     base.last();
-    const ChoosePrint failing = [] {
+    const ChoosePrint failing = [](int) {
         PrintChoice c;
         c.sink = std::make_unique<FailingSink>();
         return c;
