@@ -459,17 +459,25 @@ void DbfFile::load(bool repair)
                 + ", в файле целых записей: " + std::to_string(n) + "; остальные утеряны";
         else if (size > end + 1 || (size == end + 1 && !markOk))
             m_repairLoss = "в конце таблицы " + m_path + " удалена неполная или испорченная запись";
+        // Records past the last whole one were given up: their numbers are not reported.
+        mended.erase(std::remove_if(mended.begin(), mended.end(), [n](uint32_t rec) { return rec >= n; }),
+                     mended.end());
         if (!mended.empty()) {
             // The mended records go back to the file before anything else is put right.
             for (uint32_t rec : mended)
-                if (rec < n && !writeAll(m_fd, uint64_t(m_headerLen) + uint64_t(rec) * uint64_t(m_recLen),
+                if (!writeAll(m_fd, uint64_t(m_headerLen) + uint64_t(rec) * uint64_t(m_recLen),
                                          reinterpret_cast<const unsigned char *>(record(rec)), size_t(m_recLen)))
                     fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
             if (::fsync(m_fd) != 0)
                 fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
+            std::string records;
+            for (size_t k = 0; k < mended.size() && k < 10; ++k)
+                records += (k ? ", " : "") + std::to_string(mended[k] + 1);
+            if (mended.size() > 10)
+                records += ", …, всего " + std::to_string(mended.size());
             m_repairLoss += std::string(m_repairLoss.empty() ? "" : "\n") + "в таблице " + m_path
-                + " числа, записанные с запятой, исправлены на числа с точкой (записей: "
-                + std::to_string(mended.size()) + ", первая — " + std::to_string(mended.front() + 1) + ")";
+                + " числа, записанные с запятой вместо точки, переписаны с точкой (" + (mended.size() > 1 ? "записи " : "запись ")
+                + records + ")";
         }
         if (n != headerCount || !markOk || size != end + 1) {
             unsigned char h[7];

@@ -7,6 +7,7 @@
 #include "DbError.h"
 #include "FieldCodec.h"
 #include "NumberText.h"
+#include "ShownNumbers.h"
 
 #include <algorithm>
 #include <clocale>
@@ -163,6 +164,13 @@ TEST(NumbersUnderTheLocale, TypedTextWithCommaOrPointGivesTheSameBytes)
         EXPECT_EQ(storedBytes(readBytes(t->filePath()), baseSchema(), 0, sd1), "        4200.50");
         t->edit();
     }
+    // A message shows a number as the user reads it: the regional separator.
+    try {
+        t->fieldByName("SD1").setAsFloat(1234567890123.5);
+        ADD_FAILURE() << "a value too large for N(15,2) was taken";
+    } catch (const DbError &e) {
+        EXPECT_NE(std::string(e.what()).find(shown("1234567890123.5")), std::string::npos) << e.what();
+    }
     t->cancel();
 }
 
@@ -242,7 +250,7 @@ TEST_F(CommaDamagedTable, RebuildReadsTheCommaAsThePointRewritesAndReports)
     t->reindex();
     const std::string report = t->repairLoss();
     EXPECT_NE(report.find("запятой"), std::string::npos) << report;
-    EXPECT_NE(report.find("записей: 2"), std::string::npos) << report;
+    EXPECT_NE(report.find("(записи 1, 3)"), std::string::npos) << report;
 
     const std::string bytes = readBytes(path);
     EXPECT_EQ(bytes.find(','), std::string::npos);
