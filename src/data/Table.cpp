@@ -835,7 +835,14 @@ void Table::postEdit()
     for (auto &[field, idx] : d->valueIndexes)
         before.emplace_back(field, d->valueOf(rec, field));
     // Only the tags whose key bytes change move the row; the view moves when the active tag is
-    // one of them or the row leaves the filter.
+    // one of them or the row leaves the filter. In a write batch (a command posting every row)
+    // another tag whose key changes is dropped instead, and sorted again once when next used.
+    if (d->file.inBatch())
+        for (size_t t = 0; t < d->tagRows.size(); ++t)
+            if (d->tagBuilt[t] && int(t) != d->tag && d->keyDiffers(t, stored, d->buf.data())) {
+                d->tagRows[t].clear();
+                d->tagBuilt[t] = 0;
+            }
     const std::vector<int> tagPositions = d->tagPositions(rec, d->buf.data());
     const bool viewKeyChanges = d->order.active() && d->keyDiffers(size_t(d->tag), stored, d->buf.data());
     const std::string image = d->highest.empty() ? std::string() : std::string(stored, d->buf.size());
