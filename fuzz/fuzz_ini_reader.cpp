@@ -16,7 +16,13 @@ namespace {
 /// The settings file of this run; removed after every input.
 const std::string &scratchFile()
 {
-    static const std::string path = "/tmp/fuzz-ini-" + std::to_string(::getpid()) + ".ini";
+    // A memory file system where there is one: every write syncs the file and its folder.
+    static const std::string path = [] {
+        std::string dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/fuzz-ini-XXXXXX" : "/tmp/fuzz-ini-XXXXXX";
+        if (!::mkdtemp(dir.data()))
+            std::abort();
+        return dir + "/Dorvesta.ini";
+    }();
     return path;
 }
 

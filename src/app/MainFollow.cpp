@@ -6,6 +6,7 @@
 #include "TFormNastr.h"
 
 #include "check/CheckData.h"
+#include "check/TFormErrors.h"
 #include "check/RulePlace.h"
 #include "check/RuleTargets.h"
 #include "editor/TFormSprav.h"
@@ -51,6 +52,7 @@ void TFormMain::followFinding(const Finding &finding)
         if (m_nastr) {
             showWhenOpen(m_nastr, target, -1);
             N12Click();
+            backToErrors();
         }
         return;
     }
@@ -73,6 +75,14 @@ void TFormMain::followFinding(const Finding &finding)
     }
     showWhenOpen(m_sprav, target, finding.item);
     openEditor();
+    backToErrors();
+}
+
+void TFormMain::backToErrors()
+{
+    // The user came from the list and goes on with its next line.
+    if (m_errors && m_errors->isVisible())
+        m_errors->showErrors();
 }
 
 } // namespace dv

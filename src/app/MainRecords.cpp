@@ -88,6 +88,7 @@ long long TFormMain::nextCertificateId(IniFile &ini)
 {
     // LastID alone would let a lost or replaced settings file issue an ID that rows still carry,
     // and two certificates would share lines: the new ID is above every ID present as well.
+    const IniFile::CounterLock counter(ini);
     long long id = ini.readInteger("System", "LastID", 1);
     for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
         id = std::max(id, maxId(*t));

@@ -173,6 +173,8 @@ private:
     void markAll(bool mark);
     void toggleMark();
     void openEditor();
+    /// After a followed finding: the errors window, still open, comes to the front again.
+    void backToErrors();
     long long nextCertificateId(IniFile &ini);
 };
 

@@ -79,6 +79,8 @@ std::string recodeUpperHalf(std::string_view text, const std::array<unsigned cha
     return out;
 }
 
+} // namespace
+
 void appendUtf8(std::string &out, char32_t ch)
 {
     if (ch < 0x80) {
@@ -98,7 +100,6 @@ void appendUtf8(std::string &out, char32_t ch)
     }
 }
 
-/// Decodes one UTF-8 character at s[i]; advances i. Returns U+FFFFFFFF on malformed input.
 char32_t nextUtf8(std::string_view s, size_t &i)
 {
     const auto b0 = static_cast<unsigned char>(s[i++]);
@@ -123,8 +124,6 @@ char32_t nextUtf8(std::string_view s, size_t &i)
         return char32_t(-1);
     return ch;
 }
-
-} // namespace
 
 char32_t unicodeOf1251(unsigned char byte)
 {

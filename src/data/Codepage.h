@@ -17,6 +17,12 @@ std::optional<unsigned char> byteOf1251(char32_t ch);
 /// The Unicode character that a code page 866 byte stands for.
 char32_t unicodeOf866(unsigned char byte);
 
+/// Appends the UTF-8 form of one Unicode character.
+void appendUtf8(std::string &out, char32_t ch);
+/// Decodes one UTF-8 character at s[i] and advances i past it; U+FFFFFFFF when the bytes there
+/// are no well-formed UTF-8 (an overlong form, a surrogate, a cut sequence).
+char32_t nextUtf8(std::string_view s, size_t &i);
+
 /// Code page 1251 text to UTF-8.
 std::string utf8From1251(std::string_view cp1251);
 /// UTF-8 to code page 1251; nothing when a character has no place in 1251 or the UTF-8 is malformed.

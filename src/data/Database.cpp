@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "TempFiles.h"
+
 #include <cmath>
 
 namespace dv {
@@ -41,6 +43,10 @@ void Database::setDirectory(const std::string &dir)
 void Database::openAll()
 {
     openEach(false);
+    // The program holds the folder now: what a killed pack or rebuild left there goes.
+    const std::string path = TableBase.filePath();
+    const auto slash = path.rfind('/');
+    removeStaleTemps(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
 }
 
 void Database::openAllForReading()

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "FieldCodec.h"
 #include "SystemError.h"
+#include "TempFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -668,8 +669,11 @@ void DbfFile::pack()
     checkWritable();
     flushBatch();
     const std::string dir = dirOf(m_path);
-    std::string tmp = dir + "/." + baseOf(m_path) + ".pack-XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
+    removeStaleTemps(dir);
+    struct stat st{};
+    const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0644;
+    std::string tmp;
+    const int fd = createTempFile(m_path, mode, tmp);
     if (fd < 0)
         fail("Не удалось сжать таблицу " + m_path + ": " + systemErrorText(errno));
     auto abandon = [&](const std::string &why) {
@@ -679,11 +683,7 @@ void DbfFile::pack()
         fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + systemErrorText(err)
              + ". Таблица осталась прежней");
     };
-    struct stat st{};
-    if (::fstat(m_fd, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        abandon("блокировка");
+    ::fchmod(fd, mode);
 
     uint32_t live = 0;
     for (uint32_t i = 0; i < m_count; ++i)

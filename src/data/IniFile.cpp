@@ -1,5 +1,7 @@
 #include "IniFile.h"
 #include "Codepage.h"
+#include "IniText.h"
+#include "TempFiles.h"
 #include "DbError.h"
 #include "SystemError.h"
 
@@ -11,12 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <chrono>
+#include <thread>
 #include <string_view>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,24 +175,6 @@ std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan 
     throw DbError("Не удается записать файл настроек " + path + ": " + systemErrorText(err));
 }
 
-/// The file's text in code page 1251. A file saved as UTF-8 by an editor (with or without its
-/// byte-order mark) is taken as such when all of it is UTF-8 that 1251 can hold; 1251 Russian text
-/// practically never is.
-std::string asCp1251(std::string content)
-{
-    static const char kBom[] = "\xEF\xBB\xBF";
-    const bool bom = content.compare(0, 3, kBom) == 0;
-    if (bom)
-        content.erase(0, 3);
-    const bool ascii = std::all_of(content.begin(), content.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
-        return content;
-    if (auto converted = cp::cp1251FromUtf8(content))
-        return *converted;
-    return content;
-}
-
 /// The whole file, or nothing when it does not exist. Other failures set err.
 std::optional<std::string> readWhole(const std::string &path, int &err)
 {
@@ -214,7 +201,7 @@ std::optional<std::string> readWhole(const std::string &path, int &err)
         content.append(buf, size_t(n));
     }
     ::close(fd);
-    return asCp1251(std::move(content));
+    return iniTextFromBytes(content);
 }
 
 /// The raw (blank-trimmed) value of the key, or nothing.
@@ -399,56 +386,14 @@ std::string writeTarget(const std::string &path)
     return path;
 }
 
-/// Replaces the file by content: a temporary file in the same folder, every write checked,
-/// synced, renamed over the file, the folder synced. On failure the old file stays as it was.
-void replaceFile(const std::string &path, const std::string &content)
+std::string folderOf(const std::string &path)
 {
-    const std::string target = writeTarget(path);
-    // A file made read-only stays as it is, even where its folder would let a new one replace it.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-        throwWriteError(path, errno);
-    const auto slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string tmpl = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
 
-    const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-    if (fd < 0)
-        throwWriteError(path, errno);
-    const std::string tmp = buf.data();
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throwWriteError(path, err);
-    };
-
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0)
-        fail(errno);
-    if (!writeAll(fd, content))
-        fail(errno);
-    if (::fsync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throwWriteError(path, err);
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throwWriteError(path, err);
-    }
+void syncFolder(const std::string &path, const std::string &dir)
+{
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         const int rc = ::fsync(dfd);
@@ -458,6 +403,78 @@ void replaceFile(const std::string &path, const std::string &content)
         if (rc != 0 && err != EINVAL && err != ENOTSUP)
             throwWriteError(path, err);
     }
+}
+
+/// Rewrites an existing file where it stands, for a folder that refuses new files: every byte
+/// written, the rest cut off, synced. Not atomic, so only the fallback.
+void rewriteInPlace(const std::string &path, const std::string &target, const std::string &bytes)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throwWriteError(path, errno);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            ok = false;
+        } else {
+            done += size_t(n);
+        }
+    }
+    ok = ok && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        throwWriteError(path, err);
+}
+
+/// Replaces the file by content: a temporary file in the same folder, every write checked,
+/// synced, renamed over the file, the folder synced; on failure the old file stays as it was.
+/// Where the folder refuses a new file but the file itself may be written, it is rewritten in
+/// place instead.
+void replaceFile(const std::string &path, const std::string &content)
+{
+    const std::string target = writeTarget(path);
+    // A file made read-only stays as it is, even where its folder would let a new one replace it.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        throwWriteError(path, errno);
+    const std::string dir = folderOf(target);
+    const std::string bytes = iniBytesFromText(content);
+
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    std::string tmp;
+    const int fd = createTempFile(target, exists ? (st.st_mode & 07777) : 0666, tmp);
+    if (fd < 0) {
+        const int err = errno;
+        if (exists && (err == EACCES || err == EPERM || err == EROFS)) {
+            rewriteInPlace(path, target, bytes);
+            return;
+        }
+        throwWriteError(path, err);
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throwWriteError(path, err);
+    };
+    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0)
+        fail(errno);
+    if (!writeAll(fd, bytes))
+        fail(errno);
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0)
+        fail(errno);
+    if (::close(fd) != 0)
+        throwWriteError(path, errno);
+    syncFolder(path, dir);
+    removeStaleTemps(dir);
 }
 
 } // namespace
@@ -500,6 +517,37 @@ void IniFile::writeString(const std::string &section, const std::string &key, co
     if (err != 0) // an existing file we cannot read must not be replaced by one key
         throwWriteError(m_path, err);
     replaceFile(m_path, withKey(content.value_or(std::string()), section, key, storedValue(value)));
+}
+
+IniFile::CounterLock::CounterLock(const IniFile &file)
+{
+    // The lock lives on the folder: the file itself is replaced by a rename on every write, and
+    // a lock on it would stay with the old one.
+    const std::string dir = folderOf(writeTarget(file.path()));
+    m_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;   // no folder: the write will say so
+    for (int waited = 0;; waited += 20) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(m_fd);   // a file system without locks: go on as before
+            m_fd = -1;
+            return;
+        }
+        if (waited >= 10000) {
+            ::close(m_fd);
+            m_fd = -1;
+            throw DbError("Файл настроек " + file.path() + " занят другой программой");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+IniFile::CounterLock::~CounterLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int value)

@@ -35,6 +35,22 @@ public:
     /// Writes "1" or "0".
     void writeBool(const std::string &section, const std::string &key, bool value);
 
+    /// Holds the settings file for one read-advance-write of a counter (NFile, LastID), from
+    /// reading the value to writing the next one: another program of ours that takes it waits
+    /// until it is released, so no two of them hand out the same number. Throws DbError naming
+    /// the file when another one holds it for more than ten seconds. Not re-entrant: take it once.
+    class CounterLock
+    {
+    public:
+        explicit CounterLock(const IniFile &file);
+        ~CounterLock();
+        CounterLock(const CounterLock &) = delete;
+        CounterLock &operator=(const CounterLock &) = delete;
+
+    private:
+        int m_fd = -1;
+    };
+
 private:
     std::string m_path;
 };

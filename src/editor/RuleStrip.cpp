@@ -50,6 +50,9 @@ RuleStrip::RuleStrip(Database &db, QWidget *parent) : QListWidget(parent), m_db(
     setObjectName(QStringLiteral("RuleStrip"));
     setFocusPolicy(Qt::NoFocus);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // A long message wraps rather than hiding its end behind a horizontal scroll bar.
+    setWordWrap(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setToolTip(QStringLiteral("Ошибки справки по правилам проверки; щелчок ведет к полю"));
     setFixedHeight(3 * fontMetrics().height() + 2 * frameWidth() + 4);
     connect(this, &QListWidget::itemClicked, this, &RuleStrip::follow);
@@ -99,8 +102,10 @@ void RuleStrip::refresh()
         return;
     m_findings = std::move(*found);
     clear();
-    for (const Finding &f : m_findings)
-        addItem(lineOf(f));
+    for (const Finding &f : m_findings) {
+        auto *item = new QListWidgetItem(lineOf(f), this);
+        item->setToolTip(item->text());
+    }
 }
 
 void RuleStrip::showEvent(QShowEvent *e)

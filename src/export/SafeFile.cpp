@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include "ExportError.h"
+#include "TempFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -45,16 +46,17 @@ SafeFile::~SafeFile()
 
 void SafeFile::create()
 {
-    // A hidden name beside the final one, unique for this process; O_EXCL never reuses a file
-    // that is already there.
-    const std::string stem = (m_folder == "/" ? std::string() : m_folder) + "/." + nameOf(m_path) + "." +
-                             std::to_string(::getpid()) + ".";
+    // What a killed run left beside its file goes first.
+    removeStaleTemps(m_folder);
+    // A hidden name beside the final one that says whose it is; O_EXCL never reuses a file that
+    // is already there, and the lock tells the next run that this one is still at work.
     for (int attempt = 0;; ++attempt) {
-        const std::string temp = stem + std::to_string(attempt) + ".tmp";
+        const std::string temp = tempPathBeside(m_path, std::to_string(attempt));
         const int fd = m_ops.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_fd = fd;
             m_temp = temp;
+            lockTemp(fd);
             m_buffer.reserve(kBufferSize);
             return;
         }

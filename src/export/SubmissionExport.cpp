@@ -17,6 +17,8 @@ namespace dv {
 std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &folder, int documents,
                                  CommandHost &host, const Clock &clock, FileOps &ops)
 {
+    // From reading NFile to advancing it no other export may take the same number.
+    const IniFile::CounterLock counter(ini);
     const ExportSettings settings = ExportSettings::read(ini);
     const std::string path = pathInFolder(folder, submissionFileName(settings));
     host.setStatus(cp::cp1251FromUtf8("Формирование файла . . .").value());

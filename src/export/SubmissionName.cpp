@@ -27,9 +27,6 @@ std::string submissionFileName(const ExportSettings &s)
     if (!std::all_of(s.inn.begin(), s.inn.end(), isDigit))
         throw ExportError("Файл не сформирован: ИНН в основных настройках («" + cp::utf8From1251(s.inn) +
                           "») должен состоять только из цифр, из них строится имя файла.");
-    if (s.nfile < 0)
-        throw ExportError("Файл не сформирован: номер файла в основных настройках (" +
-                          std::to_string(s.nfile) + ") не может быть отрицательным.");
     const size_t from = s.ul ? 4 : 5;
     const std::string innPart = s.inn.size() > from ? s.inn.substr(from, 5) : std::string();
     std::string number = std::to_string(s.nfile);

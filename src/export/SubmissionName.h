@@ -12,8 +12,8 @@ std::string senderId(const ExportSettings &s);
 
 /// "S" + five characters of the INN (5th to 9th for an organisation, 6th to 10th for an
 /// individual; fewer when the INN is shorter) + NFile of at least two digits + ".txt".
-/// The name is made of digits only: throws ExportError when the INN holds anything but digits
-/// or NFile is negative, so that no setting can lead the file out of the chosen folder.
+/// NFile in decimal, a negative one with its sign ("S56789-1.txt"). The INN must be digits only
+/// (ExportError otherwise), so that no setting can lead the file out of the chosen folder.
 std::string submissionFileName(const ExportSettings &s);
 
 /// The folder (a file-system path) and the name joined by one '/'.

@@ -71,13 +71,17 @@ int runInit(const Args &args)
         dir.pop_back();
 
     try {
-        long long highest = 1;
-        createDataFolder(dir, [&](Database &db) { highest = appendDemoCertificates(db, o.demo); });
-        if (o.demo > 0) {
-            IniFile settings(settingsPath(o.ini, dir));
-            if (settings.readInteger("System", "LastID", 1) < highest)
-                settings.writeInteger("System", "LastID", int(highest));
-        }
+        createDataFolder(dir, [&](Database &db) {
+            const long long highest = appendDemoCertificates(db, o.demo);
+            // Raised before the folder is moved into place: a run killed in between leaves an
+            // ID skipped, never a folder whose certificates the next ID would repeat.
+            if (o.demo > 0) {
+                IniFile settings(settingsPath(o.ini, dir));
+                const IniFile::CounterLock counter(settings);
+                if (settings.readInteger("System", "LastID", 1) < highest)
+                    settings.writeInteger("System", "LastID", int(highest));
+            }
+        });
         std::printf("Создана папка данных %s: девять таблиц, справочники, справок: %d\n", dir.c_str(), o.demo);
         return 0;
     } catch (const std::exception &e) {

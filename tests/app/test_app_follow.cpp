@@ -6,6 +6,7 @@
 
 #include "DbGrid.h"
 
+#include "check/RulePlace.h"
 #include "check/TFormErrors.h"
 #include "editor/RuleStrip.h"
 #include "editor/TFormSprav.h"
@@ -167,6 +168,34 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
     main().N6Click();
     EXPECT_TRUE(errors().lines().isEmpty()) << errors().lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(currentId(), sidorov);
+}
+
+TEST_F(AppFollow, EverySettingsRuleLeadsToItsPageAndBox)
+{
+    struct Case { const char *rule; int page; const char *box; };
+    const Case cases[] = {
+        {"S1", 1, "EditYear"}, {"S2", 1, "EditYear"}, {"S3", 0, "EditINN"}, {"S4", 0, "EditINN"},
+        {"S5", 0, "EditINN"}, {"S6", 0, "EditCompany"}, {"S7", 0, "EditKod"}, {"S8", 0, "EditKod"},
+        {"S9", 0, "EditLName"}, {"S10", 0, "EditFName"}, {"S11", 0, "EditFIO"}, {"S12", 1, "EditGNI"},
+    };
+    TFormNastr &nastr = windows->FormNastr();
+    ASSERT_TRUE(showActive(&nastr));
+    auto *pages = nastr.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const auto rule = ruleNamed(c.rule);
+        ASSERT_TRUE(rule.has_value());
+        pages->setCurrentIndex(1 - c.page);
+        // A natural person's names are disabled for a legal person: the box is shown all the same.
+        ASSERT_TRUE(showRuleTarget(nastr, ruleTarget(*rule), -1));
+        EXPECT_EQ(pages->currentIndex(), c.page);
+        QWidget *box = nastr.findChild<QWidget *>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        if (box->isEnabled())
+            EXPECT_TRUE(focusIn(QString::fromLatin1(c.box)));
+    }
+    nastr.hide();
 }
 
 TEST_F(AppFollow, ACertificateNoLongerInTheRegisterIsReported)

@@ -159,7 +159,8 @@ TEST(SubmissionName, FromTheSettings)
         {"a climb out of the folder", false, "12345../../x", 3, nullptr},
         {"a non-digit outside the used positions", true, "123456789X", 3, nullptr},
         {"a blank", true, "1234 67890", 3, nullptr},
-        {"a negative NFile", true, "1234567890", -1, nullptr},
+        {"a negative NFile in decimal with its sign", true, "1234567890", -1, "S56789-1.txt"},
+        {"NFile -12", true, "1234567890", -12, "S56789-12.txt"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
@@ -34,28 +31,10 @@ TEST(ToolReaders, ReadersShareTheTablesAndAWriterKeepsThemAway)
 
     // Two reading commands at once on one folder, several times over: both always succeed.
     for (int round = 0; round < 5; ++round) {
-        TempDir io;
-        pid_t pids[2];
-        const std::vector<std::vector<std::string>> runs = {
-            {"check", "--dir", fx.dir, "--ini", fx.ini}, {"dump", "base", "--dir", fx.dir}};
-        for (size_t i = 0; i < runs.size(); ++i) {
-            std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool"};
-            all.insert(all.end(), runs[i].begin(), runs[i].end());
-            std::vector<char *> argv;
-            for (std::string &a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t fa;
-            posix_spawn_file_actions_init(&fa);
-            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-            ASSERT_EQ(posix_spawn(&pids[i], argv[0], &fa, nullptr, argv.data(), environ), 0);
-            posix_spawn_file_actions_destroy(&fa);
-        }
-        for (pid_t pid : pids) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
-        }
+        const pid_t a = startTool({"check", "--dir", fx.dir, "--ini", fx.ini});
+        const pid_t b = startTool({"dump", "base", "--dir", fx.dir});
+        EXPECT_EQ(waitTool(a), 0) << "round " << round;
+        EXPECT_EQ(waitTool(b), 0) << "round " << round;
     }
 
     // The running program holds the tables for writing: each reading command is refused

@@ -1,0 +1,197 @@
+#include "TempFiles.h"
+
+#include "Schema.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <strings.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dv {
+
+namespace {
+
+constexpr const char *kMarker = ".dvtmp-";
+constexpr time_t kAbandonedAfter = 10 * 60;
+
+std::string folderPart(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string namePart(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool allDigits(const std::string &s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool alnum(const std::string &s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+
+/// A name of ours: the process that wrote it (0 when the name does not tell).
+struct TempName
+{
+    bool ours = false;
+    pid_t pid = 0;
+};
+
+TempName parse(const std::string &name)
+{
+    TempName t;
+    if (name.size() < 3 || name[0] != '.')
+        return t;
+    // ".NAME.dvtmp-PID-TOKEN"
+    if (const auto m = name.rfind(kMarker); m != std::string::npos && m > 1) {
+        const std::string rest = name.substr(m + std::strlen(kMarker));
+        const auto dash = rest.find('-');
+        if (dash != std::string::npos && allDigits(rest.substr(0, dash)) && alnum(rest.substr(dash + 1))) {
+            t.ours = true;
+            t.pid = pid_t(std::atol(rest.substr(0, dash).c_str()));
+            return t;
+        }
+    }
+    // Earlier versions: ".S....txt.PID.N.tmp" (the submission file)
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 && name[1] == 'S') {
+        const std::string body = name.substr(0, name.size() - 4);
+        const auto n = body.rfind('.');
+        const auto p = n == std::string::npos ? std::string::npos : body.rfind('.', n - 1);
+        if (p != std::string::npos && allDigits(body.substr(n + 1)) && allDigits(body.substr(p + 1, n - p - 1))
+            && p >= 5 && ::strncasecmp(body.c_str() + p - 4, ".txt", 4) == 0) {
+            t.ours = true;
+            t.pid = pid_t(std::atol(body.substr(p + 1, n - p - 1).c_str()));
+            return t;
+        }
+    }
+    // ".TABLE.pack-XXXXXX" and ".Dorvesta.ini.XXXXXX" (mkstemp's six characters)
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot < 2)
+        return t;
+    const std::string tail = name.substr(dot + 1);
+    const std::string base = name.substr(1, dot - 1);
+    if (tail.size() == 11 && tail.compare(0, 5, "pack-") == 0 && alnum(tail.substr(5))) {
+        const std::string table = name.substr(1, dot - 1);
+        for (const TableSchema *s : allSchemas())
+            if (::strcasecmp(table.c_str(), s->fileName.c_str()) == 0)
+                t.ours = true;
+    } else if (tail.size() == 6 && alnum(tail) && ::strcasecmp(base.c_str(), "Dorvesta.ini") == 0) {
+        t.ours = true;
+    }
+    return t;
+}
+
+bool processGone(pid_t pid)
+{
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+std::string tempPathBeside(const std::string &finalPath, const std::string &token)
+{
+    return folderPart(finalPath) + "." + namePart(finalPath) + kMarker + std::to_string(::getpid()) + "-" + token;
+}
+
+bool lockTemp(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
+{
+    std::string pattern = tempPathBeside(finalPath, "XXXXXX");
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, mode & ~mask) != 0 || !lockTemp(fd)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        errno = err;
+        return -1;
+    }
+    path = pattern;
+    return fd;
+}
+
+int createTempFolder(const std::string &finalPath, std::string &path)
+{
+    std::string pattern = tempPathBeside(finalPath, "XXXXXX");
+    if (!::mkdtemp(pattern.data()))
+        return -1;
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || !lockTemp(fd)) {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        ::rmdir(pattern.c_str());
+        errno = err;
+        return -1;
+    }
+    ::chmod(pattern.c_str(), 0755 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    path = pattern;
+    return fd;
+}
+
+bool isTempName(const std::string &name)
+{
+    return parse(name).ours;
+}
+
+int removeStaleTemps(const std::string &dir)
+{
+    const std::string folder = dir.empty() ? std::string(".") : dir;
+    DIR *d = ::opendir(folder.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    const time_t now = std::time(nullptr);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const TempName t = parse(name);
+        if (!t.ours)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+            continue;
+        if (!processGone(t.pid) && now - st.st_mtime < kAbandonedAfter)
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (lockTemp(fd)) {   // nobody works on it
+            std::error_code ec;
+            if (S_ISDIR(st.st_mode) ? std::filesystem::remove_all(path, ec) > 0 : ::unlink(path.c_str()) == 0)
+                ++removed;
+        }
+        ::close(fd);
+    }
+    ::closedir(d);
+    return removed;
+}
+
+} // namespace dv
