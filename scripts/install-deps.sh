@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   python3 python3-dbfread python3-dbf poppler-utils desktop-file-utils unzip
   xvfb xauth locales
+  dpkg-dev appstream
 )
 missing=()
 for p in "${packages[@]}"; do

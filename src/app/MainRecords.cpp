@@ -1,6 +1,7 @@
 // Adding, deleting and renumbering certificates.
 #include "TFormMain.h"
 
+#include "CertificateIds.h"
 #include "Dialogs.h"
 #include "Guarded.h"
 #include "IniFile.h"
@@ -11,18 +12,6 @@
 namespace dv {
 
 namespace {
-
-/// The highest ID among a table's rows (deleted rows are not looked at: their lines went with
-/// them), 0 for none. Line tables are looked at whole, past their "ID=" filter; the table keeps
-/// the figure current, so this costs no scan.
-long long maxId(Table &t)
-{
-    const int fi = t.schema().fieldIndex("ID");
-    if (fi < 0)
-        return 0;
-    const double v = t.highestValue(fi);
-    return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
-}
 
 /// Values of section [Default] going into a new certificate. A text longer than its field is
 /// cut to the part that fits and a number the field cannot hold gives way to the built-in
@@ -86,15 +75,7 @@ long long nextNumber(Table &t)
 
 long long TFormMain::nextCertificateId(IniFile &ini)
 {
-    // LastID alone would let a lost or replaced settings file issue an ID that rows still carry,
-    // and two certificates would share lines: the new ID is above every ID present as well.
-    const IniFile::CounterLock counter(ini);
-    long long id = ini.readInteger("System", "LastID", 1);
-    for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-        id = std::max(id, maxId(*t));
-    ++id;
-    ini.writeString("System", "LastID", std::to_string(id));
-    return id;
+    return reserveCertificateIds(ini, m_db.TableBase, m_db.TableDohod, m_db.TableVychet);
 }
 
 void TFormMain::N4Click()

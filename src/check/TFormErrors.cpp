@@ -49,6 +49,10 @@ void TFormErrors::setLines(const std::vector<Finding> &findings)
 {
     m_findings = findings;
     m_edited.clear();
+    m_listed.clear();
+    for (const Finding &f : findings)
+        if (f.id != 0)
+            m_listed.insert(f.id);
     QStringList text;
     text.reserve(qsizetype(findings.size()));
     for (const Finding &f : findings)
@@ -61,6 +65,7 @@ void TFormErrors::clear()
 {
     m_findings.clear();
     m_edited.clear();
+    m_listed.clear();
     Memo->clear();
     showMarks();
 }
@@ -122,7 +127,7 @@ void TFormErrors::certificateEdited()
     if (m_findings.empty() || !base.isOpen() || !base.currentRecord())
         return;
     const long long id = std::llround(base.fieldByName("ID").asFloat());
-    if (m_edited.insert(id).second)
+    if (m_listed.count(id) && m_edited.insert(id).second)
         showMarks();
 }
 

@@ -59,7 +59,8 @@ protected:
 private:
     bool m_placed = false;
     std::vector<Finding> m_findings;
-    std::set<long long> m_edited;       ///< certificates edited since the check
+    std::set<long long> m_listed;       ///< certificates the list has lines of
+    std::set<long long> m_edited;       ///< of those, the ones edited since the check
     Database *m_db = nullptr;
     int m_subscriptions[3] = {0, 0, 0};
 

@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "Date.h"
 #include "DbError.h"
+#include "DbfLayout.h"
 #include "FieldCodec.h"
 #include "SystemError.h"
 #include "TempFiles.h"
@@ -51,41 +52,8 @@ void convert(char *p, int len, const unsigned char *table)
         p[i] = char(table[static_cast<unsigned char>(p[i])]);
 }
 
-/// Moves all size bytes at offset through io (pread or pwrite), again after a signal and on from
-/// where a short transfer stopped; false with errno set when the system refuses, EIO where the
-/// transfer ends early (a read past the end of the file).
-template <typename Byte, typename Io>
-bool transferAll(Io io, int fd, uint64_t offset, Byte *p, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = io(fd, p, size, off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        size -= size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
-}
-
-/// Writes all of data at offset; false with errno set when the system refuses.
-bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
-{
-    return transferAll(::pwrite, fd, offset, static_cast<const char *>(data), size);
-}
-
-/// Reads exactly size bytes at offset; false with errno set otherwise.
-bool readAll(int fd, uint64_t offset, void *data, size_t size)
-{
-    return transferAll(::pread, fd, offset, static_cast<char *>(data), size);
-}
+using dbf::readAll;
+using dbf::writeAll;
 
 std::string dirOf(const std::string &path)
 {
@@ -111,15 +79,10 @@ bool supportedVersion(uint8_t v)
     return v == 0x03 || v == 0x83 || v == 0x8B || v == 0x7B;
 }
 
-const char *typeName(char t)
+/// Versions of other programs' formats, refused by name.
+bool otherFormat(uint8_t v)
 {
-    switch (t) {
-    case 'C': return "символьный (C)";
-    case 'N': return "числовой (N)";
-    case 'D': return "дата (D)";
-    case 'L': return "логический (L)";
-    default: return nullptr;
-    }
+    return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x04 || v == 0x05 || v == 0x02;
 }
 
 /// Whether the bytes are a number that an earlier build wrote with a decimal comma, which a
@@ -245,8 +208,25 @@ void DbfFile::reload(bool repair)
     flushBatch();
     if (repair && m_readOnly)
         fail("Таблица " + m_path + " открыта только для чтения: перестроить её нельзя");
+    m_repairLoss.clear();
     try {
-        load(repair);
+        if (repair)
+            this->repair(true);
+        load();
+    } catch (const DbError &e) {
+        // A header that contradicts what can be checked is put right by a rebuild: say so.
+        const std::string what = e.what();
+        bool advise = false;
+        if (!repair && what.find("Перестройте индексы") == std::string::npos) {
+            try {
+                advise = this->repair(false);
+            } catch (const DbError &) {
+            }
+        }
+        close();
+        if (advise)
+            throw DbError(what + ". Перестройте индексы");
+        throw;
     } catch (...) {
         close();
         throw;
@@ -280,66 +260,21 @@ void DbfFile::close()
 void DbfFile::parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize)
 {
     const std::string bad = "Таблица " + m_path + " повреждена: ";
-    m_columns.clear();
-    int offset = 1;
-    size_t pos = 32;
-    while (pos + 32 <= head.size() && head[pos] != kHeaderEnd) {
-        const unsigned char *d = head.data() + pos;
-        Column c;
-        for (int k = 0; k < 11 && d[k] != 0; ++k)
-            c.name += char(std::toupper(d[k]));
-        c.type = char(d[11]);
-        c.length = d[16];
-        c.decimals = d[17];
-        c.offset = offset;
-        if (c.name.empty() || c.length == 0)
-            fail(bad + "неверное описание поля " + std::to_string(m_columns.size() + 1));
-        offset += c.length;
-        m_columns.push_back(c);
-        pos += 32;
-    }
+    std::string why;
+    size_t descriptorsEnd = 0;
+    m_columns = dbf::readColumns(head.data(), head.size(), descriptorsEnd, why);
     if (m_columns.empty())
-        fail(bad + "в заголовке нет описаний полей");
-    if (offset > m_recLen)
+        fail(bad + why);
+    const Column &last = m_columns.back();
+    if (last.offset + last.length > m_recLen)
         fail(bad + "длина записи в заголовке меньше суммы длин полей");
     (void)fileSize;
-
-    // Every field of the schema must be there with its type; widths are the file's own.
-    m_fieldColumns.assign(m_schema->fields.size(), -1);
-    m_textColumns.clear();
-    for (size_t i = 0; i < m_schema->fields.size(); ++i) {
-        const FieldDef &f = m_schema->fields[i];
-        int found = -1;
-        for (size_t k = 0; k < m_columns.size() && found < 0; ++k)
-            if (::strcasecmp(m_columns[k].name.c_str(), f.name.c_str()) == 0)
-                found = int(k);
-        if (found < 0)
-            fail("В таблице " + m_path + " нет поля " + f.name);
-        const Column &c = m_columns[size_t(found)];
-        if (c.type != char(f.type)) {
-            const char *t = typeName(c.type);
-            fail("Поле " + f.name + " таблицы " + m_path + " имеет тип "
-                 + (t ? std::string(t) : std::string("'") + c.type + "'") + ", а должно быть "
-                 + typeName(char(f.type)));
-        }
-        bool sane = true;
-        switch (f.type) {
-        case FieldType::Date: sane = c.length == 8; break;
-        case FieldType::Logical: sane = c.length == 1; break;
-        case FieldType::Numeric:
-            sane = c.length <= 32 && (c.decimals == 0 || c.decimals <= c.length - 2);
-            break;
-        case FieldType::Character: break;
-        }
-        if (!sane)
-            fail(bad + "недопустимая длина поля " + f.name);
-        m_fieldColumns[i] = found;
-        if (f.type == FieldType::Character)
-            m_textColumns.push_back(found);
-    }
+    const std::string mismatch = dbf::matchSchema(m_columns, *m_schema, m_path, m_fieldColumns, m_textColumns);
+    if (!mismatch.empty())
+        fail(mismatch);
 }
 
-void DbfFile::load(bool repair)
+void DbfFile::load()
 {
     m_blocks.clear();
     m_count = 0;
@@ -359,8 +294,7 @@ void DbfFile::load(bool repair)
     if (!supportedVersion(version)) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", version);
-        if (version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5 || version == 0x04
-            || version == 0x05 || version == 0x02)
+        if (otherFormat(version))
             fail("Таблица " + m_path + " записана в неподдерживаемом формате (версия " + hex
                  + "); нужна таблица dBASE III/IV");
         fail(notDbf);
@@ -387,106 +321,40 @@ void DbfFile::load(bool repair)
         ++m_blockShift;
     m_blockMask = (1u << m_blockShift) - 1;
 
+    // The header is checked against the file's size before a record is read.
     const uint64_t physical = (size - uint64_t(m_headerLen)) / uint64_t(m_recLen);
-    if (!repair && physical < headerCount)
+    if (physical < headerCount)
         fail(bad + "в файле " + std::to_string(physical) + " записей вместо " + std::to_string(headerCount)
              + ", указанных в заголовке. Перестройте индексы");
-    uint64_t n = repair ? physical : headerCount;
+    const uint64_t n = headerCount;
     if (n > 0xFFFFFFF0u)
         fail(bad + "слишком много записей");
 
-    // Read the records block by block.
-    ensureCapacity(uint32_t(n));
+    // Read block by block, each record checked as it comes (its flag and the values of the
+    // schema's non-text fields): a file that is no table stops at its first block, however big.
+    const std::vector<dbf::ValueCheck> checks = dbf::valueChecks(m_columns, m_fieldColumns, *m_schema);
     for (uint64_t first = 0; first < n; first += m_blockMask + 1) {
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
+        ensureCapacity(uint32_t(first + count));
         if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
                      m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
             fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
-    }
-
-    // Check every record: its flag and the values of the schema's non-text fields.
-    struct Check { int offset; int length; int decimals; FieldType type; const std::string *name; };
-    std::vector<Check> checks;
-    for (size_t i = 0; i < m_fieldColumns.size(); ++i) {
-        const Column &c = m_columns[size_t(m_fieldColumns[i])];
-        const FieldType t = m_schema->fields[i].type;
-        if (t != FieldType::Character)
-            checks.push_back({c.offset, c.length, c.decimals, t, &m_schema->fields[i].name});
-    }
-    std::vector<uint32_t> mended; // records whose numbers a repair rewrote with the point
-    for (uint64_t i = 0; i < n; ++i) {
-        const char *r = record(uint32_t(i));
-        const bool confirmed = i < headerCount;
-        if (r[0] != ' ' && r[0] != '*') {
-            if (repair && (r[0] == char(kEof) || !confirmed)) {
-                n = i;
-                break;
-            }
-            fail(bad + "запись " + std::to_string(i + 1) + " имеет недопустимый признак удаления");
-        }
-        bool valid = true;
-        for (const Check &c : checks) {
-            if (!codec::validStored(c.type, r + c.offset, c.length)) {
-                const bool comma = c.type == FieldType::Numeric && commaNumber(r + c.offset, c.length, c.decimals);
-                if (repair && comma) {
-                    codec::mendCommaNumber(recordPtr(uint32_t(i)) + c.offset, c.length, c.decimals);
-                    if (mended.empty() || mended.back() != uint32_t(i))
-                        mended.push_back(uint32_t(i));
+        for (uint64_t i = first; i < first + count; ++i) {
+            const char *r = record(uint32_t(i));
+            const dbf::ValueCheck *failed = nullptr;
+            if (dbf::recordState(r, checks, &failed) == dbf::RecordState::Valid)
+                continue;
+            if (r[0] != ' ' && r[0] != '*')
+                fail(bad + "запись " + std::to_string(i + 1) + " имеет недопустимый признак удаления");
+            // The first value that is not as stored numbers are: a comma number is mended by a rebuild.
+            for (const dbf::ValueCheck &c : checks) {
+                if (codec::validStored(c.type, r + c.offset, c.length))
                     continue;
-                }
-                if (repair && !confirmed) {
-                    valid = false;
-                    break;
-                }
+                const bool comma = c.type == FieldType::Numeric && commaNumber(r + c.offset, c.length, c.decimals);
                 const std::string v = printable(r + c.offset, c.length);
                 fail(bad + "в записи " + std::to_string(i + 1) + " поле " + *c.name + " содержит недопустимое значение"
-                     + (v.empty() ? std::string() : " \"" + v + "\"")
-                     + (comma ? ". Перестройте индексы" : ""));
+                     + (v.empty() ? std::string() : " \"" + v + "\"") + (comma ? ". Перестройте индексы" : ""));
             }
-        }
-        if (!valid) {
-            n = i;
-            break;
-        }
-    }
-
-    m_repairLoss.clear();
-    if (repair) {
-        const uint64_t end = uint64_t(m_headerLen) + n * uint64_t(m_recLen);
-        unsigned char mark = 0;
-        const bool markOk = size > end && readAll(m_fd, end, &mark, 1) && mark == kEof;
-        if (n < headerCount)
-            m_repairLoss = "в заголовке таблицы " + m_path + " указано записей: " + std::to_string(headerCount)
-                + ", в файле целых записей: " + std::to_string(n) + "; остальные утеряны";
-        else if (size > end + 1 || (size == end + 1 && !markOk))
-            m_repairLoss = "в конце таблицы " + m_path + " удалена неполная или испорченная запись";
-        // Records past the last whole one were given up: their numbers are not reported.
-        mended.erase(std::remove_if(mended.begin(), mended.end(), [n](uint32_t rec) { return rec >= n; }),
-                     mended.end());
-        if (!mended.empty()) {
-            // The mended records go back to the file before anything else is put right.
-            for (uint32_t rec : mended)
-                if (!writeAll(m_fd, uint64_t(m_headerLen) + uint64_t(rec) * uint64_t(m_recLen),
-                                         reinterpret_cast<const unsigned char *>(record(rec)), size_t(m_recLen)))
-                    fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
-            if (::fsync(m_fd) != 0)
-                fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
-            std::string records;
-            for (size_t k = 0; k < mended.size() && k < 10; ++k)
-                records += (k ? ", " : "") + std::to_string(mended[k] + 1);
-            if (mended.size() > 10)
-                records += ", …, всего " + std::to_string(mended.size());
-            m_repairLoss += std::string(m_repairLoss.empty() ? "" : "\n") + "в таблице " + m_path
-                + " числа, записанные с запятой вместо точки, переписаны с точкой (" + (mended.size() > 1 ? "записи " : "запись ")
-                + records + ")";
-        }
-        if (n != headerCount || !markOk || size != end + 1) {
-            unsigned char h[7];
-            stampHeader(uint32_t(n), h);
-            if (!writeAll(m_fd, end, &kEof, 1) || !writeAll(m_fd, 1, h, 7) || ::ftruncate(m_fd, off_t(end + 1)) != 0
-                || ::fsync(m_fd) != 0)
-                fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno));
-            std::memcpy(m_header.data() + 1, h, 7);
         }
     }
     m_count = uint32_t(n);
@@ -592,6 +460,41 @@ uint32_t DbfFile::appendRecord(const char *bytes)
     ensureCapacity(m_count + 1);
     std::memcpy(recordPtr(m_count), bytes, size_t(m_recLen));
     return m_count++;
+}
+
+uint32_t DbfFile::appendRecords(const char *bytes, size_t count)
+{
+    checkWritable();
+    if (count == 0)
+        return m_count;
+    if (uint64_t(m_count) + count >= 0xFFFFFFF0u)
+        fail("Таблица " + m_path + " переполнена");
+    // Records go out in chunks of about four megabytes; the end mark follows the last record and
+    // the count is written once all records are in the file, as a single append does.
+    const size_t recLen = size_t(m_recLen);
+    const size_t perChunk = std::max<size_t>(1, (size_t(4) << 20) / recLen);
+    m_scratch.resize(std::min(count, perChunk) * recLen + 1);
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(perChunk, count - done);
+        for (size_t i = 0; i < n; ++i)
+            toDisk(bytes + (done + i) * recLen, m_scratch.data() + i * recLen);
+        size_t size = n * recLen;
+        if (done + n == count)
+            m_scratch[size++] = char(kEof);
+        writeAt(uint64_t(m_headerLen) + (uint64_t(m_count) + done) * recLen, m_scratch.data(), size);
+        done += n;
+    }
+    const uint32_t first = m_count;
+    const uint32_t total = uint32_t(m_count + count);
+    unsigned char h[7];
+    stampHeader(total, h);
+    writeAt(1, h, 7);
+    std::memcpy(m_header.data() + 1, h, 7);
+    ensureCapacity(total);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(recordPtr(uint32_t(first + i)), bytes + i * recLen, recLen);
+    m_count = total;
+    return first;
 }
 
 void DbfFile::markDeleted(uint32_t n)

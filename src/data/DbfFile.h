@@ -83,6 +83,10 @@ public:
     void writeRecord(uint32_t n, const char *bytes);
     /// Writes a new record after the last one, then the end-of-file mark, then the header's count.
     uint32_t appendRecord(const char *bytes);
+    /// Writes count new records (recordLength() bytes each, flag included, one after another)
+    /// after the last one in large writes, then the end-of-file mark, then the header's count
+    /// once. Returns the number of the first. Nothing is appended when count is 0.
+    uint32_t appendRecords(const char *bytes, size_t count);
     void markDeleted(uint32_t n);
     /// fsync; a failure stops all further writing.
     void sync();
@@ -129,7 +133,13 @@ private:
     std::vector<uint32_t> m_pending;       ///< in a batch: records changed or appended in memory only
 
     void openFile(const std::string &path, const TableSchema &schema, bool readOnly);
-    void load(bool repair);
+    void load();
+    /// Checks the open file against what can be verified (the record length from the field
+    /// descriptors, the header length from their count, the record count from the size) and,
+    /// with write, writes a repaired copy beside it and renames it over when anything differs,
+    /// filling m_repairLoss. Without write only answers whether a repair would succeed. DbError
+    /// when the file cannot be repaired (it is then left as it was). See DbfRepair.cpp.
+    bool repair(bool write);
     void parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize);
     void ensureCapacity(uint32_t count);
     char *recordPtr(uint32_t n);

@@ -893,6 +893,43 @@ void Table::postInsert()
     }
 }
 
+int64_t Table::appendRecords(const char *records, size_t count)
+{
+    requireWritable();
+    checkBrowseMode();
+    if (count == 0)
+        return -1;
+    const size_t recLen = size_t(d->file.recordLength());
+    for (size_t i = 0; i < count; ++i) {
+        const char *r = records + i * recLen;
+        for (size_t f = 0; f < d->defs.size(); ++f)
+            if (!codec::validStored(d->defs[f].type, r + d->offsets[f], d->defs[f].length))
+                throw DbError("Значение поля " + d->defs[f].name + " не подходит для таблицы " + tableName());
+    }
+    const int64_t current = recNo();
+    const uint32_t first = d->file.appendRecords(records, count);
+    const uint32_t end = first + uint32_t(count);
+    for (auto &[field, idx] : d->valueIndexes)
+        for (uint32_t rec = first; rec < end; ++rec)
+            idx.add(rec, d->valueOf(rec, field));
+    for (uint32_t rec = first; rec < end; ++rec) {
+        d->trackHighest(nullptr, d->file.record(rec));
+        d->setKeyValues(rec);
+    }
+    // the tags are sorted again on their next use: cheaper than an insertion per row
+    std::fill(d->tagBuilt.begin(), d->tagBuilt.end(), 0);
+    rebuildView();
+    restoreRow(current);
+    notify(DataEvent::DataSetChange);
+    return first;
+}
+
+int Table::recordLength() const
+{
+    requireOpen();
+    return d->file.recordLength();
+}
+
 void Table::cancel()
 {
     if (!isEditing())

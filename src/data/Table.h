@@ -130,6 +130,14 @@ public:
     void edit();            ///< no effect when already editing; DbError on an empty view
     void append();          ///< a new blank row that becomes current, written at post
     void post();            ///< writes the row through to the file; the row stays current
+    /// Appends count whole records at once (recordLength() bytes each, the deletion flag first,
+    /// fields as the open file lays them out, texts in code page 1251): the way to add many rows.
+    /// A pending edit is posted first; the current row stays current; one DataSetChange.
+    /// The caller vouches for the bytes: they are checked as the file loader checks them.
+    /// Returns the record number of the first (records follow it one by one), for a bookmark.
+    int64_t appendRecords(const char *records, size_t count);
+    /// The length of a record of the open file, the deletion flag included.
+    int recordLength() const;
     void cancel();
     /// Marks the current row deleted (in the file at once); the following row becomes current,
     /// the previous one when it was the last.

@@ -80,4 +80,38 @@ bool keyAllowed(KeySet set, char32_t ch)
     return false;
 }
 
+KeySet fieldKeySet(const std::string &field)
+{
+    static const struct { const char *field; KeySet set; } sets[] = {
+        {"INN", KeySet::Digits},     {"LNAME", KeySet::Name},      {"FNAME", KeySet::Name},
+        {"SNAME", KeySet::Name},     {"DOCUM", KeySet::Digits},    {"SERIA", KeySet::Series},
+        {"COUNTRY", KeySet::Digits}, {"INDEX", KeySet::Digits},    {"REGION", KeySet::Digits},
+        {"RAYON", KeySet::Address},  {"GOROD", KeySet::Address},   {"PUNKT", KeySet::Address},
+        {"STREET", KeySet::Address}, {"DOM", KeySet::Address},     {"KORPUS", KeySet::Address},
+        {"KVART", KeySet::Address},  {"KD", KeySet::Digits},       {"KS", KeySet::Digits},
+        {"KOD", KeySet::Digits},
+    };
+    for (const auto &s : sets)
+        if (field == s.field)
+            return s.set;
+    return KeySet::Any;
+}
+
+std::string keySetText(KeySet set)
+{
+    switch (set) {
+    case KeySet::Digits:
+        return "только цифры";
+    case KeySet::Name:
+        return "только русские буквы без Ё, пробел и дефис";
+    case KeySet::Address:
+        return "только русские буквы без Ё, цифры, пробел и знаки - . /";
+    case KeySet::Series:
+        return "любые знаки, кроме №";
+    case KeySet::Any:
+        break;
+    }
+    return "любые знаки";
+}
+
 } // namespace dv

@@ -21,5 +21,10 @@ enum class KeySet { Any, Digits, Name, Address, Series };
 /// Letters are the 1251 codes 192..255 (А..я); Ё, ё and Latin letters pass neither names nor
 /// addresses; the series set refuses only "№".
 bool keyAllowed(KeySet set, char32_t ch);
+/// The key set of the editor's box or grid column for a field of the certificates table or of a
+/// line table (by name, capitals); Any for the fields whose boxes take any character.
+KeySet fieldKeySet(const std::string &field);
+/// What a key set lets through, in words for messages (Russian, UTF-8).
+std::string keySetText(KeySet set);
 
 } // namespace dv

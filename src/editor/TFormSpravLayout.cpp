@@ -47,12 +47,13 @@ ui::KeyFilter::Predicate predicateOf(KeySet set)
     return [set](unsigned char c) { return keyAllowed(set, cp::unicodeOf1251(c)); };
 }
 
+/// A box bound to a field, with the field's key set (fieldKeySet) and capitals as typed.
 template <class Box>
-Box *box(QWidget *parent, DataSource *source, const char *field, KeySet keys, bool upper = true)
+Box *box(QWidget *parent, DataSource *source, const char *field, bool upper = true)
 {
     auto *b = new Box(source, field, parent);
     b->setObjectName(QString::fromLatin1(field));
-    ui::KeyFilter::install(b, predicateOf(keys), upper);
+    ui::KeyFilter::install(b, predicateOf(fieldKeySet(field)), upper);
     return b;
 }
 
@@ -203,25 +204,25 @@ void TFormSprav::buildPageRecipient()
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(1);
 
-    w.inn = box<ui::DbEdit>(page, s, "INN", KeySet::Digits);
-    w.lname = box<ui::DbEdit>(page, s, "LNAME", KeySet::Name);
-    w.fname = box<ui::DbEdit>(page, s, "FNAME", KeySet::Name);
-    w.sname = box<ui::DbEdit>(page, s, "SNAME", KeySet::Name);
-    w.gni = box<ui::DbEdit>(page, s, "GNI", KeySet::Any);
-    w.docum = box<ui::DbComboEdit>(page, s, "DOCUM", KeySet::Digits);
-    w.seria = box<ui::DbEdit>(page, s, "SERIA", KeySet::Series);
+    w.inn = box<ui::DbEdit>(page, s, "INN");
+    w.lname = box<ui::DbEdit>(page, s, "LNAME");
+    w.fname = box<ui::DbEdit>(page, s, "FNAME");
+    w.sname = box<ui::DbEdit>(page, s, "SNAME");
+    w.gni = box<ui::DbEdit>(page, s, "GNI");
+    w.docum = box<ui::DbComboEdit>(page, s, "DOCUM");
+    w.seria = box<ui::DbEdit>(page, s, "SERIA");
     w.dr = new ui::DbDateEdit(s, "DR", page);
     w.dr->setObjectName(QStringLiteral("DR"));
-    w.country = box<ui::DbEdit>(page, s, "COUNTRY", KeySet::Digits);
-    w.index = box<ui::DbEdit>(page, s, "INDEX", KeySet::Digits);
-    w.region = box<ui::DbComboEdit>(page, s, "REGION", KeySet::Digits);
-    w.rayon = box<ui::DbComboEdit>(page, s, "RAYON", KeySet::Address);
-    w.gorod = box<ui::DbComboEdit>(page, s, "GOROD", KeySet::Address);
-    w.punkt = box<ui::DbComboEdit>(page, s, "PUNKT", KeySet::Address);
-    w.street = box<ui::DbComboEdit>(page, s, "STREET", KeySet::Address);
-    w.dom = box<ui::DbEdit>(page, s, "DOM", KeySet::Address);
-    w.korpus = box<ui::DbEdit>(page, s, "KORPUS", KeySet::Address);
-    w.kvart = box<ui::DbEdit>(page, s, "KVART", KeySet::Address);
+    w.country = box<ui::DbEdit>(page, s, "COUNTRY");
+    w.index = box<ui::DbEdit>(page, s, "INDEX");
+    w.region = box<ui::DbComboEdit>(page, s, "REGION");
+    w.rayon = box<ui::DbComboEdit>(page, s, "RAYON");
+    w.gorod = box<ui::DbComboEdit>(page, s, "GOROD");
+    w.punkt = box<ui::DbComboEdit>(page, s, "PUNKT");
+    w.street = box<ui::DbComboEdit>(page, s, "STREET");
+    w.dom = box<ui::DbEdit>(page, s, "DOM");
+    w.korpus = box<ui::DbEdit>(page, s, "KORPUS");
+    w.kvart = box<ui::DbEdit>(page, s, "KVART");
     const QStringList oneTwo{QStringLiteral("1"), QStringLiteral("2")};
     w.status = new ui::DbComboBox(oneTwo, s, "STATUS", page);
     w.status->setObjectName(QStringLiteral("STATUS"));
@@ -292,7 +293,7 @@ void TFormSprav::buildPageIncome()
                                                {"SS", u("Сумма скидки (расхода)"), 150}});
     for (int c : {0, 2}) {
         w.gridDohod->setEllipsisColumn(c);
-        w.gridDohod->setColumnKeyFilter(c, predicateOf(KeySet::Digits));
+        w.gridDohod->setColumnKeyFilter(c, predicateOf(fieldKeySet(c == 0 ? "KD" : "KS")));
     }
     v->addWidget(w.gridDohod, 1);
 
@@ -335,11 +336,11 @@ void TFormSprav::buildPageDeduction()
     w.gridVychet->setEditable(true);
     w.gridVychet->setSource(&m_db.SourceVychet, {{"KOD", u("Код"), 60}, {"SUM", u("Сумма"), 150}});
     w.gridVychet->setEllipsisColumn(0);
-    w.gridVychet->setColumnKeyFilter(0, predicateOf(KeySet::Digits));
+    w.gridVychet->setColumnKeyFilter(0, predicateOf(fieldKeySet("KOD")));
     v->addWidget(w.gridVychet, 1);
     v->addWidget(new QLabel(u("Наименование и адрес объекта, по которому произведен вычет по новому\n"
                               "строительству или приобретению жилья"), page));
-    w.naim = box<ui::DbEdit>(page, &m_db.SourceBase, "NAIM", KeySet::Any);
+    w.naim = box<ui::DbEdit>(page, &m_db.SourceBase, "NAIM");
     v->addWidget(w.naim);
     setTabOrder(w.gridVychet, w.naim);
     m_pages->addTab(page, u("Вычеты"));
@@ -377,14 +378,14 @@ void TFormSprav::buildPageTax()
         g->addWidget(heading(rows[r]), 2 + 2 * r, 0, 1, 4);
         for (int c = 0; c < 4; ++c) {
             const std::string field = std::string(groups[r]) + parts[c];
-            auto *b = box<ui::DbEdit>(page, s, field.c_str(), KeySet::Any);
+            auto *b = box<ui::DbEdit>(page, s, field.c_str());
             b->setAlignment(Qt::AlignRight);
             w.tax[size_t(4 * r + c)] = b;
             g->addWidget(b, 3 + 2 * r, c);
         }
     }
-    w.sn = box<ui::DbEdit>(page, s, "SN", KeySet::Any);
-    w.sv = box<ui::DbEdit>(page, s, "SV", KeySet::Any);
+    w.sn = box<ui::DbEdit>(page, s, "SN");
+    w.sv = box<ui::DbEdit>(page, s, "SV");
     w.ds = new ui::DbDateEdit(s, "DS", page);
     w.ds->setObjectName(QStringLiteral("DS"));
     for (ui::DbEdit *b : {w.sn, w.sv})

@@ -1,5 +1,6 @@
 #include "ReportPainter.h"
 
+#include "NumberText.h"
 #include "PrintText.h"
 
 #include <QFontMetricsF>
@@ -72,7 +73,7 @@ std::string ReportPainter::fontKey(const FontSpec &want)
 {
     std::string key = want.family;
     key += '|';
-    key += std::to_string(want.pointSize);
+    key += numtext::general(want.pointSize, 17);   // std::to_string(double) follows the locale
     key += want.bold ? 'b' : '-';
     key += want.italic ? 'i' : '-';
     key += want.underline ? 'u' : '-';

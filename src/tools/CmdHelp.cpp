@@ -11,8 +11,8 @@ namespace {
 
 int runHelp(const Args &args)
 {
-    if (args.empty()) {
-        std::fputs(generalHelp().c_str(), stdout);
+    if (args.empty() || (args.size() == 1 && args[0] == "--man")) {
+        std::fputs((args.empty() ? generalHelp() : manPage()).c_str(), stdout);
         return outputFlushed("help") ? 0 : 2;
     }
     const ToolCommand *command = args.size() == 1 ? findToolCommand(args[0]) : nullptr;
@@ -30,10 +30,11 @@ int runHelp(const Args &args)
 
 const ToolCommand helpCommand = {
     "help",
-    "[COMMAND]",
+    "[COMMAND | --man]",
     "показать справку об инструменте или об одной команде",
     {
         {"COMMAND", "команда, о которой нужна справка"},
+        {"--man", "вывести руководство dorvesta-tool(1) в формате troff"},
     },
     runHelp,
 };

@@ -12,6 +12,7 @@ const std::vector<const ToolCommand *> &toolCommands()
         &dumpCommand,
         &checkCommand,
         &exportCommand,
+        &importCommand,
         &printCommand,
         &backupCommand,
         &restoreCommand,

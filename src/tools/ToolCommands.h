@@ -42,6 +42,7 @@ extern const ToolCommand initCommand;
 extern const ToolCommand dumpCommand;
 extern const ToolCommand checkCommand;
 extern const ToolCommand exportCommand;
+extern const ToolCommand importCommand;
 extern const ToolCommand printCommand;
 extern const ToolCommand backupCommand;
 extern const ToolCommand restoreCommand;
@@ -52,6 +53,7 @@ int runInit(const Args &args);     ///< init DIR [--demo N] [--ini FILE]
 int runDump(const Args &args);     ///< dump TABLE [--dir DIR]
 int runCheck(const Args &args);    ///< check [--dir DIR] [--ini FILE] [--format text|tsv]
 int runExport(const Args &args);   ///< export --out FOLDER | --stdout [--dir DIR] [--ini FILE]
+int runImport(const Args &args);   ///< import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]
 int runPrint(const Args &args);    ///< print certificates|register --pdf FILE [--copies N] [--dir DIR] [--ini FILE]
 int runBackup(const Args &args);   ///< backup [--dir DIR] [--out FILE.zip]
 int runRestore(const Args &args);  ///< restore FILE.zip [--dir DIR]

@@ -68,6 +68,59 @@ std::string generalHelp()
     return out;
 }
 
+namespace {
+
+/// A text safe in a troff line: backslashes doubled, '-' as a minus, no control at a line start.
+std::string troff(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\''))
+        out.insert(0, "\\&");
+    return out;
+}
+
+} // namespace
+
+std::string manPage()
+{
+    std::string out = ".TH DORVESTA\\-TOOL 1 \"\" \"dorvesta-tool " DORVESTA_VERSION "\" \"Дорвеста 2.0\"\n"
+                      ".SH ИМЯ\n"
+                      "dorvesta\\-tool \\- командная строка программы «Дорвеста 2.0»\n"
+                      ".SH СИНТАКСИС\n";
+    for (const ToolCommand *c : toolCommands())
+        out += ".B dorvesta\\-tool " + troff(c->name) + "\n" + troff(c->synopsis) + "\n.br\n";
+    out += ".B dorvesta\\-tool\n\\-\\-help | \\-\\-version\n"
+           ".SH ОПИСАНИЕ\n"
+           "Работает с теми же таблицами и тем же файлом настроек, что и программа\n"
+           ".BR dorvesta (1):\n"
+           "таблицы берутся из текущей папки, если не указан параметр \\-\\-dir.\n"
+           ".SH КОМАНДЫ\n";
+    for (const ToolCommand *c : toolCommands()) {
+        out += ".TP\n.B " + troff(c->name) + " " + troff(c->synopsis) + "\n" + troff(c->summary) + ".\n";
+        for (const OptionHelp &o : c->options)
+            out += ".RS\n.TP\n.B " + troff(o.name) + "\n" + troff(o.text) + ".\n.RE\n";
+    }
+    out += ".SH ОБЩИЕ ПАРАМЕТРЫ\n"
+           ".TP\n.B \\-\\-help\nпоказать справку.\n"
+           ".TP\n.B \\-\\-version\nпоказать версию программы.\n"
+           ".SH КОДЫ ВЫХОДА\n"
+           "0 \\- выполнено; 1 \\- нечего делать или сведения с ошибками; "
+           "2 \\- ошибка вызова или выполнения.\n"
+           ".SH ФАЙЛЫ\n"
+           "Файл настроек Dorvesta.ini лежит в папке данных, если он там есть; иначе рядом с программой, "
+           "а если эта папка закрыта для записи \\- в ~/.config/Dorvesta/.\n"
+           ".SH СМ. ТАКЖЕ\n.BR dorvesta (1)\n";
+    return out;
+}
+
 std::string commandHelp(const ToolCommand &c)
 {
     std::string out = "Использование: " + usageLine(c) + "\n" + c.summary + "\n";

@@ -16,5 +16,7 @@ std::string generalHelp();
 std::string generalUsage();
 /// The help of one command: its usage, summary and every option with its text.
 std::string commandHelp(const ToolCommand &command);
+/// The manual page dorvesta-tool(1) in troff, built from the same table (UTF-8).
+std::string manPage();
 
 } // namespace dv::tool

@@ -12,7 +12,6 @@
 #include "editor/TFormSprav.h"
 #include "TFormNastr.h"
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,25 +19,6 @@
 namespace dv::test {
 
 namespace {
-
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return pred();
-}
-
-/// The widget that has the focus is the control of that name or inside it.
-bool focusIn(const QString &name)
-{
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (w->objectName() == name)
-            return true;
-    return false;
-}
 
 class AppFollow : public AppTest
 {
@@ -128,7 +108,7 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
         bool checked = false;
         ModalWatcher watcher([&](QWidget *w) {
             ASSERT_EQ(w, static_cast<QWidget *>(&editor()));
-            ASSERT_TRUE(waitUntil([&] { return focusIn(q(step.control)); }))
+            ASSERT_TRUE(waitUntil([&] { return focusWithin(q(step.control)); }))
                 << "focus on " << QApplication::focusWidget()->objectName().toStdString();
             EXPECT_EQ(editor().pages()->currentIndex(), step.page);
             EXPECT_EQ(currentId(), step.id);
@@ -151,11 +131,24 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
     }
     EXPECT_FALSE(errors().isEdited(0));
 
+    // Moving on in the editor from a followed line: the register ends on the certificate the
+    // editor showed last, in its own order (after ЖУКОВ by name comes ПЕТРОВ).
+    ModalWatcher onward([&](QWidget *) {
+        ASSERT_TRUE(waitUntil([&] { return focusWithin(QStringLiteral("SERIA")); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        EXPECT_EQ(currentId(), petrov);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    });
+    errors().followLine(3);
+    EXPECT_TRUE(onward.seen());
+    EXPECT_EQ(currentId(), petrov);
+    EXPECT_EQ(base().indexName(), "NAME");
+
     // The settings line opens the settings window on the key.
     bool settingsShown = false;
     ModalWatcher nastr([&](QWidget *w) {
         ASSERT_EQ(w, static_cast<QWidget *>(&windows->FormNastr()));
-        ASSERT_TRUE(waitUntil([&] { return focusIn(QStringLiteral("EditFIO")); }));
+        ASSERT_TRUE(waitUntil([&] { return focusWithin(QStringLiteral("EditFIO")); }));
         EXPECT_EQ(w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentIndex(), 0);
         typeText(QApplication::focusWidget(), q("ИВАНОВ И.И."));
         settingsShown = true;
@@ -167,7 +160,7 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
     // The next check finds nothing; the register is back on the certificate it stood on.
     main().N6Click();
     EXPECT_TRUE(errors().lines().isEmpty()) << errors().lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(currentId(), sidorov);
+    EXPECT_EQ(currentId(), petrov);
 }
 
 TEST_F(AppFollow, EverySettingsRuleLeadsToItsPageAndBox)
@@ -193,7 +186,7 @@ TEST_F(AppFollow, EverySettingsRuleLeadsToItsPageAndBox)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isVisible());
         if (box->isEnabled())
-            EXPECT_TRUE(focusIn(QString::fromLatin1(c.box)));
+            EXPECT_TRUE(focusWithin(QString::fromLatin1(c.box)));
     }
     nastr.hide();
 }

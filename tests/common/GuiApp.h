@@ -5,6 +5,7 @@
 #include "Beep.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -41,6 +42,26 @@ inline void typeText(QWidget *w, const QString &text)
             key = Qt::Key(Qt::Key_A + (ch.toUpper().unicode() - 'A'));
         QTest::sendKeyEvent(QTest::Click, w, key, QString(ch), Qt::NoModifier);
     }
+}
+
+/// Waits (processing events) until the condition holds or the time is up; the last answer.
+template <class Pred>
+bool waitUntil(Pred pred, int ms = 2000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!pred() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return pred();
+}
+
+/// The widget with the focus is the one of that object name or lies inside it.
+inline bool focusWithin(const QString &objectName)
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w->objectName() == objectName)
+            return true;
+    return false;
 }
 
 /// Shows a top-level window and waits until it is active.

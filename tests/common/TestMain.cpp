@@ -3,14 +3,19 @@
 // it starts: LANG, LC_ALL and LOCPATH (the build tree's generated locales). The C library's locale
 // is then set from them, as QApplication does at the start of the program, so the tests see what
 // users see. A locale that cannot be set ends the run with an error instead of passing under the
-// C locale unnoticed. Every test runs on the offscreen platform.
+// C locale unnoticed. Every test runs on the offscreen platform, with a runtime folder and a
+// configuration folder of its own (XDG_RUNTIME_DIR, XDG_CONFIG_HOME), removed at the end: a test
+// runs under both locales at the same time, and the two copies must not meet in the user's folders
+// (the single-instance lock, the form-placement store).
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 int main(int argc, char **argv)
 {
@@ -21,6 +26,20 @@ int main(int argc, char **argv)
     ::setenv("LC_ALL", locale.c_str(), 1);
     ::setenv("LANGUAGE", locale.substr(0, 2) == "ru" ? "ru" : "", 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static std::string folders;
+    char pattern[] = "/tmp/dorvesta-test-home-XXXXXX";
+    if (const char *made = ::mkdtemp(pattern)) {
+        folders = made;
+        const std::string runtime = folders + "/runtime", config = folders + "/config";
+        ::mkdir(runtime.c_str(), 0700);
+        ::mkdir(config.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folders, ignored);
+        });
+    }
     const char *active = std::setlocale(LC_ALL, "");
     const bool comma = locale.substr(0, 2) == "ru";
     if (active == nullptr || std::strcmp(std::localeconv()->decimal_point, comma ? "," : ".") != 0) {

@@ -28,17 +28,6 @@ inline QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 /// The text of a field of the current row, as UTF-8.
 inline std::string text(Table &t, const char *field) { return utf8(t.fieldByName(field).asString()); }
 
-/// Waits (processing events) until the condition holds or the time is up; the last answer.
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 2000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return pred();
-}
-
 /// Runs what once the next modal dialog is up, with that dialog.
 inline void whenModal(std::function<void(QWidget *)> what)
 {

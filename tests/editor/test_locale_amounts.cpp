@@ -78,6 +78,29 @@ TEST_F(LocaleAmounts, MonthBoxesTakeCommaOrPointAndStoreThePoint)
     EXPECT_EQ(csv.find("4200,5"), std::string::npos) << csv;
 }
 
+TEST_F(LocaleAmounts, KeypadDecimalKeyGivesWhicheverSeparatorTheLayoutSends)
+{
+    open();
+    ed->pages()->setCurrentIndex(1);
+    struct Row { const char *box; Qt::Key key; char sent; };
+    const Row rows[] = {{"SD5", Qt::Key_Comma, ','}, {"SD6", Qt::Key_Period, '.'}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.box);
+        auto *b = child<DbEdit>(r.box);
+        b->setFocus();
+        b->selectAll();
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2})
+            QTest::keyClick(b, k, Qt::KeypadModifier);
+        QTest::keyClick(b, r.key, Qt::KeypadModifier, 0);
+        QTest::keyClick(b, Qt::Key_5, Qt::KeypadModifier);
+        EXPECT_EQ(b->text(), QStringLiteral("12") + QLatin1Char(r.sent) + QStringLiteral("5"));
+        QTest::keyClick(b, Qt::Key_Tab);
+        EXPECT_EQ(base().fieldByName(r.box).asFloat(), 12.5);
+        EXPECT_EQ(b->text(), shownQ("12.5"));
+    }
+    EXPECT_EQ(dialogs.count(DialogKind::Error), 0);
+}
+
 TEST_F(LocaleAmounts, IncomeGridCellsTakeCommaOrPoint)
 {
     open();

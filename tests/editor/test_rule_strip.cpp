@@ -14,7 +14,6 @@
 #include "DbGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -25,16 +24,6 @@ using namespace dv;
 using namespace dv::test;
 
 namespace {
-
-template <class Pred>
-bool waitUntil(Pred pred, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return pred();
-}
 
 std::vector<std::string> described(const std::vector<Finding> &findings)
 {
@@ -103,16 +92,6 @@ protected:
     }
 };
 
-/// The widget that has the focus is the control of that name or inside it.
-bool focusIn(QWidget *window, const QString &name)
-{
-    QWidget *w = QApplication::focusWidget();
-    for (; w && w != window; w = w->parentWidget())
-        if (w->objectName() == name)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TEST_F(RuleStripTest, EveryRuleLeadsToItsPageAndField)
@@ -163,7 +142,7 @@ TEST_F(RuleStripTest, EveryRuleLeadsToItsPageAndField)
         child("BtnClose")->setFocus();
         ASSERT_TRUE(showRuleTarget(*ed, ruleTarget(*rule), c.item));
         EXPECT_EQ(ed->pages()->currentIndex(), c.page < 0 ? 1 : c.page);
-        EXPECT_TRUE(focusIn(ed.get(), QString::fromLatin1(c.focus)))
+        EXPECT_TRUE(focusWithin(QString::fromLatin1(c.focus)))
             << "focus on " << QApplication::focusWidget()->objectName().toStdString();
         if (c.column) {
             auto *grid = child<ui::DbGrid>(c.focus);
@@ -224,7 +203,7 @@ TEST_F(RuleStripTest, FollowsTheFieldsAsTheyAreLeftAndNeverTakesTheFocus)
     auto *lname = child("LNAME");
     lname->setFocus();
     QTest::mouseClick(strip()->viewport(), Qt::LeftButton, {}, strip()->visualItemRect(strip()->item(0)).center());
-    EXPECT_TRUE(focusIn(ed.get(), QStringLiteral("SERIA")));
+    EXPECT_TRUE(focusWithin(QStringLiteral("SERIA")));
     EXPECT_NE(QApplication::focusWidget(), strip());
 
     // Typing changes nothing until the box is left.

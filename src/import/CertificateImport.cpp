@@ -1,0 +1,492 @@
+#include "CertificateImport.h"
+
+#include "CellValue.h"
+#include "CertificateIds.h"
+#include "Codepage.h"
+#include "CsvReader.h"
+#include "DbError.h"
+#include "FieldCodec.h"
+#include "Schema.h"
+#include "SystemError.h"
+#include "Table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+namespace dv::imp {
+
+namespace {
+
+enum Kind { kBase, kDohod, kVychet, kKinds };
+
+constexpr int kBlankLines = 8;           ///< lines of each kind a new certificate is given
+constexpr long long kNoId = std::numeric_limits<long long>::min();
+
+const TableSchema &schemaOf(int kind)
+{
+    return kind == kBase ? baseSchema() : kind == kDohod ? dohodSchema() : vychetSchema();
+}
+
+/// What a file of each kind holds, for messages.
+const char *kindTitle(int kind)
+{
+    return kind == kBase ? "справки" : kind == kDohod ? "строки доходов" : "строки вычетов";
+}
+
+std::string upperAscii(std::string s)
+{
+    for (char &c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trimmedName(const std::string &s)
+{
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+/// The kind whose fields (ID aside) the header names most, or -1 when none or a tie.
+int kindOfHeader(const std::vector<std::string> &header)
+{
+    int best = -1, bestScore = 0;
+    bool tie = false;
+    for (int k = 0; k < kKinds; ++k) {
+        int score = 0;
+        for (const std::string &h : header) {
+            const std::string name = upperAscii(trimmedName(h));
+            if (name != "ID" && schemaOf(k).fieldIndex(name) >= 0)
+                ++score;
+        }
+        if (score > bestScore) {
+            best = k;
+            bestScore = score;
+            tie = false;
+        } else if (score == bestScore && score > 0) {
+            tie = true;
+        }
+    }
+    return tie ? -1 : best;
+}
+
+bool hasHighByte(const std::string &s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+std::optional<std::string> readFile(const std::string &path, std::string &error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "это папка, а не файл";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "не удалось открыть: " + systemErrorText(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(size_t(size));
+        in.read(bytes.data(), size);
+    }
+    if (!in && !in.eof()) {
+        error = "не удалось прочитать: " + systemErrorText(errno);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+/// One CSV file: what it holds, its bytes and, once read, its rows as records of its table.
+struct Source
+{
+    bool given = false;
+    std::string name;                 ///< file name without its folder, for messages
+    std::string bytes;
+    std::string records;              ///< count records of the table, one after another
+    size_t count = 0;
+    std::vector<long long> keys;      ///< certificates: the CSV's ID (kNoId blank); lines: the owner's row
+};
+
+} // namespace
+
+struct CertificateImport::Impl
+{
+    Table *tables[kKinds];
+    Source sources[kKinds];
+    ImportReport report;
+    bool checked = false;
+    int64_t firstRecord = -1;
+    struct Certificate
+    {
+        uint32_t row;   ///< among the rows read
+        int line;       ///< of the CSV
+    };
+    std::unordered_map<long long, Certificate> rowOfId;   ///< by the CSV's certificate ID
+
+    void error(const std::string &file, int line, const std::string &column, const std::string &message)
+    {
+        report.addError({file, line, column, message});
+    }
+    void classify(const std::vector<std::string> &paths);
+    void readRows(int kind);
+    void numberRange();
+};
+
+CertificateImport::CertificateImport(Table &base, Table &dohod, Table &vychet) : d(std::make_unique<Impl>())
+{
+    d->tables[kBase] = &base;
+    d->tables[kDohod] = &dohod;
+    d->tables[kVychet] = &vychet;
+}
+
+CertificateImport::~CertificateImport() = default;
+
+const ImportReport &CertificateImport::report() const { return d->report; }
+
+int64_t CertificateImport::firstAddedRecord() const { return d->firstRecord; }
+
+void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
+{
+    for (const std::string &path : paths) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        std::string why;
+        std::optional<std::string> bytes = readFile(path, why);
+        if (!bytes) {
+            error(name, 0, {}, why);
+            continue;
+        }
+        CsvReader reader(*bytes);
+        if (reader.isUtf16()) {
+            error(name, 0, {}, "файл в кодировке UTF-16: сохраните его в UTF-8 или в кодировке Windows-1251");
+            continue;
+        }
+        std::vector<std::string> header;
+        int line = 0;
+        if (!reader.next(header, line, why)) {
+            error(name, 0, {}, "файл пуст: нет даже строки заголовка с именами полей");
+            continue;
+        }
+        const int kind = kindOfHeader(header);
+        if (kind < 0) {
+            error(name, 1, {}, "по заголовку не понять, что в файле: нет имён полей справок (base.dbf), "
+                               "строк доходов (dohod.DBF) или строк вычетов (vychet.DBF)");
+            continue;
+        }
+        Source &s = sources[kind];
+        if (s.given) {
+            error(name, 0, {}, std::string("в этом файле, как и в ") + s.name + ", " + kindTitle(kind)
+                                   + ": файл каждого вида указывается один раз");
+            continue;
+        }
+        s.given = true;
+        s.name = name;
+        s.bytes = std::move(*bytes);
+    }
+    if (!sources[kBase].given && (sources[kDohod].given || sources[kVychet].given) && report.passed()) {
+        const Source &lines = sources[kDohod].given ? sources[kDohod] : sources[kVychet];
+        error(lines.name, 0, {}, "строки без файла справок (base.csv) добавить некуда: укажите и его");
+    } else if (!sources[kBase].given && report.passed()) {
+        error("base.csv", 0, {}, "не указан файл справок");
+    }
+}
+
+void CertificateImport::Impl::readRows(int kind)
+{
+    Source &s = sources[kind];
+    Table &table = *tables[kind];
+    const TableSchema &schema = table.schema();
+    CsvReader reader(s.bytes);
+    std::vector<std::string> values;
+    int line = 0;
+    std::string why;
+    reader.next(values, line, why);
+    if (!why.empty()) {
+        error(s.name, line, {}, why);
+        return;
+    }
+
+    // the header: every column a field of the table, none twice
+    const std::vector<std::string> header = values;
+    std::vector<int> fieldOf(header.size(), -1);
+    int idColumn = -1;
+    bool headerOk = true;
+    for (size_t c = 0; c < header.size(); ++c) {
+        const std::string name = upperAscii(trimmedName(header[c]));
+        if (name.empty()) {
+            error(s.name, 1, {}, "столбец " + std::to_string(c + 1) + " без имени");
+            headerOk = false;
+            continue;
+        }
+        const int f = schema.fieldIndex(name);
+        if (f < 0 || hasHighByte(name)) {
+            error(s.name, 1, reader.encoding() == CsvEncoding::Utf8 ? header[c] : cp::utf8From1251(header[c]),
+                  "неизвестный столбец: в таблице " + schema.fileName + " нет такого поля");
+            headerOk = false;
+            continue;
+        }
+        if (std::find(fieldOf.begin(), fieldOf.end(), f) != fieldOf.end()) {
+            error(s.name, 1, name, "столбец указан дважды");
+            headerOk = false;
+            continue;
+        }
+        fieldOf[c] = f;
+        if (name == "ID")
+            idColumn = int(c);
+    }
+    if (!headerOk)
+        return;
+
+    const size_t recLen = size_t(table.recordLength());
+    const std::string blank(recLen, ' ');
+    std::vector<const FieldDef *> defs(header.size(), nullptr);
+    std::vector<int> offsets(header.size(), 0);
+    std::vector<KeySet> keys(header.size(), KeySet::Any);
+    for (size_t c = 0; c < header.size(); ++c) {
+        defs[c] = &table.fieldDef(fieldOf[c]);
+        offsets[c] = table.fieldOffset(fieldOf[c]);
+        keys[c] = fieldKeySet(defs[c]->name);
+    }
+    const bool utf8 = reader.encoding() == CsvEncoding::Utf8;
+    const bool lines = kind != kBase;
+    std::string recoded;
+    bool idMissingTold = false;
+
+    while (reader.next(values, line, why)) {
+        if (!why.empty()) {
+            error(s.name, line, {}, why);
+            continue;
+        }
+        if (values.size() != header.size()) {
+            error(s.name, line, {}, "значений " + std::to_string(values.size()) + ", а столбцов в заголовке "
+                                        + std::to_string(header.size()));
+            continue;
+        }
+        const size_t before = report.errorCount;
+        s.records.append(blank);
+        char *record = s.records.data() + s.count * recLen;
+        long long key = kNoId;
+        for (size_t c = 0; c < values.size(); ++c) {
+            const std::string *text = &values[c];
+            if (utf8 && hasHighByte(*text)) {
+                std::optional<std::string> cp1251 = cp::cp1251FromUtf8(*text);
+                if (!cp1251) {
+                    error(s.name, line, header[c],
+                          "«" + *text + "»: знака из этого текста нет в кодовой странице Windows-1251");
+                    continue;
+                }
+                recoded = std::move(*cp1251);
+                text = &recoded;
+            }
+            if (int(c) == idColumn) {
+                long long id = 0;
+                if (text->find_first_not_of(' ') == std::string::npos) {
+                    if (lines)
+                        error(s.name, line, "ID", "ID пуст: строка не относится ни к одной справке");
+                } else if (!wholeNumber(*text, id) || id < 0) {
+                    error(s.name, line, "ID", "«" + cp::utf8From1251(*text) + "» не целое число");
+                } else if (!lines) {
+                    const auto [it, fresh] = rowOfId.emplace(id, Certificate{uint32_t(s.count), line});
+                    if (!fresh)
+                        error(s.name, line, "ID", "ID " + std::to_string(id) + " уже был в строке "
+                                                      + std::to_string(it->second.line));
+                    key = id;
+                } else if (const auto it = rowOfId.find(id); it == rowOfId.end()) {
+                    error(s.name, line, "ID", "справки с ID " + std::to_string(id) + " нет в "
+                                                  + sources[kBase].name + ": строку некуда отнести");
+                } else {
+                    key = it->second.row;
+                }
+                continue;
+            }
+            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c]);
+            if (!reason.empty())
+                error(s.name, line, defs[c]->name, std::move(reason));
+        }
+        if (lines && idColumn < 0 && !idMissingTold) {
+            error(s.name, 1, {}, "нет столбца ID: строки не к чему отнести");
+            idMissingTold = true;
+        }
+        if (report.errorCount != before) {
+            s.records.resize(s.count * recLen);
+            continue;
+        }
+        s.keys.push_back(key);
+        ++s.count;
+    }
+    if (kind == kBase && s.count == 0 && report.passed())
+        error(s.name, 0, {}, "в файле нет ни одной справки");
+}
+
+void CertificateImport::Impl::numberRange()
+{
+    const size_t n = sources[kBase].count;
+    report.certificates = n;
+    report.incomeLines = sources[kDohod].given ? sources[kDohod].count : n * kBlankLines;
+    report.deductionLines = sources[kVychet].given ? sources[kVychet].count : n * kBlankLines;
+    report.firstNumber = highestValue(*tables[kBase], "NSPRAV") + 1;
+    report.lastNumber = report.firstNumber + (n ? (long long)n - 1 : 0);
+}
+
+const ImportReport &CertificateImport::check(const std::vector<std::string> &paths)
+{
+    d->report = ImportReport();
+    d->rowOfId.clear();
+    for (Source &s : d->sources)
+        s = Source();
+    d->checked = false;
+    d->firstRecord = -1;
+    d->classify(paths);
+    if (d->report.passed()) {
+        for (int k = 0; k < kKinds; ++k)
+            if (d->sources[k].given)
+                d->readRows(k);
+    }
+    for (Source &s : d->sources)
+        std::string().swap(s.bytes);
+    if (d->report.passed())
+        d->numberRange();
+    d->checked = d->report.passed();
+    return d->report;
+}
+
+namespace {
+
+/// A whole-number field of a table's records (ID, NSPRAV), to write the numbers given on adding.
+class NumberSlot
+{
+public:
+    NumberSlot(Table &table, const char *field)
+        : m_table(table), m_def(table.fieldDef(table.schema().fieldIndex(field))),
+          m_offset(table.fieldOffset(table.schema().fieldIndex(field)))
+    {
+    }
+    /// Writes value into the field of record; DbError when it does not fit.
+    void put(long long value, char *record) const
+    {
+        char *out = record + m_offset;
+        const size_t len = size_t(m_def.length);
+        if (m_def.decimals == 0) {
+            // the digits right-aligned, as the engine writes a whole number without decimals
+            char digits[24];
+            const size_t n = size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+            if (n <= len) {
+                std::memset(out, ' ', len - n);
+                std::memcpy(out + (len - n), digits, n);
+                return;
+            }
+        } else if (codec::formatNumber(double(value), m_def.length, m_def.decimals, out)) {
+            return;
+        }
+        throw DbError("Число " + std::to_string(value) + " не помещается в поле " + m_def.name + " таблицы "
+                      + m_table.tableName());
+    }
+
+private:
+    Table &m_table;
+    const FieldDef &m_def;
+    int m_offset;
+};
+
+/// Marks the records first .. first + count - 1 deleted, past the table's filter.
+void takeBack(Table &table, int64_t first, size_t count)
+{
+    if (first < 0 || !table.isOpen() || table.isReadOnly())
+        return;
+    table.disableControls();
+    const bool filtered = table.filtered();
+    try {
+        table.setFiltered(false);
+        for (size_t i = 0; i < count; ++i)
+            if (table.gotoBookmark(Bookmark{first + int64_t(i)}))
+                table.deleteRecord();
+    } catch (...) {
+        // the failure being reported comes first
+    }
+    try {
+        table.setFiltered(filtered);
+    } catch (...) {
+    }
+    table.enableControls();
+}
+
+} // namespace
+
+const ImportReport &CertificateImport::add(IniFile &settings)
+{
+    if (!d->checked)
+        throw DbError("Импорт: строки не проверены или проверка не прошла; ничего не добавлено");
+    d->checked = false;
+    for (Table *t : d->tables)
+        t->checkBrowseMode();
+    Table &base = *d->tables[kBase];
+    Source &certs = d->sources[kBase];
+    const size_t n = certs.count;
+    const long long firstNumber = highestValue(base, "NSPRAV") + 1;
+    const long long firstId = reserveCertificateIds(settings, base, *d->tables[kDohod], *d->tables[kVychet],
+                                                    (long long)n);
+
+    const size_t baseLen = size_t(base.recordLength());
+    const NumberSlot idSlot(base, "ID"), numberSlot(base, "NSPRAV");
+    for (size_t i = 0; i < n; ++i) {
+        char *record = certs.records.data() + i * baseLen;
+        idSlot.put(firstId + (long long)i, record);
+        numberSlot.put(firstNumber + (long long)i, record);
+    }
+    for (int k : {kDohod, kVychet}) {
+        Source &s = d->sources[k];
+        Table &t = *d->tables[k];
+        const size_t len = size_t(t.recordLength());
+        if (!s.given) {
+            s.count = n * kBlankLines;
+            s.records.assign(s.count * len, ' ');
+            s.keys.resize(s.count);
+            for (size_t i = 0; i < s.count; ++i)
+                s.keys[i] = (long long)(i / kBlankLines);
+        }
+        const NumberSlot owner(t, "ID");
+        for (size_t i = 0; i < s.count; ++i)
+            owner.put(firstId + s.keys[i], s.records.data() + i * len);
+    }
+
+    int64_t firsts[kKinds] = {-1, -1, -1};
+    try {
+        for (int k = 0; k < kKinds; ++k)
+            firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
+    } catch (...) {
+        for (int k = kKinds - 1; k >= 0; --k)
+            takeBack(*d->tables[k], firsts[k], d->sources[k].count);
+        throw;
+    }
+    d->firstRecord = firsts[kBase];
+    d->report.certificates = n;
+    d->report.incomeLines = d->sources[kDohod].count;
+    d->report.deductionLines = d->sources[kVychet].count;
+    d->report.firstNumber = firstNumber;
+    d->report.lastNumber = firstNumber + (long long)n - 1;
+    d->report.added = true;
+    for (Source &s : d->sources) {
+        std::string().swap(s.records);
+        std::vector<long long>().swap(s.keys);
+    }
+    return d->report;
+}
+
+} // namespace dv::imp

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ImportReport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dv {
+class IniFile;
+class Table;
+}
+
+namespace dv::imp {
+
+/// Certificates and their lines from CSV files in the form "dorvesta-tool dump" writes, added to
+/// a data folder all or nothing.
+///
+/// check() reads the files (the certificates and, at will, the income lines and the deduction
+/// lines; each is known by its header, so their order does not matter), converts every row into
+/// the bytes of its table and checks it as the engine and the editor would; nothing is written.
+/// add() then appends what check() passed: each certificate, in the CSV's order, gets a new ID
+/// (as adding a certificate issues them) and the next number NSPRAV; each line takes the new ID of
+/// the certificate whose CSV ID it carries. A line table no file was given for gets eight blank
+/// lines per certificate, as adding a certificate makes them.
+class CertificateImport
+{
+public:
+    /// The three tables must be open (for writing when add() follows); rows are checked against
+    /// the fields as the open files declare them.
+    CertificateImport(Table &base, Table &dohod, Table &vychet);
+    ~CertificateImport();
+    CertificateImport(const CertificateImport &) = delete;
+    CertificateImport &operator=(const CertificateImport &) = delete;
+
+    /// Reads and checks the files (file-system paths). The report holds the errors, or the counts
+    /// of rows and the certificate numbers they would get now.
+    const ImportReport &check(const std::vector<std::string> &paths);
+    /// Adds the rows of a check() that passed (DbError otherwise). IDs are reserved in the
+    /// settings file first. A failing write of the tables is thrown as DbError once the rows
+    /// already added have been taken back (marked deleted).
+    const ImportReport &add(IniFile &settings);
+    const ImportReport &report() const;
+    /// The record number of the first certificate added, -1 before add().
+    int64_t firstAddedRecord() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace dv::imp

@@ -1,0 +1,43 @@
+#include "ImportReport.h"
+
+namespace dv::imp {
+
+std::string ImportError::text() const
+{
+    std::string s = file;
+    if (line > 0)
+        s += ", строка " + std::to_string(line);
+    if (!column.empty())
+        s += ", столбец " + column;
+    return s + ": " + message;
+}
+
+void ImportReport::addError(ImportError e)
+{
+    if (errors.size() < kMaxListed)
+        errors.push_back(std::move(e));
+    ++errorCount;
+}
+
+std::string ImportReport::text() const
+{
+    std::string s;
+    if (!passed()) {
+        for (const ImportError &e : errors)
+            s += e.text() + "\n";
+        s += "Ошибок: " + std::to_string(errorCount);
+        if (errorCount > errors.size())
+            s += " (показаны первые " + std::to_string(errors.size()) + ")";
+        s += ". Ничего не добавлено.\n";
+        return s;
+    }
+    s += added ? "Добавлено" : "Будет добавлено";
+    s += ": справок " + std::to_string(certificates) + ", строк доходов " + std::to_string(incomeLines)
+         + ", строк вычетов " + std::to_string(deductionLines) + ".\n";
+    if (certificates > 0)
+        s += "Номера справок: " + std::to_string(firstNumber)
+             + (lastNumber != firstNumber ? "–" + std::to_string(lastNumber) : std::string()) + ".\n";
+    return s;
+}
+
+} // namespace dv::imp

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace dv::imp {
+
+/// One refusal of the import: where it is and why (Russian, UTF-8).
+struct ImportError
+{
+    std::string file;     ///< the file's name without its folder
+    int line = 0;         ///< 0: the file as a whole
+    std::string column;   ///< the column's name, empty when the whole line or file is meant
+    std::string message;
+
+    /// "base.csv, строка 5, столбец LNAME: message".
+    std::string text() const;
+};
+
+/// What an import found or did: the errors (the first kMaxListed of them, and how many there
+/// were), or the rows it adds or added with their certificate numbers.
+struct ImportReport
+{
+    static constexpr size_t kMaxListed = 100;
+
+    std::vector<ImportError> errors;   ///< at most kMaxListed
+    size_t errorCount = 0;             ///< all of them
+    size_t certificates = 0;
+    size_t incomeLines = 0;
+    size_t deductionLines = 0;
+    long long firstNumber = 0;         ///< NSPRAV of the first certificate, when known
+    long long lastNumber = 0;
+    bool added = false;                ///< the rows are in the tables
+
+    bool passed() const { return errorCount == 0; }
+    void addError(ImportError e);
+    /// The report as lines of text (UTF-8, each ending in '\n'): the errors and their count, or
+    /// the counts of rows added (or that would be added) with their NSPRAV range.
+    std::string text() const;
+};
+
+} // namespace dv::imp

@@ -1,0 +1,79 @@
+// dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]:
+// certificates and their lines from CSV files in the form dump writes, added all or nothing.
+#include "ToolCommands.h"
+
+#include "CertificateImport.h"
+#include "IniFile.h"
+#include "Schema.h"
+#include "Table.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace dv::tool {
+
+int runImport(const Args &args)
+{
+    std::string dir, ini;
+    bool dryRun = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--dir" || args[i] == "--ini") && i + 1 < args.size()) {
+            (args[i] == "--dir" ? dir : ini) = args[i + 1];
+            ++i;
+        } else if (args[i] == "--dry-run") {
+            dryRun = true;
+        } else if (args[i].rfind("--", 0) == 0) {
+            printUsage(importCommand);
+            return 2;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.empty() || files.size() > 3) {
+        printUsage(importCommand);
+        return 2;
+    }
+    if (!settingsFileFound("import", ini))
+        return 2;
+    Table base(baseSchema()), dohod(dohodSchema()), vychet(vychetSchema());
+    try {
+        for (Table *t : {&base, &dohod, &vychet}) {
+            t->setDirectory(dir);
+            if (dryRun)
+                t->openReadOnly();
+            else
+                t->open();
+        }
+        imp::CertificateImport import(base, dohod, vychet);
+        const imp::ImportReport &checked = import.check(files);
+        if (checked.passed() && !dryRun) {
+            IniFile settings(settingsPath(ini, dir));
+            import.add(settings);
+            for (Table *t : {&base, &dohod, &vychet})
+                t->save();
+        }
+        std::fputs(import.report().text().c_str(), checked.passed() ? stdout : stderr);
+        if (!outputFlushed("import"))
+            return 2;
+        return checked.passed() ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "dorvesta-tool import: %s\n", e.what());
+        return 2;
+    }
+}
+
+const ToolCommand importCommand = {
+    "import",
+    "[--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]",
+    "добавить справки и их строки из файлов CSV в том виде, в каком их выводит dump: все или ничего",
+    {
+        {"--dir DIR", "папка данных (по умолчанию текущая)"},
+        {"--ini FILE", "файл настроек с LastID (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},
+        {"--dry-run", "только проверить файлы, ничего не добавляя"},
+        {"base.csv", "справки; файлы строк доходов и вычетов узнаются по заголовку, порядок файлов не важен"},
+    },
+    runImport,
+};
+
+} // namespace dv::tool

@@ -1,0 +1,196 @@
+// dump → import into an empty folder gives back every certificate and line, values and nulls,
+// with ID and NSPRAV renumbered in the CSV's order; the data check finds the same on both.
+#include "ImportFixture.h"
+
+#include <algorithm>
+#include <sstream>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+/// A folder whose rows hold nulls, Ё, quotes and both separators inside texts, IDs and
+/// numbers out of order and lines of different certificates interleaved.
+void fill(ImportFolder &f)
+{
+    f.add(baseSchema(), {{"ID", "40"}, {"MARK", "Ц"}, {"NSPRAV", "7"}, {"DS", "15.01.2002"},
+                         {"INN", "770123456789"}, {"GNI", "Ё;,\""}, {"LNAME", "РИМСКИЙ-КОРСАКОВ"},
+                         {"FNAME", "НИКОЛАЙ"}, {"SNAME", "АНДРЕЕВИЧ"}, {"DOCUM", "21"},
+                         {"SERIA", "ЁЖ \"45 01\", ; 123456"}, {"DR", "18.03.1944"}, {"COUNTRY", "643"},
+                         {"INDEX", "191186"}, {"REGION", "78"}, {"RAYON", "ЦЕНТРАЛЬНЫЙ Р-Н"},
+                         {"GOROD", "САНКТ-ПЕТЕРБУРГ Г"}, {"STREET", "НАБ. КАНАЛА ГРИБОЕДОВА УЛ"},
+                         {"DOM", "5/7"}, {"KORPUS", "2А"}, {"KVART", "12"}, {"STATUS", "2"}, {"MESTO", "1"},
+                         {"P1", "T"}, {"P2", "F"}, {"P12", "T"}, {"SD1", "1234.56"}, {"SD2", "0"},
+                         {"SD3", "-15.5"}, {"SD12", "999999999999.99"},
+                         {"NAIM", "КВАРТИРА \"НА НАБЕРЕЖНОЙ\", Д. 5; КВ. 7 — ЁЛКИ, «ЕЛИ»"},
+                         {"SOBCH", "1219.06"}, {"SUD", "158.48"}, {"SV", "0.01"}});
+    f.add(baseSchema(), {{"ID", "12"}, {"NSPRAV", "3"}});
+    f.add(baseSchema(), {{"ID", "25"}, {"MARK", "Ц"}, {"NSPRAV", "11"}, {"DS", "01.02.2002"},
+                         {"LNAME", "ЩЕРБАКОВА"}, {"FNAME", "ЕВГЕНИЯ"}, {"DOCUM", "01"}, {"STATUS", "1"},
+                         {"MESTO", "2"}, {"P5", "T"}, {"SD5", "4200"}});
+    f.add(dohodSchema(), {{"ID", "25"}, {"KD", "2000"}, {"SD", "4200"}});
+    f.add(dohodSchema(), {{"ID", "40"}, {"KD", "2000"}, {"SD", "1234.56"}, {"KS", "01"}, {"SS", "15.5"}});
+    f.add(dohodSchema(), {{"ID", "25"}});
+    f.add(dohodSchema(), {{"ID", "40"}, {"KD", "2010"}, {"SD", "-0.01"}});
+    f.add(vychetSchema(), {{"ID", "12"}, {"KOD", "01"}, {"SUM", "400"}});
+    f.add(vychetSchema(), {{"ID", "40"}});
+    f.add(vychetSchema(), {{"ID", "40"}, {"KOD", "03"}, {"SUM", "3000.10"}});
+}
+
+/// The dumps of a folder with IDs and certificate numbers put as the import gives them: IDs
+/// 2, 3, 4, … and numbers 1, 2, 3, … in the order of the certificates' CSV.
+std::map<std::string, std::string> renumbered(const ImportFolder &f)
+{
+    std::map<std::string, std::string> newId;
+    auto base = parseCsv(f.dump("base"));
+    for (size_t i = 1; i < base.size(); ++i) {
+        newId[base[i][0]] = std::to_string(i + 1);
+        base[i][0] = std::to_string(i + 1);
+        base[i][2] = std::to_string(i);
+    }
+    std::map<std::string, std::string> out = {{"base", writeCsv(base, ',', "\n")}};
+    for (const char *t : {"dohod", "vychet"}) {
+        auto rows = parseCsv(f.dump(t));
+        for (size_t i = 1; i < rows.size(); ++i)
+            rows[i][0] = newId.at(rows[i][0]);
+        out[t] = writeCsv(rows, ',', "\n");
+    }
+    return out;
+}
+
+std::vector<std::string> sortedCheck(const ImportFolder &f)
+{
+    const ToolRun r = runTool({"check", "--dir", f.dir(), "--ini", f.ini()});
+    EXPECT_NE(r.code, 2) << r.err;
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+/// The dumped CSV in another of the forms the import reads: code page 1251, ';' between values,
+/// CR LF, field names in small letters and in reverse order, dates DD.MM.YYYY, logicals 1/0,
+/// decimal commas.
+std::string otherForm(const std::string &dumped)
+{
+    auto rows = parseCsv(dumped);
+    const std::vector<std::string> header = rows[0];
+    for (auto &row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            std::string &v = row[c];
+            const std::string &name = header[c];
+            if (&row == &rows[0]) {
+                std::transform(v.begin(), v.end(), v.begin(), [](char ch) { return char(std::tolower(ch)); });
+                continue;
+            }
+            if ((name == "DS" || name == "DR") && v.size() == 10)
+                v = v.substr(8, 2) + "." + v.substr(5, 2) + "." + v.substr(0, 4);
+            else if (name.size() >= 2 && name[0] == 'P' && std::isdigit(static_cast<unsigned char>(name[1])) && !v.empty())
+                v = v == "T" ? "1" : "0";
+            else if (v.find('.') != std::string::npos && v.find_first_not_of("-0123456789.") == std::string::npos)
+                std::replace(v.begin(), v.end(), '.', ',');
+            else
+                v = dv::test::cp(v);
+        }
+        std::reverse(row.begin(), row.end());
+    }
+    return writeCsv(rows, ';', "\r\n");
+}
+
+} // namespace
+
+TEST(ImportRoundTrip, DumpThenImportGivesEveryRowBackRenumbered)
+{
+    ImportFolder source("source");
+    fill(source);
+    const std::vector<std::string> files = source.dumpFiles();
+    const auto expected = renumbered(source);
+
+    ImportFolder target("target");
+    const ToolRun r = target.import(files);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Добавлено: справок 3, строк доходов 4, строк вычетов 3.\nНомера справок: 1–3.\n");
+    for (const char *t : {"base", "dohod", "vychet"})
+        EXPECT_EQ(target.dump(t), expected.at(t)) << t;
+    EXPECT_NE(readBytes(target.ini()).find("LastID=4"), std::string::npos) << readBytes(target.ini());
+
+    // the check finds the same on both folders (no finding there depends on NSPRAV)
+    const auto findings = sortedCheck(source);
+    EXPECT_FALSE(findings.empty());
+    EXPECT_EQ(sortedCheck(target), findings);
+}
+
+TEST(ImportRoundTrip, OtherCsvFormsReadAsTheSame)
+{
+    ImportFolder source("source");
+    fill(source);
+    const std::vector<std::string> files = source.dumpFiles();
+    const auto expected = renumbered(source);
+
+    // code page 1251, ';', CR LF, small letters, reversed columns; files in another order
+    std::vector<std::string> other;
+    for (const std::string &path : files) {
+        other.push_back(path + ".alt");
+        writeBytes(other.back(), otherForm(readBytes(path)));
+    }
+    ASSERT_EQ(readBytes(other[0]).find("\xEF\xBB\xBF"), std::string::npos);
+    ImportFolder target("target");
+    ToolRun r = target.import({other[2], other[0], other[1]});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char *t : {"base", "dohod", "vychet"})
+        EXPECT_EQ(target.dump(t), expected.at(t)) << t;
+
+    // UTF-8 with a byte-order mark, CR LF line ends
+    ImportFolder bom("bom");
+    std::vector<std::string> marked;
+    for (const std::string &path : files) {
+        marked.push_back(path + ".bom");
+        std::string text = readBytes(path), crlf;
+        for (char c : text)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        writeBytes(marked.back(), "\xEF\xBB\xBF" + crlf);
+    }
+    r = bom.import(marked);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char *t : {"base", "dohod", "vychet"})
+        EXPECT_EQ(bom.dump(t), expected.at(t)) << t;
+}
+
+TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
+{
+    ImportFolder f;
+    f.add(baseSchema(), {{"ID", "30"}, {"NSPRAV", "9"}, {"LNAME", "ИВАНОВ"}});
+    f.add(dohodSchema(), {{"ID", "31"}});   // a line left by a lost certificate: its ID is taken
+    writeBytes(f.ini(), "[System]\r\nLastID=5\r\n");
+    writeBytes(f.file("in.csv"), "lname,Fname\nПЕТРОВ,ИВАН\nСИДОРОВ,\n");
+
+    // a dry run reports what it would add and writes nothing
+    const std::string before = f.state();
+    ToolRun r = f.import({f.file("in.csv")}, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Будет добавлено: справок 2, строк доходов 16, строк вычетов 16.\nНомера справок: 10–11.\n");
+    EXPECT_EQ(f.state(), before);
+
+    // no line files: eight blank lines of each kind per certificate, as adding makes them
+    r = f.import({f.file("in.csv")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Добавлено: справок 2, строк доходов 16, строк вычетов 16.\nНомера справок: 10–11.\n");
+    const auto base = parseCsv(f.dump("base"));
+    ASSERT_EQ(base.size(), 4u);
+    EXPECT_EQ(base[2][0], "32");
+    EXPECT_EQ(base[2][2], "10");
+    EXPECT_EQ(base[2][8], "ПЕТРОВ");
+    EXPECT_EQ(base[3][0], "33");
+    EXPECT_EQ(base[3][2], "11");
+    EXPECT_EQ(base[3][6], "");   // a missing column stays blank, no defaults
+    EXPECT_EQ(base[3][3], "");   // DS too
+    const auto dohod = parseCsv(f.dump("dohod"));
+    ASSERT_EQ(dohod.size(), 18u);
+    EXPECT_EQ(dohod[2], (std::vector<std::string>{"32", "", "", "", ""}));
+    EXPECT_EQ(dohod[17][0], "33");
+    EXPECT_EQ(parseCsv(f.dump("vychet")).size(), 17u);
+    EXPECT_NE(readBytes(f.ini()).find("LastID=33"), std::string::npos);
+}

@@ -1,0 +1,149 @@
+// The Debian package as scripts/package.sh builds it from this build tree: its name, its
+// dependencies, the files it installs, the desktop entry and the AppStream file as the
+// validators see them, and the programs it holds running from where the package unpacks.
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shell
+{
+    int code = -1;
+    std::string out;   ///< stdout and stderr together
+};
+
+/// Runs a command line through bash and waits for it.
+Shell sh(const std::string &command)
+{
+    Shell r;
+    FILE *p = ::popen(("exec 2>&1; " + command).c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        r.out.append(buf, n);
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool have(const char *tool)
+{
+    return sh(std::string("command -v ") + tool + " >/dev/null").code == 0;
+}
+
+std::string shellArg(const std::string &s)
+{
+    return "'" + s + "'";
+}
+
+class Package : public ::testing::Test
+{
+protected:
+    dv::test::TempDir tmp;
+    std::string deb;
+    std::string root;   ///< the package unpacked
+
+    void SetUp() override
+    {
+        for (const char *tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps"})
+            if (!have(tool))
+                GTEST_SKIP() << tool << " is missing";
+        const std::string build = fs::canonical(std::string(DORVESTA_BIN_DIR) + "/..").string();
+        const Shell made = sh("bash " + shellArg(std::string(DORVESTA_SOURCE_DIR) + "/scripts/package.sh") + " "
+                              + shellArg(tmp.file("out")) + " " + shellArg(build));
+        ASSERT_EQ(made.code, 0) << made.out;
+        const std::string arch = sh("dpkg --print-architecture").out;
+        deb = tmp.file("out/dorvesta_2.0-1_" + arch.substr(0, arch.find('\n')) + ".deb");
+        ASSERT_TRUE(fs::is_regular_file(deb)) << made.out;
+        root = tmp.file("root");
+        const Shell unpacked = sh("dpkg -x " + shellArg(deb) + " " + shellArg(root));
+        ASSERT_EQ(unpacked.code, 0) << unpacked.out;
+    }
+};
+
+// One test, since each one builds the package anew: first what it holds, then its programs run.
+TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
+{
+    std::vector<std::string> bin;
+    for (const auto &e : fs::directory_iterator(root + "/usr/bin"))
+        bin.push_back(e.path().filename().string());
+    std::sort(bin.begin(), bin.end());
+    EXPECT_EQ(bin, (std::vector<std::string>{"dorvesta", "dorvesta-tool"}));
+    std::vector<std::string> expected = {
+        "usr/share/applications/dorvesta.desktop",
+        "usr/share/metainfo/ru.dorvesta.Dorvesta.metainfo.xml",
+        "usr/share/icons/hicolor/scalable/apps/dorvesta.svg",
+        "usr/share/man/man1/dorvesta.1.gz",
+        "usr/share/man/man1/dorvesta-tool.1.gz",
+        "usr/share/dorvesta/help/contents.html",
+        "usr/share/dorvesta/reference/sdoc.csv",
+        "usr/share/dorvesta/splash.jpg",
+    };
+    for (const char *size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
+        expected.push_back(std::string("usr/share/icons/hicolor/") + size + "/apps/dorvesta.png");
+    for (const std::string &f : expected)
+        EXPECT_TRUE(fs::is_regular_file(root + "/" + f)) << f;
+    for (const auto &e : fs::directory_iterator(root))
+        EXPECT_EQ(e.path().filename(), "usr") << "only /usr is installed into";
+
+    const Shell depends = sh("dpkg-deb -f " + shellArg(deb) + " Depends");
+    for (const char *p : {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo", "fonts-liberation2",
+                          "qt6-translations-l10n", "qt6-qpa-plugins"})
+        EXPECT_NE(depends.out.find(p), std::string::npos) << p << " in " << depends.out;
+
+    const Shell desktop = sh("desktop-file-validate " + shellArg(root + "/usr/share/applications/dorvesta.desktop"));
+    EXPECT_EQ(desktop.code, 0) << desktop.out;
+    EXPECT_EQ(desktop.out, "");
+    const Shell metainfo =
+        sh("appstreamcli validate --no-net " + shellArg(root + "/usr/share/metainfo/ru.dorvesta.Dorvesta.metainfo.xml"));
+    EXPECT_EQ(metainfo.code, 0) << metainfo.out;
+
+    const Shell manual = sh("zcat " + shellArg(root + "/usr/share/man/man1/dorvesta-tool.1.gz"));
+    for (const char *command : {"init", "check", "export", "print", "help"})
+        EXPECT_NE(manual.out.find(std::string(".B ") + command + " "), std::string::npos) << command;
+
+    const Shell version = sh(shellArg(root + "/usr/bin/dorvesta-tool") + " --version");
+    EXPECT_EQ(version.code, 0) << version.out;
+    EXPECT_EQ(version.out, "dorvesta-tool 2.0\n");
+    const Shell program = sh("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + shellArg(root + "/usr/bin/dorvesta")
+                             + " --version");
+    EXPECT_EQ(program.code, 0) << program.out;
+    EXPECT_EQ(program.out, "dorvesta 2.0\n");
+
+    // A user who may not write to the program's folder: the reference books come from
+    // share/dorvesta/, the settings file goes to the user's configuration folder.
+    std::string asUser;
+    if (::geteuid() == 0) {
+        if (!have("setpriv"))
+            GTEST_SKIP() << "setpriv is missing";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    } else {
+        ::chmod((root + "/usr/bin").c_str(), 0555);
+    }
+    ::chmod(tmp.path().c_str(), 0755);
+    const std::string home = tmp.file("home");
+    fs::create_directory(home);
+    ::chmod(home.c_str(), 0777);
+    const Shell init = sh("cd " + shellArg(home) + " && " + asUser + "env HOME=" + shellArg(home) + " XDG_CONFIG_HOME="
+                          + shellArg(home + "/.config") + " " + shellArg(root + "/usr/bin/dorvesta-tool")
+                          + " init data --demo 3");
+    EXPECT_EQ(init.code, 0) << init.out;
+    EXPECT_TRUE(fs::is_regular_file(home + "/data/sdoc.dbf"));
+    EXPECT_TRUE(fs::is_regular_file(home + "/.config/Dorvesta/Dorvesta.ini")) << init.out;
+    EXPECT_FALSE(fs::exists(root + "/usr/bin/Dorvesta.ini"));
+    ::chmod((root + "/usr/bin").c_str(), 0755);
+}
+
+} // namespace
