@@ -35,7 +35,7 @@ struct TFormMain::Ui
             *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N14 = nullptr, *N15 = nullptr,
             *N16 = nullptr, *N17 = nullptr, *N21 = nullptr, *N22 = nullptr, *N23 = nullptr,
             *N24 = nullptr, *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N29 = nullptr,
-            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr;
+            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr, *NImport = nullptr;
     QToolButton *BtnEdit = nullptr, *BtnIns = nullptr, *BtnDel = nullptr, *BtnFind = nullptr,
                 *BtnNastr = nullptr, *BtnCheck = nullptr, *BtnPrintSpr = nullptr,
                 *BtnPrint = nullptr, *BtnToFile = nullptr;
@@ -168,6 +168,9 @@ void TFormMain::buildMenu()
     u.N17->setShortcut(QKeySequence(Qt::Key_F5));
     service->addSeparator();
     u.N10 = item(service, "N10", "Упорядочить по ФИО");
+    service->addSeparator();
+    u.NImport = item(service, "NImport", "Импорт…");
+    connect(u.NImport, &QAction::triggered, this, &TFormMain::NImportClick);
     connect(u.N17, &QAction::triggered, this, &TFormMain::N17Click);
     connect(u.N10, &QAction::triggered, this, &TFormMain::N10Click);
     service->addSeparator();

@@ -41,7 +41,7 @@ struct Finding;
 /// the run. Handlers carry the names of the menu items and buttons they serve.
 ///
 /// Widgets carry object names for tests: "RxDBGrid1", "EditFind", "StatusBar1", the tool buttons
-/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30", "N8P", "N7P".
+/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30", "N8P", "N7P", "NImport".
 class TFormMain : public QMainWindow, public CommandHost
 {
     Q_OBJECT
@@ -102,6 +102,8 @@ public:
     void N27Click();
     void N29Click();
     void N30Click();
+    /// "Сервис" → "Импорт…": certificates and their lines from CSV files (runImportCommand).
+    void NImportClick();
     void EditFindChange();
     /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened.
     void NFolderClick();

@@ -29,6 +29,7 @@ const char *occasionWord(Backup::Occasion o)
     case Backup::Occasion::Pack: return "pack";
     case Backup::Occasion::Rebuild: return "rebuild";
     case Backup::Occasion::Restore: return "restore";
+    case Backup::Occasion::Import: return "import";
     case Backup::Occasion::Copy: break;
     }
     return "copy";

@@ -31,7 +31,7 @@ class Backup
 {
 public:
     /// Why a backup is made: the last word of its name.
-    enum class Occasion { Copy, Pack, Rebuild, Restore };
+    enum class Occasion { Copy, Pack, Rebuild, Restore, Import };
     static constexpr int kBackupsKept = 10;
 
     /// Copies the tables of folder into folder/backup/<date>_<time>_<occasion>.zip, removes the

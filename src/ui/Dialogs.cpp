@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "ReportWindow.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -116,6 +118,16 @@ public:
         m_lastCollate = printer.collateCopies();
         printer.setCopyCount(1);
         return true;
+    }
+
+    QStringList chooseFiles(const QString &prompt, const QString &startFolder, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent(), prompt, startFolder, filter);
+    }
+
+    bool showReport(const QString &caption, const QString &text, const QString &acceptText) override
+    {
+        return ReportWindow::ask(parent(), caption, text, acceptText);
     }
 
     void setParentWindow(QWidget *w) override { m_parent = w; }

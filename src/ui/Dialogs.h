@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QWidget;
@@ -46,6 +47,21 @@ public:
     {
         (void)pageCount;
         return choosePrinter(printer, copies);
+    }
+    /// Several files to open at once, of the kinds filter names ("Файлы CSV (*.csv)"); an empty
+    /// list means cancelled.
+    virtual QStringList chooseFiles(const QString &prompt, const QString &startFolder, const QString &filter)
+    {
+        (void)prompt, (void)startFolder, (void)filter;
+        return {};
+    }
+    /// A report of many lines in a window of its own under caption (the lines can be scrolled and
+    /// copied). With an acceptText the window asks: that button and "Отмена", true only for the
+    /// first; without, it only informs ("Закрыть") and gives false.
+    virtual bool showReport(const QString &caption, const QString &text, const QString &acceptText)
+    {
+        (void)caption, (void)text, (void)acceptText;
+        return false;
     }
     /// The window that dialogs are shown over (may be null).
     virtual void setParentWindow(QWidget *) {}

@@ -24,7 +24,7 @@
 
 namespace dv::test {
 
-enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFile, AskText };
+enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFile, AskText, ChooseFiles, Report };
 
 struct DialogCall
 {
@@ -56,7 +56,36 @@ public:
     std::deque<QString> files;                 ///< answers to chooseFile(): "" is cancelled
     std::deque<QString> answers;               ///< answers to askText(): "" is cancelled
 
+    std::deque<QStringList> fileLists;         ///< answers to chooseFiles(): empty is cancelled
+    std::deque<bool> reports;                  ///< answers to showReport() that ask: true is the accept button
+
     std::vector<DialogCall> calls;
+
+    QStringList chooseFiles(const QString &prompt, const QString &, const QString &) override
+    {
+        calls.push_back({DialogKind::ChooseFiles, {}, prompt});
+        if (fileLists.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QStringList f = fileLists.front();
+        fileLists.pop_front();
+        return f;
+    }
+    /// Recorded with the caption and the text; one that only informs takes no answer.
+    bool showReport(const QString &caption, const QString &text, const QString &acceptText) override
+    {
+        calls.push_back({DialogKind::Report, caption, text});
+        if (acceptText.isEmpty())
+            return false;
+        if (reports.empty()) {
+            ++m_unscripted;
+            return false;
+        }
+        bool a = reports.front();
+        reports.pop_front();
+        return a;
+    }
 
     bool confirm(const QString &text, bool cancelIsDefault) override
     {
@@ -164,7 +193,8 @@ private:
 
 inline std::ostream &operator<<(std::ostream &os, DialogKind k)
 {
-    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter", "ChooseFile", "AskText"};
+    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter",
+                                  "ChooseFile", "AskText", "ChooseFiles", "Report"};
     return os << names[int(k)];
 }
 
