@@ -1,9 +1,10 @@
 // The two prints over generated folders of marked certificates (eight income and eight deduction
 // lines each), written to a PDF file:
-//   BM_Certificates/1000   one form page per certificate (target: under 10 s)
-//   BM_Register/10000      the register of 10,000 individuals (target: under 5 s)
+//   BM_Certificates        one form page per certificate
+//   BM_Register            the register of the marked individuals
 //   BM_*Layout             the layout pass alone (walk, events, page plan), without painting
-// Counters: pages, and PDF_MB, the size of the file.
+// Counters: pages; PDF_MB, the size of the file; peak_MB, the peak resident memory of the print
+// beyond the open tables (flat in the number of pages: each page is dropped once painted).
 #include "BenchData.h"
 
 #include "CommandHost.h"
@@ -54,6 +55,8 @@ ChoosePrint toPdf(const PrintFolder &f)
 void counters(benchmark::State &state, const PrintFolder &f, int pages)
 {
     state.counters["pages"] = pages;
+    // The peak resident memory of the runs beyond what the open tables took.
+    state.counters["peak_MB"] = double(statusKb("VmHWM:") - f.rssOpenKb) / 1024.0;
     if (std::filesystem::exists(f.pdf()))
         state.counters["PDF_MB"] = double(std::filesystem::file_size(f.pdf())) / (1024.0 * 1024.0);
 }
@@ -62,6 +65,7 @@ void BM_Certificates(benchmark::State &state)
 {
     PrintFolder &f = folderOfSize<PrintFolder>(int(state.range(0)));
     NullHost host;
+    resetPeak();
     for (auto _ : state)
         printCertificates(*f.db, f.ini(), host, toPdf(f));
     counters(state, f, f.n);
@@ -71,6 +75,7 @@ void BM_Register(benchmark::State &state)
 {
     PrintFolder &f = folderOfSize<PrintFolder>(int(state.range(0)));
     NullHost host;
+    resetPeak();
     for (auto _ : state)
         printRegister(*f.db, f.ini(), host, toPdf(f));
     MarkedRows marked(*f.db, "NSPRAV");
@@ -85,7 +90,7 @@ void BM_CertificatesLayout(benchmark::State &state)
     for (auto _ : state) {
         MarkedRows marked(*f.db, std::string());
         TReportS form(*f.db);
-        pages = form.report().layout().pageCount;
+        pages = form.report().countPages();
     }
     state.counters["pages"] = pages;
 }
@@ -97,23 +102,29 @@ void BM_RegisterLayout(benchmark::State &state)
     for (auto _ : state) {
         MarkedRows marked(*f.db, "NSPRAV");
         TReportR reg(*f.db, f.n);
-        pages = reg.report().layout().pageCount;
+        pages = reg.report().countPages();
     }
     state.counters["pages"] = pages;
 }
 
 } // namespace
 
-BENCHMARK(BM_CertificatesLayout)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Certificates)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RegisterLayout)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Register)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);   // fonts for the PDF
+    // Sizes in turn, so that each folder is generated once. The certificates are printed whole at
+    // 1k and 10k (100k would take minutes); the layout passes and the register at all three.
+    for (int n : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_CertificatesLayout", BM_CertificatesLayout)->Arg(n)->Unit(benchmark::kMillisecond);
+        if (n <= 10000)
+            benchmark::RegisterBenchmark("BM_Certificates", BM_Certificates)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("BM_RegisterLayout", BM_RegisterLayout)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Register", BM_Register)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -135,6 +135,8 @@ void DataFolderWindow::fillList()
     }
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
+    else
+        addNote(QStringLiteral("Папок данных в списке пока нет: откройте существующую папку или создайте новую."));
     m_open->setEnabled(m_list->currentRow() >= 0);
 }
 
@@ -208,13 +210,24 @@ void DataFolderWindow::BtnCreateClick()
 
 void DataFolderWindow::BtnNewYearClick()
 {
-    const QString old = selectedFolder();
+    QString old = selectedFolder();
     if (old.isEmpty()) {
-        ui::appDialogs().inform(QStringLiteral("Новый год"),
-                                QStringLiteral("Выберите в списке папку данных прошлого года."));
+        old = ui::appDialogs().chooseFolder(QStringLiteral("Папка данных прошлого года"), QDir::homePath());
+        if (old.isEmpty())
+            return;
+    }
+    if (!isDataFolder(local(old))) {
+        ui::appDialogs().error(QStringLiteral("В папке %1 нет таблиц данных.").arg(shown(old)));
         return;
     }
+    // A year cannot be raised from nothing: said before anything is asked.
     const FolderSummary s = summarizeFolder(settingsFilePath(m_programDir, local(old)));
+    if (s.year.size() != 4 || s.year.find_first_not_of("0123456789") != std::string::npos) {
+        ui::appDialogs().error(QStringLiteral("В общих сведениях папки %1 не указан отчетный год. Укажите его "
+                                              "(«Настройка» → «Общие сведения») и повторите.")
+                                   .arg(shown(old)));
+        return;
+    }
     const QString target = ui::appDialogs().askText(
         QStringLiteral("Новый год"),
         QStringLiteral("Получатели доходов из папки %1 будут перенесены в новую папку данных:").arg(shown(old)),

@@ -86,11 +86,13 @@ void TFormMain::markAll(bool mark)
     try {
         const std::string value = mark ? kMark : std::string(" ");
         Field &f = t.fieldByName("MARK");
+        WriteBatch batch(t);
         for (t.first(); !t.eof() && !t.isEmpty(); t.next()) {
             t.edit();
             f.setAsString(value);
             t.post();
         }
+        batch.end();
     } catch (const std::exception &e) {
         failure = e.what();
         t.cancel();

@@ -191,6 +191,7 @@ void TFormMain::N10Click()
         t.first();
         Field &number = t.fieldByName("NSPRAV");
         long long counter = 1;
+        WriteBatch batch(t);
         while (!t.eof() && !t.isEmpty()) {
             t.edit();
             number.setAsFloat(double(counter));
@@ -198,6 +199,7 @@ void TFormMain::N10Click()
             t.next();
             ++counter;
         }
+        batch.end();
     } catch (const std::exception &e) {
         failure = e.what();
         t.cancel();

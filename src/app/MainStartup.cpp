@@ -171,7 +171,9 @@ void TFormMain::finishStartUp()
     if (m_startedUp)
         rememberFolder();
     Enab();
-    m_grid->setFocus();
+    ui::FormStore store;
+    if (!store.restoreActiveControl(kFormSection, this))
+        m_grid->setFocus();
     m_splash.reset();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     emit startUpFinished();

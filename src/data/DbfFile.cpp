@@ -205,6 +205,7 @@ void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool 
 
 void DbfFile::reload(bool repair)
 {
+    flushBatch();
     if (repair && m_readOnly)
         fail("Таблица " + m_path + " открыта только для чтения: перестроить её нельзя");
     m_repairLoss.clear();
@@ -234,6 +235,15 @@ void DbfFile::reload(bool repair)
 
 void DbfFile::close()
 {
+    if (m_fd >= 0 && !m_pending.empty()) {
+        try {
+            flushBatch();
+        } catch (...) {
+            // Reported as a write failure to whoever writes next; closing goes on.
+        }
+    }
+    m_batchDepth = 0;
+    m_pending.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -415,6 +425,11 @@ void DbfFile::stampHeader(uint32_t count, unsigned char *h) const
 void DbfFile::writeRecord(uint32_t n, const char *bytes)
 {
     checkWritable();
+    if (m_batchDepth > 0) {
+        std::memcpy(recordPtr(n), bytes, size_t(m_recLen));
+        m_pending.push_back(n);
+        return;
+    }
     m_scratch.resize(size_t(m_recLen));
     toDisk(bytes, m_scratch.data());
     writeAt(uint64_t(m_headerLen) + uint64_t(n) * uint64_t(m_recLen), m_scratch.data(), m_scratch.size());
@@ -426,6 +441,12 @@ uint32_t DbfFile::appendRecord(const char *bytes)
     checkWritable();
     if (m_count >= 0xFFFFFFF0u)
         fail("Таблица " + m_path + " переполнена");
+    if (m_batchDepth > 0) {
+        ensureCapacity(m_count + 1);
+        std::memcpy(recordPtr(m_count), bytes, size_t(m_recLen));
+        m_pending.push_back(m_count);
+        return m_count++;
+    }
     m_scratch.resize(size_t(m_recLen) + 1);
     toDisk(bytes, m_scratch.data());
     m_scratch[size_t(m_recLen)] = char(kEof);
@@ -479,14 +500,65 @@ uint32_t DbfFile::appendRecords(const char *bytes, size_t count)
 void DbfFile::markDeleted(uint32_t n)
 {
     checkWritable();
+    flushBatch();
     const char flag = '*';
     writeAt(uint64_t(m_headerLen) + uint64_t(n) * uint64_t(m_recLen), &flag, 1);
     recordPtr(n)[0] = flag;
 }
 
+void DbfFile::beginBatch()
+{
+    if (m_batchDepth++ == 0 && m_pending.empty())
+        m_diskCount = m_count;
+}
+
+void DbfFile::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        flushBatch();
+}
+
+void DbfFile::flushBatch()
+{
+    if (m_pending.empty())
+        return;
+    std::vector<uint32_t> pending;
+    pending.swap(m_pending);
+    checkWritable();
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    const size_t len = size_t(m_recLen);
+    const size_t maxRun = std::max<size_t>(1, (size_t(1) << 20) / len);
+    std::vector<char> chunk;
+    for (size_t i = 0; i < pending.size();) {
+        size_t j = i + 1;
+        while (j < pending.size() && pending[j] == pending[j - 1] + 1 && j - i < maxRun)
+            ++j;
+        const uint32_t first = pending[i];
+        const size_t count = j - i;
+        // The run that ends the file carries the end-of-file mark after it.
+        const bool last = first + count == m_count && m_count != m_diskCount;
+        chunk.resize(count * len + (last ? 1 : 0));
+        for (size_t k = 0; k < count; ++k)
+            toDisk(record(first + uint32_t(k)), chunk.data() + k * len);
+        if (last)
+            chunk.back() = char(kEof);
+        writeAt(uint64_t(m_headerLen) + uint64_t(first) * len, chunk.data(), chunk.size());
+        i = j;
+    }
+    if (m_count != m_diskCount) {
+        unsigned char h[7];
+        stampHeader(m_count, h);
+        writeAt(1, h, 7);
+        std::memcpy(m_header.data() + 1, h, 7);
+        m_diskCount = m_count;
+    }
+}
+
 void DbfFile::sync()
 {
     checkWritable();
+    flushBatch();
     if (::fsync(m_fd) != 0) {
         const int err = errno;
         m_failed = true;
@@ -498,6 +570,7 @@ void DbfFile::sync()
 void DbfFile::pack()
 {
     checkWritable();
+    flushBatch();
     const std::string dir = dirOf(m_path);
     removeStaleTemps(dir);
     struct stat st{};

@@ -90,6 +90,15 @@ public:
     void markDeleted(uint32_t n);
     /// fsync; a failure stops all further writing.
     void sync();
+    /// Until the matching endBatch(), writeRecord and appendRecord change the records in memory
+    /// only and the file at the end, in a few large writes (a record posted several times is
+    /// written once): for commands that post thousands of rows in one go. Every other operation on
+    /// the file (delete, sync, pack, reload, close) writes what is pending first. Batches nest.
+    void beginBatch();
+    /// Ends a batch; the outermost writes what is pending: records and end mark first, the
+    /// header's count last. DbError when that fails (writing then stops, as after any failed write).
+    void endBatch();
+    bool inBatch() const { return m_batchDepth > 0; }
     /// Rewrites the file without the deleted records (a temporary file renamed over this one)
     /// and reads it again.
     void pack();
@@ -119,6 +128,9 @@ private:
     std::vector<int> m_textColumns;        ///< character columns, converted for an 866 table
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::vector<char> m_scratch;           ///< a record on its way to disk
+    int m_batchDepth = 0;
+    uint32_t m_diskCount = 0;              ///< in a batch: the records the file's header counts
+    std::vector<uint32_t> m_pending;       ///< in a batch: records changed or appended in memory only
 
     void openFile(const std::string &path, const TableSchema &schema, bool readOnly);
     void load();
@@ -136,6 +148,8 @@ private:
     void toMemory(char *record) const;
     void checkWritable() const;
     void writeAt(uint64_t offset, const void *data, size_t size);
+    /// Writes the records a batch holds, runs of neighbours in one write each.
+    void flushBatch();
     void stampHeader(uint32_t count, unsigned char *header7) const;
     [[noreturn]] void fail(const std::string &what) const;
 };

@@ -8,6 +8,11 @@ namespace dv {
 
 int TableSchema::fieldIndex(const std::string &name) const
 {
+    // Names are nearly always given as the schema spells them: a plain comparison finds them
+    // before the one without regard to case is tried.
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name)
+            return int(i);
     for (size_t i = 0; i < fields.size(); ++i)
         if (::strcasecmp(fields[i].name.c_str(), name.c_str()) == 0)
             return int(i);

@@ -153,6 +153,7 @@ struct Table::Impl
         // Rows of one value usually lie together (the lines of a certificate): one look-up per run.
         std::vector<uint32_t> *run = nullptr;
         double runValue = 0;
+        double highestSeen = kNull;
         for (uint32_t i = 0; i < n; ++i) {
             if (file.isDeleted(i))
                 continue;
@@ -164,7 +165,11 @@ struct Table::Impl
                 runValue = v;
             }
             run->push_back(i);
+            if (!(v <= highestSeen))
+                highestSeen = v;
         }
+        // The pass has seen every live value: the highest of them comes for free.
+        highest[field] = highestSeen;
         return idx;
     }
     /// Where a record stands in a sequence kept in an order, by its present key; -1 when absent.
@@ -830,7 +835,14 @@ void Table::postEdit()
     for (auto &[field, idx] : d->valueIndexes)
         before.emplace_back(field, d->valueOf(rec, field));
     // Only the tags whose key bytes change move the row; the view moves when the active tag is
-    // one of them or the row leaves the filter.
+    // one of them or the row leaves the filter. In a write batch (a command posting every row)
+    // another tag whose key changes is dropped instead, and sorted again once when next used.
+    if (d->file.inBatch())
+        for (size_t t = 0; t < d->tagRows.size(); ++t)
+            if (d->tagBuilt[t] && int(t) != d->tag && d->keyDiffers(t, stored, d->buf.data())) {
+                d->tagRows[t].clear();
+                d->tagBuilt[t] = 0;
+            }
     const std::vector<int> tagPositions = d->tagPositions(rec, d->buf.data());
     const bool viewKeyChanges = d->order.active() && d->keyDiffers(size_t(d->tag), stored, d->buf.data());
     const std::string image = d->highest.empty() ? std::string() : std::string(stored, d->buf.size());
@@ -963,6 +975,18 @@ void Table::deleteRecord()
         d->eof = d->bof = false;
     }
     notify(DataEvent::DataSetChange);
+}
+
+void Table::beginWriteBatch()
+{
+    if (d->file.isOpen())
+        d->file.beginBatch();
+}
+
+void Table::endWriteBatch()
+{
+    if (d->file.isOpen())
+        d->file.endBatch();
 }
 
 void Table::checkBrowseMode()

@@ -145,6 +145,13 @@ public:
     /// Asks the bound controls for their pending text (UpdateData), then posts when editing or
     /// inserting (the engine's "check browse mode"). Every move, filter and order change runs it.
     void checkBrowseMode();
+    /// Posts until the matching endWriteBatch() change the rows at once and reach the file at
+    /// its end, in a few large writes instead of one per post: for commands that post every row
+    /// in one go. Deleting, saving, packing, reindexing and closing write what is pending first.
+    /// Batches nest; no effect on a closed table.
+    void beginWriteBatch();
+    /// Ends a batch; the outermost writes what is pending (DbError when the disk refuses).
+    void endWriteBatch();
 
     // --- bookmarks ------------------------------------------------------------------------
     Bookmark getBookmark() const;
@@ -223,6 +230,35 @@ private:
     void postInsert();
     bool makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const;
     friend class DataSource;
+};
+
+/// A write batch over a table for the life of a scope: end() ends it and reports a failed write;
+/// a scope left by an exception ends it quietly (a failed write then stops the table's writing
+/// and is reported by the next write).
+class WriteBatch
+{
+public:
+    explicit WriteBatch(Table &table) : m_table(table) { m_table.beginWriteBatch(); }
+    ~WriteBatch()
+    {
+        if (!m_ended) {
+            try {
+                m_table.endWriteBatch();
+            } catch (...) {
+            }
+        }
+    }
+    WriteBatch(const WriteBatch &) = delete;
+    WriteBatch &operator=(const WriteBatch &) = delete;
+    void end()
+    {
+        m_ended = true;
+        m_table.endWriteBatch();
+    }
+
+private:
+    Table &m_table;
+    bool m_ended = false;
 };
 
 } // namespace dv

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -92,23 +93,23 @@ void printReport(Report &report, PrintSink &sink, int copies, const QPageRanges 
 {
     const auto chosen = [&pages](int page) { return pages.isEmpty() || pages.contains(page + 1); };
     for (int copy = 0; copy < copies; ++copy) {
-        const PagePlan plan = report.layout();
-        int first = 0;
-        while (first < plan.pageCount && !chosen(first))
-            ++first;
-        if (first == plan.pageCount)
-            return;
-        QPagedPaintDevice &device = sink.beginJob(fromCp1251(report.title));
-        const DeviceGeometry geometry = DeviceGeometry::prepare(device, report.page);
-        QPainter &painter = sink.painter();
-        ReportPainter paint(report, painter, geometry);
-        for (int page = first; page < plan.pageCount; ++page) {
+        // Each page is painted as soon as the layout pass completes it, and then dropped; the
+        // job begins with the first chosen page.
+        std::optional<ReportPainter> paint;
+        report.layoutPages([&](const PagePlan &plan, int page) {
             if (!chosen(page))
-                continue;
-            if (page > first)
+                return;
+            if (!paint) {
+                QPagedPaintDevice &device = sink.beginJob(fromCp1251(report.title));
+                const DeviceGeometry geometry = DeviceGeometry::prepare(device, report.page);
+                paint.emplace(report, sink.painter(), geometry);
+            } else {
                 sink.newPage();
-            paint.paintPage(plan, page);
-        }
+            }
+            paint->paintPage(plan, page);
+        });
+        if (!paint)
+            return;
         sink.endJob();
     }
 }

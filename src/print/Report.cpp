@@ -77,8 +77,19 @@ int Report::indexOf(const ReportBand &band) const
 
 PagePlan Report::layout()
 {
+    return run(nullptr);
+}
+
+int Report::layoutPages(const PageReady &onPage)
+{
+    return run(&onPage).pageCount;
+}
+
+PagePlan Report::run(const PageReady *onPage)
+{
     PagePlan plan;
     m_plan = &plan;
+    m_onPage = onPage;
     m_page = -1;
     try {
         if (beforePrint)
@@ -100,18 +111,32 @@ PagePlan Report::layout()
         }
         if (summary)
             printBand(*summary, -1, 0);
+        pageDone();
     } catch (...) {
         m_plan = nullptr;
+        m_onPage = nullptr;
         throw;
     }
     plan.pageCount = int(plan.pages.size());
     m_plan = nullptr;
+    m_onPage = nullptr;
     return plan;
 }
 
 int Report::countPages()
 {
-    return layout().pageCount;
+    return layoutPages([](const PagePlan &, int) {});
+}
+
+void Report::pageDone()
+{
+    if (!m_onPage || m_page < 0)
+        return;
+    m_plan->pageCount = m_page + 1;
+    (*m_onPage)(*m_plan, m_page);
+    m_plan->bands.clear();
+    m_plan->pages[size_t(m_page)].clear();
+    m_plan->pages[size_t(m_page)].shrink_to_fit();
 }
 
 void Report::newPage()
@@ -123,6 +148,7 @@ void Report::newPage()
 
 void Report::openPage()
 {
+    pageDone();
     ++m_page;
     m_plan->pages.emplace_back();
     m_y = 0;

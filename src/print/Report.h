@@ -71,7 +71,13 @@ public:
 
     /// The layout pass. Runs the events; the data is left on its last row.
     PagePlan layout();
-    /// The pages a print of the report has (a layout pass of its own).
+    /// A page of the layout pass, handed on as soon as it is complete: plan holds that page's
+    /// bands alone (plan.pages[page]), and they are dropped once the call returns.
+    using PageReady = std::function<void(const PagePlan &plan, int page)>;
+    /// The layout pass page by page, so that memory stays flat in the number of pages: the same
+    /// events and placing as layout(). Returns the page count.
+    int layoutPages(const PageReady &onPage);
+    /// The pages a print of the report has (a layout pass of its own, keeping no page).
     int countPages();
 
     // --- for band events during layout ----------------------------------------------------
@@ -88,11 +94,15 @@ private:
 
     // layout state
     PagePlan *m_plan = nullptr;
+    const PageReady *m_onPage = nullptr;   ///< streaming: where each finished page goes
     int m_page = 0;
     double m_y = 0;
     bool m_pageHasBody = false;
 
     void openPage();
+    /// Streaming: hands the current page on and drops its bands.
+    void pageDone();
+    PagePlan run(const PageReady *onPage);
     void place(const ReportBand &band, int row);
     void printBand(ReportBand &band, int row, double linkedHeight);
     bool fits(double height) const;

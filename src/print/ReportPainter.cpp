@@ -114,13 +114,11 @@ void ReportPainter::paintPage(const PagePlan &plan, int page)
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
-    // Boxes: all fills, then all outlines, so that no box covers a neighbour's edge.
-    for (int i : indexes) {
-        const PlacedBand &pb = plan.bands[size_t(i)];
-        for (const ReportElement &e : bands[size_t(pb.band)].elements())
-            if (e.kind == ElementKind::Box && e.opaque)
-                paintBoxFill(e, pb.y);
-    }
+    m_outlines.clear();
+    m_inked.clear();
+    // Boxes are white inside on white paper, with nothing painted before them: only their
+    // outlines are drawn, before any text, so that no text's ground hides a neighbour's edge
+    // unseen.
     for (int i : indexes) {
         const PlacedBand &pb = plan.bands[size_t(i)];
         for (const ReportElement &e : bands[size_t(pb.band)].elements())
@@ -148,9 +146,16 @@ void ReportPainter::paintPage(const PagePlan &plan, int page)
     m_painter.restore();
 }
 
-void ReportPainter::paintBoxFill(const ReportElement &e, double bandY)
+bool ReportPainter::coversInk(const QRectF &r) const
 {
-    m_painter.fillRect(m_geo.rect(e.rect, bandY), Qt::white);
+    const Area ground(r);
+    for (const auto &[outside, inside] : m_outlines)
+        if (outside.overlaps(ground) && !inside.holds(ground))
+            return true;
+    for (const Area &ink : m_inked)
+        if (ink.overlaps(ground))
+            return true;
+    return false;
 }
 
 void ReportPainter::paintBoxOutline(const ReportElement &e, double bandY)
@@ -158,7 +163,41 @@ void ReportPainter::paintBoxOutline(const ReportElement &e, double bandY)
     QPen pen(Qt::black, dots(e.penDots), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(m_geo.rect(e.rect, bandY));
+    const QRectF r = m_geo.rect(e.rect, bandY);
+    m_painter.drawRect(r);
+    // The stroke with a little to spare on either side (antialiasing reaches past the pen).
+    const double half = dots(e.penDots) / 2 + m_geo.pxPerMmX * 0.2;
+    m_outlines.emplace_back(Area(r.adjusted(-half, -half, half, half)), Area(r.adjusted(half, half, -half, -half)));
+}
+
+const ReportPainter::ShapedLine &ReportPainter::oneLine(const FontSpec &want, const QFont &f, const std::string &text,
+                                          const QString &s)
+{
+    std::string key = fontKey(want);
+    key += '\x01';
+    key += text;
+    auto it = m_lines.find(key);
+    if (it == m_lines.end()) {
+        if (m_lines.size() >= 4096)
+            m_lines.clear();   // amounts of earlier rows; the captions are shaped again once
+        QString single = s;
+        single.replace(u'\n', u' ');
+        single.replace(u'\r', u' ');
+        auto layout = std::make_unique<QTextLayout>(single, f, m_painter.device());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+        // The glyphs' own extent (with a dot to spare for antialiasing), not the line box: a
+        // line box reaches into the slot below, its glyphs hardly ever do.
+        QRectF ink = QFontMetricsF(f, m_painter.device()).tightBoundingRect(single).translated(0, line.ascent());
+        ink.adjust(-dots(1), -dots(1), dots(1), dots(1));
+        it = m_lines.emplace(std::move(key), ShapedLine{std::move(layout), ink}).first;
+    }
+    return it->second;
 }
 
 void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
@@ -169,45 +208,67 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
     const double natural = s.isEmpty() ? 0 : advance(e.font, f, text, s);
     if (e.autoWidth)
         r.setWidth(natural);
-    if (e.opaque)
+    if (e.opaque && coversInk(r))
         m_painter.fillRect(r, Qt::white);
+    const double spare = dots(1);
     if (e.frame) {
         m_painter.setPen(QPen(Qt::black, dots(1), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawRect(r);
+        m_inked.emplace_back(r.adjusted(-spare, -spare, spare, spare));
     }
     if (s.isEmpty())
         return;
     m_painter.setFont(f);
     m_painter.setPen(Qt::black);
-    const int flags = int(qtAlign(e.align) | Qt::AlignTop);
     // An element one line high keeps its text on that one line, standing out beyond the element
     // when it must, rather than wrapping onto a line it has no room for (the value would lose
     // its end unseen).
     const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
     if (e.autoWidth || !roomForLines || natural <= r.width() + kOverhangMm * m_geo.pxPerMmX
         || !s.contains(u' ')) {
-        m_painter.drawText(r, flags | Qt::TextSingleLine | Qt::TextDontClip, s);
+        const ShapedLine &shaped = oneLine(e.font, f, text, s);
+        const double width = shaped.layout->lineAt(0).naturalTextWidth();
+        double x = r.left();
+        if (e.align == Align::Centre)
+            x += (r.width() - width) / 2;
+        else if (e.align == Align::Right)
+            x += r.width() - width;
+        shaped.layout->draw(&m_painter, QPointF(x, r.top()));
+        m_inked.emplace_back(shaped.ink.translated(x, r.top()));
         return;
     }
-    // Wrapped at the element's width; only the lines that fit its height are printed.
-    QTextLayout layout(s, f, m_painter.device());
-    QTextOption option(qtAlign(e.align));
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    // Wrapped at the element's width; only the lines that fit its height are printed. A caption
+    // is wrapped once; a slot's text on every row.
+    std::unique_ptr<QTextLayout> own;
+    const QTextLayout *layout = nullptr;
     int fitting = 0;
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(r.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (y <= r.height() + 0.01 * m_geo.pxPerMmY)
-            ++fitting;
+    auto cached = e.kind == ElementKind::Caption ? m_wrapped.find(&e) : m_wrapped.end();
+    if (cached != m_wrapped.end()) {
+        layout = cached->second.first.get();
+        fitting = cached->second.second;
+    } else {
+        own = std::make_unique<QTextLayout>(s, f, m_painter.device());
+        QTextOption option(qtAlign(e.align));
+        option.setWrapMode(QTextOption::WordWrap);
+        own->setTextOption(option);
+        own->beginLayout();
+        double y = 0;
+        for (QTextLine line = own->createLine(); line.isValid(); line = own->createLine()) {
+            line.setLineWidth(r.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (y <= r.height() + 0.01 * m_geo.pxPerMmY)
+                ++fitting;
+        }
+        own->endLayout();
+        layout = own.get();
+        if (e.kind == ElementKind::Caption)
+            m_wrapped.emplace(&e, std::make_pair(std::move(own), fitting));
     }
-    layout.endLayout();
     for (int i = 0; i < fitting; ++i)
-        layout.lineAt(i).draw(&m_painter, r.topLeft());
+        layout->lineAt(i).draw(&m_painter, r.topLeft());
+    m_inked.emplace_back(r);
 }
 
 void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)
@@ -241,6 +302,7 @@ void ReportPainter::paintVerticalCaption(const ReportElement &e, double bandY)
     measure(f, length, thickness);
     const QFontMetricsF fm(f, m_painter.device());
 
+    m_inked.emplace_back(r);
     m_painter.save();
     m_painter.translate(r.center());
     m_painter.rotate(-90);   // reads from bottom to top; the first line is leftmost

@@ -7,9 +7,12 @@
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
+#include <QTextLayout>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -40,7 +43,9 @@ class ReportPainter
 public:
     ReportPainter(const Report &report, QPainter &painter, const DeviceGeometry &geometry);
 
-    /// Paints one page: boxes first, then texts and vertical captions, then rules.
+    /// Paints one page: box outlines first, then texts and vertical captions, then rules.
+    /// Nothing white is painted where the paper is still blank: boxes are white inside and
+    /// texts on a white ground only where that ground covers a line or text painted before.
     void paintPage(const PagePlan &plan, int page);
 
 private:
@@ -50,12 +55,34 @@ private:
     std::unordered_map<std::string, QFont> m_fonts;
     std::unordered_map<std::string, double> m_advances;   ///< font key + text -> width in px
     std::unordered_map<const ReportElement *, double> m_verticalSizes;   ///< fitted point sizes
+    /// Texts shaped once and drawn again from their glyphs: one-line texts by font and text (a
+    /// bounded number, as amounts vary from row to row), wrapped captions by element.
+    struct ShapedLine
+    {
+        std::unique_ptr<QTextLayout> layout;
+        QRectF ink;   ///< where its glyphs reach, from the line's top-left corner
+    };
+    std::unordered_map<std::string, ShapedLine> m_lines;
+    std::unordered_map<const ReportElement *, std::pair<std::unique_ptr<QTextLayout>, int>> m_wrapped;
+    // What the page painted so far, for the white grounds: box outlines (outside edge, inside
+    // edge) and the extents of the texts.
+    struct Area
+    {
+        double x0, y0, x1, y1;
+        explicit Area(const QRectF &r) : x0(r.left()), y0(r.top()), x1(r.right()), y1(r.bottom()) {}
+        bool overlaps(const Area &o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        bool holds(const Area &o) const { return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1; }
+    };
+    std::vector<std::pair<Area, Area>> m_outlines;
+    std::vector<Area> m_inked;
 
     static std::string fontKey(const FontSpec &want);
     const QFont &font(const FontSpec &want);
     /// The width of a one-line text; texts repeat from page to page, so they are measured once.
     double advance(const FontSpec &want, const QFont &f, const std::string &text, const QString &s);
-    void paintBoxFill(const ReportElement &e, double bandY);
+    /// Whether a white ground at r would cover something the page already shows.
+    bool coversInk(const QRectF &r) const;
+    const ShapedLine &oneLine(const FontSpec &want, const QFont &f, const std::string &text, const QString &s);
     void paintBoxOutline(const ReportElement &e, double bandY);
     void paintText(const ReportElement &e, const std::string &text, double bandY);
     void paintVerticalCaption(const ReportElement &e, double bandY);

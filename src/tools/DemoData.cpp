@@ -438,10 +438,15 @@ long long appendDemoCertificates(Database &db, int count)
 {
     Random rnd(20010315);
     long long id = 1;
+    // Written in large runs rather than record by record.
+    WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
     for (int i = 0; i < count; ++i) {
         id = i + 2;
         store(db, makeCertificate(rnd, i), id, i + 1, i % 3 == 0);
     }
+    base.end();
+    income.end();
+    deductions.end();
     return id;
 }
 

@@ -184,6 +184,51 @@ TEST(ReportLayout, SummaryKeptWithTheLastRow)
     }
 }
 
+TEST(ReportLayout, PageByPageGivesTheSamePagesAndEventsAndKeepsOnlyThePageAtHand)
+{
+    // Title, headers, a band event asking for a new page, the linked summary going over.
+    const auto build = [](Fixture &f) {
+        f.band(BandKind::Title, 20);
+        f.band(BandKind::ColumnHeader, 10);
+        ReportBand &d = f.detail();
+        auto logRow = d.beforePrint;
+        d.beforePrint = [&f, logRow] {
+            logRow();
+            if (f.data.row() == 11)
+                f.report.newPage();
+        };
+        f.band(BandKind::Summary, 30).linkedToDetail = true;
+    };
+    Fixture whole(30), streamed(30);
+    build(whole);
+    build(streamed);
+    const PagePlan plan = whole.report.layout();
+    std::vector<std::vector<std::pair<int, double>>> seen;   // per page: (band, y) in order
+    size_t mostBands = 0;
+    const int count = streamed.report.layoutPages([&](const PagePlan &page, int n) {
+        EXPECT_EQ(n, int(seen.size()));   // in order, each once
+        mostBands = std::max(mostBands, page.bands.size());
+        seen.emplace_back();
+        for (int i : page.pages.at(size_t(n))) {
+            const PlacedBand &b = page.bands.at(size_t(i));
+            EXPECT_EQ(b.page, n);
+            seen.back().emplace_back(b.band, b.y);
+        }
+    });
+    ASSERT_EQ(count, plan.pageCount);
+    ASSERT_GE(count, 4);
+    ASSERT_EQ(int(seen.size()), count);
+    for (int p = 0; p < count; ++p) {
+        std::vector<std::pair<int, double>> expected;
+        for (int i : plan.pages[size_t(p)])
+            expected.emplace_back(plan.bands[size_t(i)].band, plan.bands[size_t(i)].y);
+        EXPECT_EQ(seen[size_t(p)], expected) << "page " << p + 1;
+    }
+    EXPECT_EQ(streamed.log, whole.log);      // the same events in the same order
+    EXPECT_LE(mostBands, 12u);               // one page's bands at a time, never the whole plan
+    EXPECT_EQ(streamed.report.countPages(), count);
+}
+
 TEST(ReportLayout, EachPlacedBandKeepsTheTextsOfItsRow)
 {
     Fixture f(3);
