@@ -2,6 +2,8 @@
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,9 +38,15 @@ ReportWindow::ReportWindow(QWidget *parent, const QString &caption, const QStrin
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    // wide enough for a line of the report as the program writes them, as tall as a screenful allows
+    // wide enough for the longest line and tall enough for all of them, as far as the screen allows
     const QFontMetrics fm(m_text->font());
-    resize(qMin(fm.horizontalAdvance(QLatin1Char('0')) * 100, 1000), qMin(fm.lineSpacing() * (text.count(QLatin1Char('\n')) + 6), 600));
+    int widest = fm.horizontalAdvance(QLatin1Char('0')) * 60;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    const QRect screen = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(qMin(widest + 60, screen.width() * 9 / 10),
+           qMin(fm.lineSpacing() * (int(lines.size()) + 2) + 90, screen.height() * 3 / 4));
 }
 
 bool ReportWindow::ask(QWidget *parent, const QString &caption, const QString &text, const QString &acceptText)
