@@ -3,7 +3,7 @@
 #   bash scripts/package.sh [OUT_DIR [BUILD_DIR]]
 # OUT_DIR: where the package is put (default dist/). BUILD_DIR: a build tree that is already
 # configured and built, packaged as it is (the package test uses its own); without it, a
-# release build is made in build-deb/ first.
+# release build is made in build-deb/ first (JOBS parallel jobs, all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-dist}")"
@@ -14,7 +14,7 @@ done
 if [ -z "$build" ]; then
   build=build-deb
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVESTA_TESTS=OFF -DDORVESTA_BENCH=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"${JOBS:-$(nproc)}"
 fi
 build="$(realpath "$build")"
 mkdir -p "$out"

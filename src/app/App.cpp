@@ -2,6 +2,7 @@
 
 #include "AppWindows.h"
 #include "SingleInstance.h"
+#include "StartFolder.h"
 #include "TFormMain.h"
 #include "TFormSplash.h"
 
@@ -40,8 +41,16 @@ int runApplication(QApplication &app)
     if (instance.forwardToRunning())
         return 0;
 
-    // 4. The windows, and the first show of the register window runs start-up.
-    AppWindows windows(StartOptions{app.arguments().mid(1), {}, {}}, std::move(splash));
+    // 4. The data folder: from the command line, the working directory, the last run, or the
+    //    start window.
+    const QStringList arguments = app.arguments().mid(1);
+    const QString folder = chooseStartFolder(arguments, QCoreApplication::applicationDirPath().toStdString() + "/",
+                                             splash.get());
+    if (folder.isEmpty())
+        return 0;
+
+    // 5. The windows, and the first show of the register window runs start-up.
+    AppWindows windows(StartOptions{arguments, {}, folder.toStdString()}, std::move(splash));
     TFormMain &main = windows.FormMain();
     QObject::connect(&main, &TFormMain::startUpFinished, &instance, [&instance] { instance.claim(); });
     QObject::connect(&instance, &SingleInstance::raiseRequested, &main, &TFormMain::bringToFront);

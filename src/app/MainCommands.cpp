@@ -16,6 +16,7 @@
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
 #include "export/ExportCommand.h"
+#include "import/ImportCommand.h"
 #include "print/PrintCommands.h"
 
 #include <QKeyEvent>
@@ -238,6 +239,16 @@ void TFormMain::N6Click()
 {
     if (m_errors)
         guarded([this] { runCheckCommand(m_db, m_settingsPath, *this, ui::appDialogs(), *m_errors); });
+}
+
+void TFormMain::NImportClick()
+{
+    if (!tablesOpen(m_db.TableBase))
+        return;
+    guarded([this] {
+        if (runImportCommand(m_db, m_settingsPath, *this, ui::appDialogs()))
+            Enab();
+    });
 }
 
 void TFormMain::N15Click()

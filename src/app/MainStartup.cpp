@@ -90,21 +90,46 @@ bool TFormMain::FormShow()
         rebuild = rebuild || a == QStringLiteral("/R");
     }
 
-    // 2. The program directory and the settings file.
+    // 2. The program directory.
     m_programDir = m_options.programDir;
     if (m_programDir.empty())
         m_programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
     if (m_programDir.back() != '/')
         m_programDir += '/';
-    m_settingsPath = settingsFilePath(m_programDir, m_options.dataDir);
+
+    // 2-8. The settings file, autosave, the unclean-shutdown check, the tables, packing.
+    switch (openFolder(m_options.dataDir, pack, rebuild)) {
+    case FolderOpen::TablesClosed:
+        return false;
+    case FolderOpen::StepFailed:
+        finishStartUp();
+        return true;
+    case FolderOpen::Opened:
+        break;
+    }
+
+    // 9-11. The line filters, the enabling, the splash window and the caption.
+    startStep([this] { m_db.filterLines(); });
+    m_startedUp = true;
+    finishStartUp();
+    return true;
+}
+
+TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack, bool rebuild)
+{
+    // The settings file of the folder: its own, or the program's.
+    m_folder = folder;
+    m_db.setDirectory(folder);
+    m_settingsPath = settingsFilePath(m_programDir, folder);
     if (m_sprav)
         m_sprav->setSettingsPath(m_settingsPath);
+    showFolder();
     IniFile ini(m_settingsPath);
 
-    // 3. Autosave.
+    // Autosave.
     applyAutosave(ini.readBool("Settings", "Timer", false), ini.readInteger("Settings", "TimerInt", 10));
 
-    // 4, 5. An unclean previous run, or "/R": rebuild the indexes.
+    // An unclean previous run, or "/R": rebuild the indexes.
     bool ok = true;
     if (ini.readString("System", "ShutDown", "Error") == "Error") {
         startMessage(false, QStringLiteral("Внимание !"),
@@ -114,15 +139,13 @@ bool TFormMain::FormShow()
     } else if (rebuild) {
         ok = startStep([this] { rebuildIndexes(); });
     }
-    if (!ok) {
-        finishStartUp();
-        return true;
-    }
+    if (!ok)
+        return FolderOpen::StepFailed;
 
-    // 6. The run is unfinished until the window closes.
+    // The run is unfinished until the window closes.
     m_markedRunning = startStep([&] { ini.writeString("System", "ShutDown", "Error"); });
 
-    // 7. Open the nine tables.
+    // Open the nine tables.
     splashStatus("Открытие БД . . .");
     try {
         ui::WaitCursorScope wait;
@@ -134,26 +157,23 @@ bool TFormMain::FormShow()
             m_markedRunning = false;
         startMessage(true, QStringLiteral("Ошибка !"),
                      QStringLiteral("Не удается открыть базы данных !\n\n") + QString::fromUtf8(e.what()));
-        return false;
+        return FolderOpen::TablesClosed;
     }
 
-    // 8. Packing on request.
-    if (pack && !startStep([this] { packTables(); })) {
-        finishStartUp();
-        return true;
-    }
-
-    // 9-11. The line filters, the enabling, the splash window and the caption.
-    startStep([this] { m_db.filterLines(); });
-    m_startedUp = true;
-    finishStartUp();
-    return true;
+    // Packing on request.
+    if (pack && !startStep([this] { packTables(); }))
+        return FolderOpen::StepFailed;
+    return FolderOpen::Opened;
 }
 
 void TFormMain::finishStartUp()
 {
+    if (m_startedUp)
+        rememberFolder();
     Enab();
-    m_grid->setFocus();
+    ui::FormStore store;
+    if (!store.restoreActiveControl(kFormSection, this))
+        m_grid->setFocus();
     m_splash.reset();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     emit startUpFinished();
@@ -161,6 +181,8 @@ void TFormMain::finishStartUp()
 
 void TFormMain::rebuildIndexes()
 {
+    if (!backupBefore(Backup::Occasion::Rebuild))
+        return;
     splashStatus("Переиндексация БД . . .");
     QStringList losses;
     {
@@ -184,6 +206,8 @@ void TFormMain::rebuildIndexes()
 
 void TFormMain::packTables()
 {
+    if (!backupBefore(Backup::Occasion::Pack))
+        return;
     splashStatus("Упаковка БД . . .");
     ui::WaitCursorScope wait;
     for (Table *t : m_db.all())

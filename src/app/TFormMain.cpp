@@ -35,7 +35,7 @@ struct TFormMain::Ui
             *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N14 = nullptr, *N15 = nullptr,
             *N16 = nullptr, *N17 = nullptr, *N21 = nullptr, *N22 = nullptr, *N23 = nullptr,
             *N24 = nullptr, *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N29 = nullptr,
-            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr;
+            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr, *NImport = nullptr;
     QToolButton *BtnEdit = nullptr, *BtnIns = nullptr, *BtnDel = nullptr, *BtnFind = nullptr,
                 *BtnNastr = nullptr, *BtnCheck = nullptr, *BtnPrintSpr = nullptr,
                 *BtnPrint = nullptr, *BtnToFile = nullptr;
@@ -75,6 +75,9 @@ TFormMain::TFormMain(StartOptions options, QWidget *parent)
     m_status->setObjectName(QStringLiteral("StatusPanel"));
     m_status->setMinimumWidth(50);
     bar->addWidget(m_status, 1);
+    m_folderPanel = new QLabel(bar);
+    m_folderPanel->setObjectName(QStringLiteral("FolderPanel"));
+    bar->addPermanentWidget(m_folderPanel);
     setStatusBar(bar);
 
     resize(int(485 * widthScale()), int(385 * widthScale()));
@@ -165,8 +168,15 @@ void TFormMain::buildMenu()
     u.N17->setShortcut(QKeySequence(Qt::Key_F5));
     service->addSeparator();
     u.N10 = item(service, "N10", "Упорядочить по ФИО");
+    service->addSeparator();
+    u.NImport = item(service, "NImport", "Импорт…");
+    connect(u.NImport, &QAction::triggered, this, &TFormMain::NImportClick);
     connect(u.N17, &QAction::triggered, this, &TFormMain::N17Click);
     connect(u.N10, &QAction::triggered, this, &TFormMain::N10Click);
+    service->addSeparator();
+    connect(item(service, "NFolder", "Папка данных…"), &QAction::triggered, this, &TFormMain::NFolderClick);
+    connect(item(service, "NBackup", "Резервная копия…"), &QAction::triggered, this, &TFormMain::NBackupClick);
+    connect(item(service, "NRestore", "Восстановить…"), &QAction::triggered, this, &TFormMain::NRestoreClick);
 
     QMenu *help = bar->addMenu(QStringLiteral("Помощь"));
     u.N21 = item(help, "N21", "Содержание");

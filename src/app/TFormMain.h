@@ -1,12 +1,14 @@
 // The register window: the hub of the program.
 #pragma once
 
+#include "Backup.h"
 #include "CommandHost.h"
 #include "Database.h"
 #include "StartOptions.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +41,7 @@ struct Finding;
 /// the run. Handlers carry the names of the menu items and buttons they serve.
 ///
 /// Widgets carry object names for tests: "RxDBGrid1", "EditFind", "StatusBar1", the tool buttons
-/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30", "N8P", "N7P".
+/// "BtnEdit", "BtnIns", ..., and the menu actions "N3" ... "N30", "N8P", "N7P", "NImport".
 class TFormMain : public QMainWindow, public CommandHost
 {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
 
     /// Set at the first show.
     const std::string &programDir() const { return m_programDir; }
+    /// The data folder the tables are opened in (empty: the working directory).
+    const std::string &dataFolder() const { return m_folder; }
     const std::string &settingsPath() const { return m_settingsPath; }
     QTimer *timer() const { return m_timer; }
     /// The start-up sequence ran to its end.
@@ -98,7 +102,20 @@ public:
     void N27Click();
     void N29Click();
     void N30Click();
+    /// "Сервис" → "Импорт…": certificates and their lines from CSV files (runImportCommand).
+    void NImportClick();
     void EditFindChange();
+    /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened.
+    void NFolderClick();
+    /// "Сервис" → "Резервная копия…": the tables into a zip in the folder's "backup".
+    void NBackupClick();
+    /// "Сервис" → "Восстановить…": the tables from a backup the user chooses.
+    void NRestoreClick();
+    /// Saves and closes the tables, opens those of folder (its settings, the rebuild after an
+    /// unclean end) and shows the register on them; on failure opens the previous folder again.
+    /// whileClosed runs between (a restore); it returns false when it failed. True when folder
+    /// is open at the end.
+    bool switchFolder(const std::string &folder, const std::function<bool()> &whileClosed = {});
     void Enab();
     void TimerTimer();
     void SourceBaseDataChange();
@@ -157,6 +174,22 @@ private:
     bool FormShow();
     void FormClose();
     void finishStartUp();
+    enum class FolderOpen { Opened, TablesClosed, StepFailed };
+    /// Start-up from the settings file on: autosave, the unclean-shutdown check and rebuild, the
+    /// run mark, the nine tables, packing. Messages as at start.
+    FolderOpen openFolder(const std::string &folder, bool pack, bool rebuild);
+    /// Posts and saves the three data tables; false (with the error shown) when that failed.
+    bool commitTables();
+    /// Closes the tables and marks the run on this folder finished.
+    void closeFolder();
+    /// The folder's path in the status bar.
+    void showFolder();
+    void rememberFolder();
+    /// A backup of the tables before a pack or a rebuild; when none can be made, the user says
+    /// whether to go on without one. False: do not go on.
+    bool backupBefore(Backup::Occasion occasion);
+    std::string m_folder;
+    QLabel *m_folderPanel = nullptr;
     void splashStatus(const char *utf8);
     /// The status panel from a UTF-8 text.
     void status(const char *utf8);

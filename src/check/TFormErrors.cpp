@@ -1,5 +1,7 @@
 #include "TFormErrors.h"
 
+#include "OuterSize.h"
+
 #include "Codepage.h"
 #include "Database.h"
 
@@ -171,14 +173,9 @@ void TFormErrors::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    // The outer size includes the frame, which is known only once the window is shown.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterSize - frame);
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect outer(QPoint(), kOuterSize);
-        outer.moveCenter(screen->availableGeometry().center());
-        move(outer.topLeft());
-    }
+    // The outer size includes the frame, which is known only once the window manager has framed
+    // the window.
+    ui::placeOuter(this, kOuterSize);
 }
 
 } // namespace dv

@@ -29,6 +29,7 @@ const char *occasionWord(Backup::Occasion o)
     case Backup::Occasion::Pack: return "pack";
     case Backup::Occasion::Rebuild: return "rebuild";
     case Backup::Occasion::Restore: return "restore";
+    case Backup::Occasion::Import: return "import";
     case Backup::Occasion::Copy: break;
     }
     return "copy";
@@ -58,7 +59,7 @@ public:
             const int err = errno;
             ::close(fd);
             if (err == EWOULDBLOCK)
-                throw BackupError("Папка данных " + folderText(folder) +
+                throw FolderBusyError("Папка данных " + folderText(folder) +
                                   " занята другой копией программы (таблица " + path + ")");
             throw BackupError("Не удается заблокировать таблицу " + path + ": " + systemErrorText(err));
         }
@@ -263,10 +264,14 @@ void Backup::write(const std::string &folder, const std::string &zipPath, bool t
         zip_source_t *src = zip_source_file(za, t.path.c_str(), 0, -1);
         if (!src)
             fail(zipErrorText(zip_get_error(za)));
-        if (zip_file_add(za, t.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = zip_file_add(za, t.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(src);
             fail(zipErrorText(zip_get_error(za)));
         }
+        // The fastest deflate: tables of blank-padded fields shrink tenfold at any level, and a
+        // backup runs before every pack and rebuild.
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     zip_set_archive_comment(za, kArchiveComment, zip_uint16_t(std::strlen(kArchiveComment)));
     // libzip writes the archive under a temporary name beside it and renames it when complete.

@@ -15,6 +15,13 @@ public:
     using FolderError::FolderError;
 };
 
+/// Another program (another copy of ours, say) holds the folder's tables.
+class FolderBusyError : public BackupError
+{
+public:
+    using BackupError::BackupError;
+};
+
 /// The nine tables of a data folder copied byte for byte into a zip archive (libzip), and put
 /// back from one. Automatic backups go to the folder's "backup" subfolder, named by date, time
 /// and occasion ("2026-12-18_22-15-30_pack.zip"); the last kBackupsKept of them are kept.
@@ -24,7 +31,7 @@ class Backup
 {
 public:
     /// Why a backup is made: the last word of its name.
-    enum class Occasion { Copy, Pack, Rebuild, Restore };
+    enum class Occasion { Copy, Pack, Rebuild, Restore, Import };
     static constexpr int kBackupsKept = 10;
 
     /// Copies the tables of folder into folder/backup/<date>_<time>_<occasion>.zip, removes the

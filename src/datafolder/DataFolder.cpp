@@ -5,7 +5,10 @@
 #include "Schema.h"
 #include "Table.h"
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <strings.h>
 #include <unistd.h>
@@ -53,6 +56,22 @@ bool holdsAnyTable(const std::string &folder)
         if (t.exists)
             return true;
     return false;
+}
+
+std::string heldTable(const std::string &folder)
+{
+    for (const TableFile &t : tableFiles(folder)) {
+        if (!t.exists)
+            continue;
+        const int fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        if (held)
+            return t.path;
+    }
+    return std::string();
 }
 
 std::string absoluteFolder(const std::string &folder)

@@ -31,6 +31,9 @@ int tableIndexByName(const std::string &name);
 bool isDataFolder(const std::string &folder);
 /// The folder holds at least one of the nine tables.
 bool holdsAnyTable(const std::string &folder);
+/// The first of the folder's tables that another program (another copy of ours, say) holds
+/// open, empty when none is held. Probes with a shared lock taken and dropped at once.
+std::string heldTable(const std::string &folder);
 /// An absolute path without "." and ".." parts and without a trailing '/' (empty: the working
 /// directory).
 std::string absoluteFolder(const std::string &folder);

@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "DbfFile.h"
+#include "IniFile.h"
 #include "ReferenceData.h"
 #include "Schema.h"
 #include "SystemError.h"
@@ -151,6 +152,23 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
         throw FolderError(e.what());
     }
     made.keep();
+}
+
+std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings)
+{
+    const IniFile from(templateSettings);
+    const std::string path = folderSettingsPath(dir);
+    IniFile to(path);
+    const std::pair<const char *, const char *> options[] = {
+        {"Settings", "Timer"}, {"Settings", "TimerInt"}, {"Settings", "Calc"}, {"Settings", "Perc"},
+        {"Settings", "Font"},  {"Settings", "NFileA"},   {"System", "Check"},  {"System", "Ank"},
+    };
+    for (const auto &[section, key] : options)
+        if (from.keyExists(section, key))
+            to.writeString(section, key, from.readString(section, key, ""));
+    to.writeInteger("Settings", "NFile", 1);
+    to.writeString("System", "ShutDown", "Normal");
+    return path;
 }
 
 } // namespace dv

@@ -15,4 +15,10 @@ struct Database;
 /// is either whole or not there. Throws FolderError naming what stopped it.
 void createDataFolder(const std::string &dir, const std::function<void(Database &)> &fill = {});
 
+/// Gives a new data folder its own settings file ("Dorvesta.ini"): the program's options taken
+/// from the settings file templateSettings (autosave, tax percent, print font, the check, file
+/// numbering), a clean shutdown mark and the first file number; the agent's data is left for the
+/// settings window. Returns its path. Throws DbError when it cannot be written.
+std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings);
+
 } // namespace dv

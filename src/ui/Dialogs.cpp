@@ -1,7 +1,10 @@
 #include "Dialogs.h"
 
+#include "ReportWindow.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -72,6 +75,23 @@ public:
                                                  QFileDialog::ShowDirsOnly);
     }
 
+    QString chooseFile(const QString &prompt, const QString &startFolder, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent(), prompt, startFolder, filter);
+    }
+
+    QString askText(const QString &caption, const QString &label, const QString &initial) override
+    {
+        QInputDialog dialog(parent());
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(label);
+        dialog.setTextValue(initial);
+        dialog.resize(std::max(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.textValue().trimmed();
+    }
+
     bool choosePrinter(QPrinter &printer, int &copies) override
     {
         return choosePrintJob(printer, copies, 0);
@@ -79,6 +99,9 @@ public:
 
     bool choosePrintJob(QPrinter &printer, int &copies, int pageCount) override
     {
+        // The page boxes offer the report's own pages, from the first to the last.
+        if (pageCount > 0 && printer.printRange() == QPrinter::AllPages)
+            printer.setFromTo(1, pageCount);
         QPrintDialog dialog(&printer, parent());
         dialog.setWindowTitle(QStringLiteral("Печать"));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageCount > 0);
@@ -90,6 +113,16 @@ public:
         copies = qMax(1, printer.copyCount());
         printer.setCopyCount(1);
         return true;
+    }
+
+    QStringList chooseFiles(const QString &prompt, const QString &startFolder, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent(), prompt, startFolder, filter);
+    }
+
+    bool showReport(const QString &caption, const QString &text, const QString &acceptText) override
+    {
+        return ReportWindow::ask(parent(), caption, text, acceptText);
     }
 
     void setParentWindow(QWidget *w) override { m_parent = w; }

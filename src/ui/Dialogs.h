@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QWidget;
@@ -25,6 +26,18 @@ public:
     virtual void error(const QString &text, const QString &caption = QString()) = 0;
     /// The folder chooser; an empty result means cancelled.
     virtual QString chooseFolder(const QString &prompt, const QString &startFolder) = 0;
+    /// A file to open, of the kinds filter names ("Архивы zip (*.zip)"); empty means cancelled.
+    virtual QString chooseFile(const QString &prompt, const QString &startFolder, const QString &filter)
+    {
+        (void)prompt, (void)startFolder, (void)filter;
+        return {};
+    }
+    /// A line of text asked for under caption, offered with initial; empty means cancelled.
+    virtual QString askText(const QString &caption, const QString &label, const QString &initial)
+    {
+        (void)caption, (void)label, (void)initial;
+        return {};
+    }
     /// The print dialog: printer and number of copies. False when cancelled.
     virtual bool choosePrinter(QPrinter &printer, int &copies) = 0;
     /// The print dialog for a report of pageCount pages, offering a page range within them; the
@@ -34,6 +47,21 @@ public:
     {
         (void)pageCount;
         return choosePrinter(printer, copies);
+    }
+    /// Several files to open at once, of the kinds filter names ("Файлы CSV (*.csv)"); an empty
+    /// list means cancelled.
+    virtual QStringList chooseFiles(const QString &prompt, const QString &startFolder, const QString &filter)
+    {
+        (void)prompt, (void)startFolder, (void)filter;
+        return {};
+    }
+    /// A report of many lines in a window of its own under caption (the lines can be scrolled and
+    /// copied). With an acceptText the window asks: that button and "Отмена", true only for the
+    /// first; without, it only informs ("Закрыть") and gives false.
+    virtual bool showReport(const QString &caption, const QString &text, const QString &acceptText)
+    {
+        (void)caption, (void)text, (void)acceptText;
+        return false;
     }
     /// The window that dialogs are shown over (may be null).
     virtual void setParentWindow(QWidget *) {}

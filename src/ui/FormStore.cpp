@@ -52,15 +52,24 @@ QString FormStore::path() const
 
 void FormStore::saveWindow(const QString &section, const QWidget *window)
 {
+    // The position is the frame's, as move() places it under a window manager, and the size is
+    // the client area's, as resize() takes it: what is saved comes back exactly, never shifted
+    // by the title bar.
+    const QPoint frameOffset = window->geometry().topLeft() - window->frameGeometry().topLeft();
+    const bool away = window->isMaximized() || window->isMinimized();
+    const QRect client = away ? window->normalGeometry() : window->geometry();
+    const QPoint frame = away ? client.topLeft() - frameOffset : window->frameGeometry().topLeft();
     m_settings->beginGroup(section);
-    const QRect normal = window->isMaximized() || window->isMinimized() ? window->normalGeometry()
-                                                                        : window->geometry();
-    m_settings->setValue(QStringLiteral("Left"), normal.x());
-    m_settings->setValue(QStringLiteral("Top"), normal.y());
-    m_settings->setValue(QStringLiteral("Width"), normal.width());
-    m_settings->setValue(QStringLiteral("Height"), normal.height());
+    m_settings->setValue(QStringLiteral("Left"), frame.x());
+    m_settings->setValue(QStringLiteral("Top"), frame.y());
+    m_settings->setValue(QStringLiteral("Width"), client.width());
+    m_settings->setValue(QStringLiteral("Height"), client.height());
     m_settings->setValue(QStringLiteral("State"), window->isMaximized() ? QStringLiteral("Maximized")
                                                                        : QStringLiteral("Normal"));
+    const QWidget *active = window->focusWidget();
+    m_settings->setValue(QStringLiteral("ActiveControl"),
+                         active && active != window && window->isAncestorOf(active) ? active->objectName()
+                                                                                   : QString());
     m_settings->endGroup();
     m_settings->sync();
 }
@@ -91,6 +100,17 @@ bool FormStore::restoreWindow(const QString &section, QWidget *window)
     window->move(r.topLeft());
     if (maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    restoreActiveControl(section, window);
+    return true;
+}
+
+bool FormStore::restoreActiveControl(const QString &section, QWidget *window)
+{
+    const QString name = value(section, QStringLiteral("ActiveControl")).toString();
+    QWidget *control = name.isEmpty() ? nullptr : window->findChild<QWidget *>(name);
+    if (!control || control->focusPolicy() == Qt::NoFocus || !control->isEnabled())
+        return false;
+    control->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

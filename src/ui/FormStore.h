@@ -33,11 +33,17 @@ public:
 
     QString path() const;
 
-    /// Saves position, size and maximised/minimised state of a top-level window.
+    /// Saves position (of the frame), size (of the client area), maximised state and the active
+    /// control (by object name) of a top-level window.
     void saveWindow(const QString &section, const QWidget *window);
-    /// Restores what saveWindow kept, placed so that it shows on a screen; false when nothing
-    /// was stored (the window keeps its own placement).
+    /// Restores what saveWindow kept, placed so that it shows on a screen (the same place again
+    /// under a window manager), and gives the active control the focus; false when nothing was
+    /// stored (the window keeps its own placement).
     bool restoreWindow(const QString &section, QWidget *window);
+
+    /// Gives the saved active control the focus again; false when none was saved or it cannot
+    /// take the focus now.
+    bool restoreActiveControl(const QString &section, QWidget *window);
 
     void saveColumnWidths(const QString &section, const QString &grid, const QList<int> &widths);
     /// Empty when nothing (or something unreadable) was stored.

@@ -77,6 +77,18 @@ QString KeyFilter::decideText(const QString &text, bool *dropped) const
     return out;
 }
 
+bool KeyFilter::insertsText(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
+        return false;
+    // As a line edit decides: Ctrl and Ctrl+Shift with a character are shortcuts and insert
+    // nothing; with Alt, Alt+Shift (the usual layout switch), AltGr (Ctrl+Alt), Meta or the keypad
+    // the character is typed.
+    const Qt::KeyboardModifiers m = key.modifiers();
+    return m != Qt::ControlModifier && m != (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 bool KeyFilter::insertDecided(QObject *watched, const QString &text)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -133,12 +145,9 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (!insertsText(*key))
+        return false;
     const QString text = key->text();
-    if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
-        return false;
-    // Ctrl or Alt with a character is a shortcut, not typing.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
 
     bool rejected = false;
     const QString delivered = decideText(text, &rejected);

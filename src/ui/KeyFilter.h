@@ -7,14 +7,17 @@
 #include <functional>
 #include <string>
 
+class QKeyEvent;
 class QWidget;
 
 namespace dv::ui {
 
 /// Installed as an event filter on a QLineEdit (or any widget that takes typed text). It looks
 /// at every key press that carries a printable character: a character code page 1251 cannot hold
-/// is always dropped with a beep; so is one the predicate refuses. Control characters
-/// (Backspace, Enter, Esc, Tab, Ctrl+letter) and keys without text always pass. With upper-casing
+/// is always dropped with a beep; so is one the predicate refuses, whatever modifiers the key
+/// carries (Alt, Alt+Shift, AltGr insert text as well). Control characters (Backspace, Enter,
+/// Esc, Tab), shortcuts that insert nothing (Ctrl or Ctrl+Shift with a character) and keys
+/// without text always pass. With upper-casing
 /// on, a letter that passes is delivered as its capital when 1251 holds that capital. Text pasted
 /// into a QLineEdit (Ctrl+V, Shift+Ins, the middle button) or dropped on it goes through the same
 /// decision character by character.
@@ -44,6 +47,9 @@ public:
     /// A pasted or dropped text as the box takes it: every character decided as if typed.
     /// dropped tells whether any was refused.
     QString decideText(const QString &text, bool *dropped = nullptr) const;
+
+    /// True when a line edit would insert the key's text (what the filter then decides on).
+    static bool insertsText(const QKeyEvent &key);
 
     // Common sets of typed characters (1251 bytes); Backspace, Enter and Esc always pass.
     static bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }

@@ -1,6 +1,7 @@
 // The general settings window over a settings file: defaults on a missing file, the round trip,
 // the kind of agent, digit filters, the data-check question, spin limits, the font list.
 #include "AppFixture.h"
+#include "KeyModifiers.h"
 
 #include "SpinBox.h"
 #include "TextBox.h"
@@ -195,6 +196,30 @@ TEST_F(AppNastr, FailedWriteKeepsTheWindowOpen)
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(dialogs.calls[0].text.contains(q("no-such-folder")));
     EXPECT_EQ(read("Settings", "Perc"), "12");
+}
+
+} // namespace dv::test
+
+namespace dv::test {
+
+// Alt+a in "ИНН" once stored INN=12ab-3: with Alt, Alt+Shift or AltGr a character meets the
+// box's key set as the plain key does, in every filtered box of the window.
+TEST_F(AppNastr, KeySetsHoldUnderModifiers)
+{
+    run([&] {
+        EXPECT_GE(expectKeySetsUnderModifiers(&form), 3);
+        auto *inn = get<QLineEdit>("EditINN");
+        ASSERT_NE(inn, nullptr);
+        inn->setFocus();
+        inn->clear();
+        typeText(inn, QStringLiteral("12"));
+        QTest::sendKeyEvent(QTest::Click, inn, Qt::Key_A, QStringLiteral("a"), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Click, inn, Qt::Key_B, QStringLiteral("b"), Qt::AltModifier | Qt::ShiftModifier);
+        QTest::sendKeyEvent(QTest::Click, inn, Qt::Key_Minus, QStringLiteral("-"), Qt::ControlModifier | Qt::AltModifier);
+        typeText(inn, QStringLiteral("3"));
+        EXPECT_EQ(inn->text(), QStringLiteral("123"));
+    });
+    EXPECT_EQ(read("Settings", "INN"), "123");
 }
 
 } // namespace dv::test

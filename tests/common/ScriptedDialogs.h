@@ -24,7 +24,7 @@
 
 namespace dv::test {
 
-enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter };
+enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFile, AskText, ChooseFiles, Report };
 
 struct DialogCall
 {
@@ -53,8 +53,39 @@ public:
     std::deque<bool> confirms;                 ///< answers to confirm(): true is OK
     std::deque<QString> folders;               ///< answers to chooseFolder(): "" is cancelled
     std::deque<std::optional<int>> printers;   ///< copies chosen, or nothing for cancelled
+    std::deque<QString> files;                 ///< answers to chooseFile(): "" is cancelled
+    std::deque<QString> answers;               ///< answers to askText(): "" is cancelled
+
+    std::deque<QStringList> fileLists;         ///< answers to chooseFiles(): empty is cancelled
+    std::deque<bool> reports;                  ///< answers to showReport() that ask: true is the accept button
 
     std::vector<DialogCall> calls;
+
+    QStringList chooseFiles(const QString &prompt, const QString &, const QString &) override
+    {
+        calls.push_back({DialogKind::ChooseFiles, {}, prompt});
+        if (fileLists.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QStringList f = fileLists.front();
+        fileLists.pop_front();
+        return f;
+    }
+    /// Recorded with the caption and the text; one that only informs takes no answer.
+    bool showReport(const QString &caption, const QString &text, const QString &acceptText) override
+    {
+        calls.push_back({DialogKind::Report, caption, text});
+        if (acceptText.isEmpty())
+            return false;
+        if (reports.empty()) {
+            ++m_unscripted;
+            return false;
+        }
+        bool a = reports.front();
+        reports.pop_front();
+        return a;
+    }
 
     bool confirm(const QString &text, bool cancelIsDefault) override
     {
@@ -86,6 +117,21 @@ public:
         QString f = folders.front();
         folders.pop_front();
         return f;
+    }
+    QString chooseFile(const QString &prompt, const QString &, const QString &) override
+    {
+        return next(DialogKind::ChooseFile, prompt, files);
+    }
+    QString askText(const QString &caption, const QString &label, const QString &) override
+    {
+        calls.push_back({DialogKind::AskText, caption, label});
+        if (answers.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
     }
     bool choosePrinter(QPrinter &, int &copies) override
     {
@@ -130,12 +176,25 @@ public:
 
 private:
     bool m_installed;
+
+    QString next(DialogKind kind, const QString &prompt, std::deque<QString> &queue)
+    {
+        calls.push_back({kind, {}, prompt});
+        if (queue.empty()) {
+            ++m_unscripted;
+            return {};
+        }
+        QString f = queue.front();
+        queue.pop_front();
+        return f;
+    }
     int m_unscripted = 0;
 };
 
 inline std::ostream &operator<<(std::ostream &os, DialogKind k)
 {
-    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter"};
+    static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter",
+                                  "ChooseFile", "AskText", "ChooseFiles", "Report"};
     return os << names[int(k)];
 }
 

@@ -3,7 +3,8 @@
 // it starts: LANG, LC_ALL and LOCPATH (the build tree's generated locales). The C library's locale
 // is then set from them, as QApplication does at the start of the program, so the tests see what
 // users see. A locale that cannot be set ends the run with an error instead of passing under the
-// C locale unnoticed. Every test runs on the offscreen platform, with a runtime folder and a
+// C locale unnoticed. Every test runs on the offscreen platform (unless DORVESTA_TEST_PLATFORM
+// names another: a test run again under a window manager), with a runtime folder and a
 // configuration folder of its own (XDG_RUNTIME_DIR, XDG_CONFIG_HOME), removed at the end: a test
 // runs under both locales at the same time, and the two copies must not meet in the user's folders
 // (the single-instance lock, the form-placement store).
@@ -25,7 +26,9 @@ int main(int argc, char **argv)
     ::setenv("LANG", locale.c_str(), 1);
     ::setenv("LC_ALL", locale.c_str(), 1);
     ::setenv("LANGUAGE", locale.substr(0, 2) == "ru" ? "ru" : "", 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test run again on a real display (see RealDisplay.h) is told its platform.
+    const char *platform = std::getenv("DORVESTA_TEST_PLATFORM");
+    ::setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
     static std::string folders;
     char pattern[] = "/tmp/dorvesta-test-home-XXXXXX";
     if (const char *made = ::mkdtemp(pattern)) {

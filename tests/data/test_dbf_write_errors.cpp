@@ -4,6 +4,7 @@
 #include "helper_tables.h"
 
 #include "DbError.h"
+#include "FileSizeLimit.h"
 
 #include <csignal>
 #include <filesystem>
@@ -14,29 +15,6 @@ using namespace dv;
 using namespace dv::test;
 
 namespace {
-
-/// Limits the size of files this process may write, for the scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 void addRow(Table &t, int id)
 {

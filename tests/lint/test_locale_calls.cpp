@@ -3,11 +3,18 @@
 // bytes and back (always the point) and into what the user sees (the regional decimal separator). Under Russian regional settings every other printf("%f"), strtod or
 // stringstream would write or read a decimal comma in a table, the settings file or the
 // submission file. Each finding names the file, the line and the rule it breaks.
+//
+// The grep cannot tell std::to_string(double) from std::to_string(int), nor a stream's << of a
+// double from one of a text: the second test looks at what the built libraries and programs
+// import (nm), where those become symbols of their own (vsnprintf, ostream::_M_insert<double>).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +100,72 @@ TEST(SourceLint, NoLocaleDependentNumberConversions)
     EXPECT_TRUE(findings.empty()) << all;
 }
 
+/// The undefined symbols of a built file, demangled, one per line ("" when nm cannot run).
+std::string importsOf(const fs::path &file)
+{
+    std::string out;
+    if (FILE *p = ::popen(("nm -u -C -A '" + file.string() + "' 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+/// Imports (nm -u -C lines) that std::to_string(double/float), stream << and >> of numbers and
+/// Qt's number texts become.
+const std::regex &forbiddenImports()
+{
+    static const char *const symbols[] = {
+        R"re(\bU (strtod|strtof|strtold|strtod_l|atof|__strtod_internal|vsnprintf|vsprintf|vasprintf)$)re",
+        R"re(std::(basic_)?ostream.*::_M_insert<(double|float|long double)>)re",
+        R"re(std::(basic_)?istream.*::_M_extract<(double|float|long double)>)re",
+        R"re(std::num_put|std::num_get)re",
+        R"re((QString|QByteArray)::(number|setNum)\((double|float))re",
+        R"re((QString|QStringView|QByteArray)::to(Double|Float)\b)re",
+        R"re(QLocale::(toString\((double|float)|toDouble|toFloat))re",
+        R"re(QString::arg\(double)re",
+        R"re(QTextStream::operator(<<|>>)\((double|float))re",
+        R"re(QDoubleValidator|QDoubleSpinBox)re",
+    };
+    std::string alternatives;
+    for (const char *s : symbols)
+        alternatives += (alternatives.empty() ? "(" : "|(") + std::string(s) + ")";
+    static const std::regex r(alternatives);
+    return r;
+}
+
+TEST(SourceLint, NoLocaleDependentConversionsInTheBuiltObjects)
+{
+    if (std::system("nm --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "nm (binutils) is missing";
+    const fs::path bin = DORVESTA_BIN_DIR, lib = bin.parent_path() / "lib";
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(lib))
+        if (e.path().extension() == ".a" && e.path().filename() != "libdorvesta_test_main.a")
+            files.push_back(e.path());
+    for (const char *program : {"dorvesta", "dorvesta-tool"})
+        files.push_back(bin / program);
+    std::vector<std::string> findings;
+    int looked = 0;
+    for (const fs::path &f : files) {
+        if (!fs::exists(f))
+            continue;
+        ++looked;
+        std::string line;
+        for (std::istringstream in(importsOf(f)); std::getline(in, line);)
+            if (std::regex_search(line, forbiddenImports()))
+                findings.push_back(line);
+    }
+    EXPECT_GE(looked, 8) << "the libraries were not found under " << lib;
+    std::string all;
+    for (const std::string &f : findings)
+        all += f + "\n";
+    EXPECT_TRUE(findings.empty()) << all;
+}
+
 TEST(SourceLint, TheRulesCatchWhatTheyAreFor)
 {
     struct Row { const char *line; bool flagged; };
@@ -119,6 +192,18 @@ TEST(SourceLint, TheRulesCatchWhatTheyAreFor)
             flagged = flagged || std::regex_search(code(r.line), rule.pattern);
         EXPECT_EQ(flagged, r.flagged) << r.line;
     }
+    const Row imports[] = {
+        {"lib/libdorvesta_print.a:ReportPainter.cpp.o:                 U vsnprintf", true},
+        {"lib/libdorvesta_data.a:Field.cpp.o:                 U snprintf", false},
+        {"a.o:                 U std::ostream& std::ostream::_M_insert<double>(double)", true},
+        {"a.o:                 U std::ostream& std::ostream::_M_insert<unsigned long>(unsigned long)", false},
+        {"a.o:                 U QString::number(double, char, int)", true},
+        {"a.o:                 U QString::number(int, int)", false},
+        {"a.o:                 U QString::toDouble(bool*) const", true},
+        {"a.o:                 U QLocale::toString(double, char, int) const", true},
+    };
+    for (const Row &r : imports)
+        EXPECT_EQ(std::regex_search(std::string(r.line), forbiddenImports()), r.flagged) << r.line;
 }
 
 } // namespace

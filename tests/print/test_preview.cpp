@@ -24,7 +24,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <sstream>
 
 using namespace dv;
@@ -101,41 +100,38 @@ void expectPreviewIsThePdf(test::Fixture &fx, test::RecordingHost &host, const s
     const std::vector<test::PdfPage> pdf = test::readPdf(both.pdf);
     ASSERT_EQ(both.preview.size(), pages);
     ASSERT_EQ(pdf.size(), pages);
-    {
-        const size_t c = pages;
-        for (size_t p = 0; p < c; ++p) {
-            SCOPED_TRACE("page " + std::to_string(p + 1));
-            const test::DrawnPage &shown = both.preview[p];
-            // Every word shown stands in the PDF, each run where the preview put it.
-            std::multiset<std::string> shownWords, pdfWords;
-            for (const test::DrawnText &t : shown.texts) {
-                const std::vector<std::string> words = wordsOf(t.text);
-                shownWords.insert(words.begin(), words.end());
-                if (t.rotated || words.empty())
-                    continue;
-                bool found = false;
-                for (const test::PdfWord &w : pdf[p].words)
-                    found = found || (w.text.rfind(words.front(), 0) == 0 && std::abs(w.x0 - t.x) < 0.4
-                                      && t.baseline > w.y0 && t.baseline < w.y1 + 0.3);
-                EXPECT_TRUE(found) << t.text << " at " << t.x << ", " << t.baseline;
-            }
+    for (size_t p = 0; p < pages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const test::DrawnPage &shown = both.preview[p];
+        // Every word shown stands in the PDF, each run where the preview put it.
+        std::string shownLetters, pdfLetters;
+        for (const test::DrawnText &t : shown.texts) {
+            const std::vector<std::string> words = wordsOf(t.text);
+            for (const std::string &w : words)
+                shownLetters += w;
+            if (t.rotated || words.empty())
+                continue;
+            bool found = false;
             for (const test::PdfWord &w : pdf[p].words)
-                pdfWords.insert(w.text);
-            std::string shownAll, pdfAll;
-            for (const std::string &w : shownWords)
-                shownAll += w;
-            for (const std::string &w : pdfWords)
-                pdfAll += w;
-            EXPECT_EQ(shownAll.size(), pdfAll.size()) << "the same letters on both";
-            // Every box outlined in the preview is drawn in the PDF: dark at the middle of each edge.
-            ASSERT_FALSE(shown.boxes.empty());
-            const test::PageImage image = test::renderPdfPage(both.pdf, int(p + 1), 150);
-            for (const QRectF &b : shown.boxes) {
-                const double cx = b.center().x(), cy = b.center().y();
-                EXPECT_TRUE(image.darkNear(cx, b.top(), 0.3) && image.darkNear(cx, b.bottom(), 0.3)
-                            && image.darkNear(b.left(), cy, 0.3) && image.darkNear(b.right(), cy, 0.3))
-                    << "box " << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height();
-            }
+                found = found || (w.text.rfind(words.front(), 0) == 0 && std::abs(w.x0 - t.x) < 0.4
+                                  && t.baseline > w.y0 && t.baseline < w.y1 + 0.3);
+            EXPECT_TRUE(found) << t.text << " at " << t.x << ", " << t.baseline;
+        }
+        // And nothing else stands in the PDF: the same letters on both sides (bytes sorted, since
+        // pdftotext may cut words where the painter's runs do not).
+        for (const test::PdfWord &w : pdf[p].words)
+            pdfLetters += w.text;
+        std::sort(shownLetters.begin(), shownLetters.end());
+        std::sort(pdfLetters.begin(), pdfLetters.end());
+        EXPECT_EQ(shownLetters, pdfLetters);
+        // Every box outlined in the preview is drawn in the PDF: dark at the middle of each edge.
+        ASSERT_FALSE(shown.boxes.empty());
+        const test::PageImage image = test::renderPdfPage(both.pdf, int(p + 1), 150);
+        for (const QRectF &b : shown.boxes) {
+            const double cx = b.center().x(), cy = b.center().y();
+            EXPECT_TRUE(image.darkNear(cx, b.top(), 0.3) && image.darkNear(cx, b.bottom(), 0.3)
+                        && image.darkNear(b.left(), cy, 0.3) && image.darkNear(b.right(), cy, 0.3))
+                << "box " << b.x() << ", " << b.y() << ", " << b.width() << " x " << b.height();
         }
     }
 }

@@ -1,0 +1,64 @@
+#include "StartFolder.h"
+
+#include "DataFolder.h"
+#include "DataFolderWindow.h"
+#include "Dialogs.h"
+#include "RecentFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace dv {
+
+QString folderArgument(const QStringList &arguments)
+{
+    for (const QString &a : arguments) {
+        if (a.isEmpty() || a.startsWith(QLatin1Char('-')))
+            continue;
+        if (a.startsWith(QLatin1Char('/')) && a.indexOf(QLatin1Char('/'), 1) < 0 && !QFileInfo(a).isDir())
+            continue;   // "/P", "/R" and other switches
+        return a;
+    }
+    return {};
+}
+
+QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash)
+{
+    QString note;
+    const QString given = folderArgument(arguments);
+    if (!given.isEmpty()) {
+        const std::string dir = absoluteFolder(given.toStdString());
+        if (isDataFolder(dir))
+            return QString::fromStdString(dir);
+        note = QFileInfo(given).isDir()
+                   ? QStringLiteral("В папке %1 нет таблиц данных.").arg(QDir::toNativeSeparators(given))
+                   : QStringLiteral("Папка %1 не найдена.").arg(QDir::toNativeSeparators(given));
+    } else {
+        const std::string cwd = absoluteFolder(std::string());
+        if (isDataFolder(cwd))
+            return QString::fromStdString(cwd);
+        RecentFolders recent;
+        const QString last = recent.last();
+        if (!last.isEmpty()) {
+            if (isDataFolder(last.toStdString()))
+                return last;
+            recent.forget(last);
+            note = QStringLiteral("Папка данных %1, открытая в прошлый раз, не найдена или в ней нет таблиц.")
+                       .arg(QDir::toNativeSeparators(last));
+        }
+    }
+
+    const bool splashShown = splash && splash->isVisible();
+    if (splashShown)
+        splash->hide();
+    DataFolderWindow window(programDir);
+    if (!note.isEmpty())
+        window.addNote(note);
+    const bool chosen = window.exec() == QDialog::Accepted;
+    if (splashShown && chosen)
+        splash->show();
+    return chosen ? window.chosenFolder() : QString();
+}
+
+} // namespace dv

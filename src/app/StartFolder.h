@@ -1,0 +1,25 @@
+// Which data folder a run opens.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class QWidget;
+
+namespace dv {
+
+/// The FOLDER of "dorvesta [/P] [/R] [FOLDER]": the first argument that is not a switch. A
+/// switch begins with '-', or is "/" and a word with no further '/' that names no folder
+/// ("/P", "/R", "/X"); an absolute path such as "/home/user/2025" is a folder. Empty when none.
+QString folderArgument(const QStringList &arguments);
+
+/// The data folder a run opens: FOLDER from the command line; else the working directory when it
+/// holds the tables; else the folder used last; else the one chosen in the start window
+/// "Папка данных". A FOLDER or last folder that is gone or holds no tables is said so (and
+/// dropped from the recent list) and the start window shows. Empty when the user left the start
+/// window with "Выход". splash, when given, steps aside while a window is shown.
+QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash = nullptr);
+
+} // namespace dv

@@ -1,0 +1,86 @@
+#include "ImportCommand.h"
+
+#include "Backup.h"
+#include "CertificateImport.h"
+#include "Codepage.h"
+#include "CommandHost.h"
+#include "DataFolder.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+
+#include <QDir>
+
+#include <exception>
+
+namespace dv {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Импорт");
+
+QString u(const std::string &utf8) { return QString::fromStdString(utf8); }
+
+} // namespace
+
+bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &host, ui::Dialogs &dialogs)
+{
+    db.postPending();
+    const std::string folder = absoluteFolder(db.TableBase.directory());
+    const QStringList chosen = dialogs.chooseFiles(
+        QStringLiteral("Импорт: файл справок и, при желании, файлы их строк доходов и вычетов (CSV)"),
+        QString::fromStdString(folder), QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)"));
+    if (chosen.isEmpty())
+        return false;
+    std::vector<std::string> files;
+    for (const QString &f : chosen)
+        files.push_back(QDir::toNativeSeparators(f).toStdString());
+
+    imp::CertificateImport import(db.TableBase, db.TableDohod, db.TableVychet);
+    {
+        WaitScope wait(host);
+        StatusScope status(host, cp::cp1251FromUtf8Lossy("Проверка файлов импорта . . ."));
+        import.check(files);
+    }
+    const imp::ImportReport &checked = import.report();
+    if (!checked.passed()) {
+        dialogs.showReport(kCaption, u(checked.text()), QString());
+        return false;
+    }
+    if (!dialogs.showReport(kCaption, u(checked.text()) + QStringLiteral("\nДобавить справки?"),
+                            QStringLiteral("Добавить")))
+        return false;
+
+    {
+        WaitScope wait(host);
+        StatusScope status(host, cp::cp1251FromUtf8Lossy("Импорт . . ."));
+        try {
+            Backup::make(folder, Backup::Occasion::Import, true);
+        } catch (const std::exception &e) {
+            dialogs.error(u(e.what()) + QStringLiteral("\nБез резервной копии справки не добавлены."));
+            return false;
+        }
+        Table &base = db.TableBase;
+        base.disableControls();
+        try {
+            IniFile settings(iniPath);
+            import.add(settings);
+        } catch (const std::exception &e) {
+            base.enableControls();
+            dialogs.error(u(e.what()) + QStringLiteral("\nСправки не добавлены."));
+            return false;
+        }
+        base.gotoBookmark(Bookmark{import.firstAddedRecord()});
+        base.enableControls();   // the register and the line filters follow the first new certificate
+        try {
+            for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
+                t->save();
+        } catch (const std::exception &e) {
+            dialogs.error(u(e.what()));
+        }
+    }
+    dialogs.inform(kCaption, u(import.report().text()));
+    return true;
+}
+
+} // namespace dv

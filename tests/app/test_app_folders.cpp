@@ -1,0 +1,297 @@
+// Data folders in the program: the start window when no folder is known, creating one, the next
+// start opening it directly, switching and back, a vanished recent folder, a busy folder, and
+// the new year started from the window.
+#include "AppFixture.h"
+
+#include "DataFolder.h"
+#include "DataFolderWindow.h"
+#include "FolderInit.h"
+#include "RecentFolders.h"
+#include "StartFolder.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace dv::test {
+
+namespace {
+
+/// Runs the test in an empty working directory, with its own placement store and program folder.
+class AppFolders : public ::testing::Test
+{
+protected:
+    AppFolders()
+    {
+        ui::FormStore::setDefaultPath(QString::fromStdString(store.file("Dorvesta_R.ini")));
+        m_oldCwd = fs::current_path();
+        fs::current_path(home.path());
+    }
+    ~AppFolders() override
+    {
+        windows.reset();
+        fs::current_path(m_oldCwd);
+        ui::FormStore::setDefaultPath(QString());
+    }
+
+    std::string programDir() const { return program.path() + "/"; }
+
+    /// A data folder of its own (tables, standard reference books, own settings file) with the
+    /// certificates named.
+    std::string makeFolder(const std::string &name, std::initializer_list<const char *> surnames, const char *year)
+    {
+        const std::string dir = home.file(name);
+        createDataFolder(dir, [&](Database &db) {
+            int n = 0;
+            for (const char *s : surnames) {
+                db.TableBase.append();
+                db.TableBase.fieldByName("ID").setAsInteger(++n);
+                db.TableBase.fieldByName("NSPRAV").setAsInteger(n);
+                db.TableBase.fieldByName("LNAME").setAsString(cp(s));
+                db.TableBase.post();
+            }
+        });
+        IniFile(writeNewFolderSettings(dir, programDir())).writeString("Settings", "Year", year);
+        return absoluteFolder(dir);
+    }
+
+    /// Starts the register window on a folder.
+    void startOn(const std::string &folder)
+    {
+        windows = std::make_unique<AppWindows>(StartOptions{{}, programDir(), folder});
+        main().show();
+    }
+    TFormMain &main() { return windows->FormMain(); }
+    std::string surname()
+    {
+        return utf8(main().db().TableBase.fieldByName("LNAME").asString());
+    }
+    QString folderPanel() { return main().findChild<QLabel *>(QStringLiteral("FolderPanel"))->text(); }
+    static QPushButton *button(QWidget *w, const char *name)
+    {
+        return w->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    GuiAppInit app;
+    TempDir store, program, home;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<AppWindows> windows;
+
+private:
+    fs::path m_oldCwd;
+};
+
+/// The texts of the start window's list, one per folder (its first line, the path).
+QStringList listedFolders(QWidget *w)
+{
+    QStringList out;
+    auto *list = w->findChild<QListWidget *>(QStringLiteral("RecentList"));
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->data(Qt::UserRole).toString();
+    return out;
+}
+
+} // namespace
+
+TEST(FolderArgument, SwitchesAreNotFolders)
+{
+    struct Case { const char *name; QStringList args; QString folder; };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"pack and rebuild", {QStringLiteral("/P"), QStringLiteral("/r")}, {}},
+        {"an unknown switch", {QStringLiteral("/PACK")}, {}},
+        {"a dash switch", {QStringLiteral("-P")}, {}},
+        {"a relative folder after a switch", {QStringLiteral("/P"), QStringLiteral("2025")}, QStringLiteral("2025")},
+        {"an absolute folder", {QStringLiteral("/home/user/2025")}, QStringLiteral("/home/user/2025")},
+        {"a top-level folder that exists", {QStringLiteral("/tmp")}, QStringLiteral("/tmp")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folderArgument(c.args), c.folder);
+    }
+}
+
+TEST_F(AppFolders, NothingKnownShowsTheStartWindowCreateOpensTheRegisterAndTheNextStartOpensItDirectly)
+{
+    fs::create_directory(home.file("2025"));
+    dialogs.folders = {QString::fromStdString(home.file("2025"))};
+    QStringList seenList;
+    ModalWatcher watcher([&](QWidget *w) {
+        seenList = listedFolders(w);
+        button(w, "BtnCreate")->click();
+    });
+    const QString folder = chooseStartFolder({}, programDir());
+    ASSERT_TRUE(watcher.seen());
+    EXPECT_EQ(watcher.title(), q("Папка данных"));
+    EXPECT_TRUE(seenList.isEmpty());
+    ASSERT_EQ(folder.toStdString(), absoluteFolder(home.file("2025")));
+    EXPECT_TRUE(isDataFolder(folder.toStdString()));
+    // The new folder has its own settings file, with a clean start.
+    EXPECT_EQ(IniFile(home.file("2025/Dorvesta.ini")).readString("System", "ShutDown", ""), "Normal");
+
+    startOn(folder.toStdString());
+    EXPECT_TRUE(main().isStartedUp());
+    EXPECT_TRUE(dialogs.texts(DialogKind::Inform).isEmpty());   // no unclean-shutdown notice
+    EXPECT_TRUE(main().db().TableBase.isEmpty());
+    EXPECT_FALSE(main().db().TableSDoc.isEmpty());               // the standard reference books
+    EXPECT_EQ(folderPanel(), folder);
+    EXPECT_EQ(main().settingsPath(), home.file("2025/Dorvesta.ini"));
+    main().close();
+    windows.reset();
+
+    // The next start: no window, the same folder.
+    ModalWatcher none;
+    EXPECT_EQ(chooseStartFolder({}, programDir()), folder);
+    QApplication::processEvents();
+    EXPECT_FALSE(none.seen());
+}
+
+TEST_F(AppFolders, TheWorkingDirectoryAndTheCommandLineComeFirst)
+{
+    const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
+    const std::string b = makeFolder("b", {"БОРИСОВ"}, "2025");
+    RecentFolders().remember(QString::fromStdString(a));
+    {
+        ModalWatcher none;
+        EXPECT_EQ(chooseStartFolder({QStringLiteral("/R"), QString::fromStdString(b)}, programDir()).toStdString(), b);
+        fs::current_path(b);
+        EXPECT_EQ(chooseStartFolder({}, programDir()).toStdString(), b);
+        fs::current_path(home.path());
+        EXPECT_EQ(chooseStartFolder({}, programDir()).toStdString(), a);
+        QApplication::processEvents();
+        EXPECT_FALSE(none.seen());
+    }
+
+    // A FOLDER that is not a data folder is said so, and the start window offers the others.
+    QString note;
+    ModalWatcher watcher([&](QWidget *w) {
+        note = w->findChild<QLabel *>(QStringLiteral("NoteLabel"))->text();
+        button(w, "BtnExit")->click();
+    });
+    EXPECT_TRUE(chooseStartFolder({QString::fromStdString(home.file("nothing"))}, programDir()).isEmpty());
+    EXPECT_TRUE(note.contains(q("не найдена"))) << note.toStdString();
+}
+
+TEST_F(AppFolders, AVanishedRecentFolderIsSaidAndLeftOut)
+{
+    const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
+    const std::string b = makeFolder("b", {"БОРИСОВ"}, "2025");
+    RecentFolders recent;
+    recent.remember(QString::fromStdString(a));
+    recent.remember(QString::fromStdString(b));   // the last one
+    fs::remove_all(b);
+
+    QString note;
+    QStringList listed, texts;
+    ModalWatcher watcher([&](QWidget *w) {
+        note = w->findChild<QLabel *>(QStringLiteral("NoteLabel"))->text();
+        listed = listedFolders(w);
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("RecentList"));
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        button(w, "BtnOpen")->click();
+    });
+    const QString chosen = chooseStartFolder({}, programDir());
+    ASSERT_TRUE(watcher.seen());
+    EXPECT_TRUE(note.contains(QString::fromStdString(b))) << note.toStdString();
+    EXPECT_EQ(listed, QStringList{QString::fromStdString(a)});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(q("2024 год"))) << texts[0].toStdString();
+    EXPECT_EQ(chosen.toStdString(), a);
+    EXPECT_EQ(RecentFolders().list(), QStringList{QString::fromStdString(a)});
+}
+
+TEST_F(AppFolders, SwitchingSavesTheOpenFolderOpensTheOtherAndComesBack)
+{
+    const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
+    const std::string b = makeFolder("b", {"БОРИСОВ", "ВАСИЛЬЕВ"}, "2025");
+    startOn(a);
+    ASSERT_EQ(surname(), "АНДРЕЕВ");
+    // A change not yet posted goes into the table before it closes.
+    main().db().TableBase.edit();
+    main().db().TableBase.fieldByName("FNAME").setAsString(cp("АНДРЕЙ"));
+
+    ASSERT_TRUE(main().switchFolder(b));
+    EXPECT_EQ(surname(), "БОРИСОВ");
+    EXPECT_EQ(main().db().TableBase.recordCount(), 2);
+    EXPECT_EQ(folderPanel().toStdString(), b);
+    EXPECT_EQ(main().settingsPath(), b + "/Dorvesta.ini");
+    EXPECT_EQ(IniFile(a + "/Dorvesta.ini").readString("System", "ShutDown", ""), "Normal");
+    EXPECT_EQ(IniFile(b + "/Dorvesta.ini").readString("System", "ShutDown", ""), "Error");
+    EXPECT_EQ(RecentFolders().last().toStdString(), b);
+
+    // Back through the window: the old folder is in its list.
+    ModalWatcher watcher([&](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("RecentList"));
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toString().toStdString() == a)
+                list->setCurrentRow(i);
+        button(w, "BtnOpen")->click();
+    });
+    main().NFolderClick();
+    ASSERT_TRUE(watcher.seen());
+    EXPECT_EQ(surname(), "АНДРЕЕВ");
+    EXPECT_EQ(utf8(main().db().TableBase.fieldByName("FNAME").asString()), "АНДРЕЙ");
+    EXPECT_EQ(folderPanel().toStdString(), a);
+    EXPECT_TRUE(dialogs.texts(DialogKind::Error).isEmpty());
+}
+
+TEST_F(AppFolders, AFolderHeldByAnotherCopyIsRefusedAndTheCurrentOneStaysOpen)
+{
+    const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
+    const std::string b = makeFolder("b", {"БОРИСОВ"}, "2025");
+    Database other;   // as another running copy holds it, with its run mark
+    other.setDirectory(b);
+    other.openAll();
+    IniFile(b + "/Dorvesta.ini").writeString("System", "ShutDown", "Error");
+    startOn(a);
+    EXPECT_FALSE(main().switchFolder(b));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.last().kind, DialogKind::Error);
+    EXPECT_TRUE(dialogs.last().text.contains(q("занята другой копией"))) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(main().db().TableBase.isOpen());
+    EXPECT_EQ(surname(), "АНДРЕЕВ");
+    EXPECT_EQ(folderPanel().toStdString(), a);
+    EXPECT_EQ(main().dataFolder(), a);
+    // Nothing changed: the other copy's run mark, this folder's.
+    EXPECT_EQ(IniFile(b + "/Dorvesta.ini").readString("System", "ShutDown", ""), "Error");
+    EXPECT_EQ(IniFile(a + "/Dorvesta.ini").readString("System", "ShutDown", ""), "Error");
+    other.closeAll();
+}
+
+TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)
+{
+    const std::string a = makeFolder("2024", {"АНДРЕЕВ", "ЁЖИКОВ"}, "2024");
+    startOn(a);
+    const std::string target = home.file("2025");
+    dialogs.answers = {QString::fromStdString(target)};
+    dialogs.confirms = {true};
+    ModalWatcher watcher([&](QWidget *w) { button(w, "BtnNewYear")->click(); });
+    main().NFolderClick();
+    ASSERT_TRUE(watcher.seen());
+    ASSERT_EQ(dialogs.count(DialogKind::AskText), 1);
+    EXPECT_TRUE(dialogs.texts(DialogKind::Error).isEmpty()) << dialogs.texts(DialogKind::Error).join(u'\n').toStdString();
+    EXPECT_EQ(main().dataFolder(), absoluteFolder(target));
+    EXPECT_EQ(main().db().TableBase.recordCount(), 2);
+    EXPECT_EQ(IniFile(main().settingsPath()).readString("Settings", "Year", ""), "2025");
+
+    // Again to the same target: refused, and the folder open stays open.
+    dialogs.answers = {QString::fromStdString(target)};
+    ModalWatcher again([&](QWidget *w) {
+        button(w, "BtnNewYear")->click();
+        if (w->isVisible())
+            button(w, "BtnExit")->click();
+    });
+    main().NFolderClick();
+    ASSERT_EQ(dialogs.count(DialogKind::Error), 1);
+    EXPECT_TRUE(dialogs.texts(DialogKind::Error)[0].contains(q("уже существует")));
+    EXPECT_EQ(main().dataFolder(), absoluteFolder(target));
+    EXPECT_TRUE(main().db().TableBase.isOpen());
+}
+
+} // namespace dv::test

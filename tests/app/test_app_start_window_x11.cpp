@@ -1,0 +1,72 @@
+// The real program started from a folder with no tables and no folder remembered, under a window
+// manager (Xvfb + openbox): the start window "Папка данных" is the active window, the splash
+// has stepped aside, and "Выход" (Escape) ends the run without leaving anything behind.
+// Skipped where Xvfb, openbox or xdotool are missing.
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace dv::test {
+
+namespace {
+
+bool have(const char *program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+TEST(AppStartWindowX11, TheStartWindowIsActiveAndExitLeavesNothing)
+{
+    for (const char *p : {"xvfb-run", "Xvfb", "openbox", "xdotool"})
+        if (!have(p))
+            GTEST_SKIP() << p << " is not installed";
+    TempDir home, runtime, config, work;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    const std::string script = work.file("run.sh");
+    writeBytes(script, R"(#!/bin/bash
+openbox >/dev/null 2>&1 &
+WM=$!
+sleep 1
+cd "$HOME_DIR"
+env -u QT_QPA_PLATFORM HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" XDG_CONFIG_HOME="$CONFIG_DIR" "$PROGRAM" &
+P=$!
+active=""
+for i in $(seq 100); do
+  sleep 0.1
+  active=$(xdotool getactivewindow getwindowname 2>/dev/null)
+  [ "$active" = "Папка данных" ] && break
+done
+echo "active: $active"
+[ "$active" = "Папка данных" ] || { kill $P $WM; exit 3; }
+xdotool key --clearmodifiers Escape
+for i in $(seq 100); do
+  sleep 0.1
+  kill -0 $P 2>/dev/null || break
+done
+if kill -0 $P 2>/dev/null; then kill $P $WM; exit 4; fi
+wait $P
+rc=$?
+kill $WM
+exit $rc
+)");
+    // Side-by-side runs (the locale variants) start their servers from different numbers, so that
+    // xvfb-run -a does not hand two of them the same display.
+    const std::string command = "HOME_DIR='" + home.path() + "' RUNTIME_DIR='" + runtime.path() + "' CONFIG_DIR='" +
+                                config.path() + "' PROGRAM='" + std::string(DORVESTA_BIN_DIR) + "/dorvesta' " +
+                                "xvfb-run -a -n " + std::to_string(113 + ::getpid() % 400) +
+                                " -s '-screen 0 1024x768x24' bash '" + script + "' > '" +
+                                work.file("out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(work.file("out"));
+    EXPECT_TRUE(listDir(home.path()).empty());   // no tables made, no settings file written
+}
+
+} // namespace dv::test

@@ -1,0 +1,52 @@
+// The errors window's outer size, frame included, is 583 x 348 under a real window manager, and
+// the window sits in the centre of the screen.
+#include "GuiApp.h"
+#include "RealDisplay.h"
+
+#include "TFormErrors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+template <class Pred>
+bool waitFor(Pred pred, int ms = 5000)
+{
+    for (int waited = 0; !pred() && waited < ms; waited += 20)
+        QTest::qWait(20);
+    return pred();
+}
+
+TEST(ErrorsWindowOnDisplay, OuterSizeWithTheFrameAndCentred)
+{
+    if (!onRealDisplay())
+        GTEST_SKIP() << "runs on a display with a window manager (see ErrorsWindowFrame)";
+    guiApp();
+    TFormErrors errors;
+    errors.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&errors, 10000));
+    ASSERT_TRUE(waitFor([&] { return errors.frameGeometry() != errors.geometry(); }));
+    // Once the manager has framed it, the window settles where it is put.
+    waitFor([&] { return errors.frameGeometry().size() == QSize(583, 348); }, 3000);
+    QTest::qWait(300);
+    EXPECT_EQ(errors.frameGeometry().size(), QSize(583, 348));
+    const QRect area = errors.screen()->availableGeometry();
+    EXPECT_LE(std::abs(errors.frameGeometry().center().y() - area.center().y()), 1);
+    EXPECT_LE(std::abs(errors.frameGeometry().center().x() - area.center().x()), 1);
+}
+
+TEST(ErrorsWindowFrame, UnderAWindowManager)
+{
+    RealDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << display.why();
+    EXPECT_EQ(display.runTest("ErrorsWindowOnDisplay.*"), 0) << display.output();
+}
+
+} // namespace
