@@ -19,6 +19,8 @@ namespace {
 
 /// A single-line text may stand this much beyond its element before it is wrapped instead.
 constexpr double kOverhangMm = 1.5;
+/// The smallest point size a slot's text is shrunk to.
+constexpr double kSmallestPoint = 3;
 
 Qt::Alignment qtAlign(Align a)
 {
@@ -200,12 +202,57 @@ const ReportPainter::ShapedLine &ReportPainter::oneLine(const FontSpec &want, co
     return it->second;
 }
 
+bool ReportPainter::wrapsInto(const QFont &f, const QString &s, const QRectF &r) const
+{
+    QTextLayout layout(s, f, m_painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    bool fits = true;
+    for (QTextLine line = layout.createLine(); line.isValid() && fits; line = layout.createLine()) {
+        line.setLineWidth(r.width());
+        y += line.height();
+        fits = y <= r.height() + 0.01 * m_geo.pxPerMmY && line.naturalTextWidth() <= r.width();
+    }
+    layout.endLayout();
+    return fits;
+}
+
+FontSpec ReportPainter::fittedFont(const ReportElement &e, const std::string &text, const QString &s,
+                                   const QRectF &r, bool singleLine)
+{
+    // A slot's text is never cut and never stands out of its cell: its font shrinks, a tenth of
+    // a point at a time from the size that the width alone would give, until the text fits.
+    FontSpec spec = e.font;
+    const auto fits = [&](const FontSpec &f) {
+        const QFont &qf = font(f);
+        return singleLine ? advance(f, qf, text, s) <= r.width() : wrapsInto(qf, s, r);
+    };
+    if (r.width() <= 0 || fits(spec))
+        return spec;
+    if (singleLine) {
+        const double natural = advance(spec, font(spec), text, s);
+        spec.pointSize = std::floor(e.font.pointSize * r.width() / natural * 10) / 10 + 0.1;
+    }
+    while (spec.pointSize > kSmallestPoint && !fits(spec))
+        spec.pointSize = std::round((spec.pointSize - 0.1) * 10) / 10;
+    return spec;
+}
+
 void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
 {
-    const QFont &f = font(e.font);
     const QString s = fromCp1251(text);
     QRectF r = m_geo.rect(e.rect, bandY);
-    const double natural = s.isEmpty() ? 0 : advance(e.font, f, text, s);
+    // An element one line high keeps its text on that one line, rather than wrapping onto a
+    // line it has no room for.
+    const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
+    const bool singleLine = !roomForLines || !s.contains(u' ');
+    const FontSpec spec = e.isDynamic() && !e.autoWidth && !s.isEmpty() ? fittedFont(e, text, s, r, singleLine)
+                                                                         : e.font;
+    const QFont &f = font(spec);
+    const double natural = s.isEmpty() ? 0 : advance(spec, f, text, s);
     if (e.autoWidth)
         r.setWidth(natural);
     if (e.opaque && coversInk(r))
@@ -221,13 +268,11 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
         return;
     m_painter.setFont(f);
     m_painter.setPen(Qt::black);
-    // An element one line high keeps its text on that one line, standing out beyond the element
-    // when it must, rather than wrapping onto a line it has no room for (the value would lose
-    // its end unseen).
-    const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
-    if (e.autoWidth || !roomForLines || natural <= r.width() + kOverhangMm * m_geo.pxPerMmX
-        || !s.contains(u' ')) {
-        const ShapedLine &shaped = oneLine(e.font, f, text, s);
+    // A fixed caption one line high stands out beyond its element when it must (slots were
+    // fitted above).
+    const double overhang = e.isDynamic() ? 0 : kOverhangMm * m_geo.pxPerMmX;
+    if (e.autoWidth || singleLine || natural <= r.width() + overhang) {
+        const ShapedLine &shaped = oneLine(spec, f, text, s);
         const double width = shaped.layout->lineAt(0).naturalTextWidth();
         double x = r.left();
         if (e.align == Align::Centre)

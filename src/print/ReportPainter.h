@@ -85,6 +85,11 @@ private:
     const ShapedLine &oneLine(const FontSpec &want, const QFont &f, const std::string &text, const QString &s);
     void paintBoxOutline(const ReportElement &e, double bandY);
     void paintText(const ReportElement &e, const std::string &text, double bandY);
+    /// The font a slot's text fits its rectangle with: the element's own, or smaller.
+    FontSpec fittedFont(const ReportElement &e, const std::string &text, const QString &s, const QRectF &r,
+                        bool singleLine);
+    /// True when the text, wrapped at words, fits the rectangle's width and height.
+    bool wrapsInto(const QFont &f, const QString &s, const QRectF &r) const;
     void paintVerticalCaption(const ReportElement &e, double bandY);
     void paintRule(const ReportElement &e, double bandY);
     double dots(int n) const { return n * m_geo.pxPerDot; }

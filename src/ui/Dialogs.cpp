@@ -102,6 +102,9 @@ public:
         // The page boxes offer the report's own pages, from the first to the last.
         if (pageCount > 0 && printer.printRange() == QPrinter::AllPages)
             printer.setFromTo(1, pageCount);
+        // The last number of copies and collation are offered again.
+        printer.setCopyCount(m_lastCopies);
+        printer.setCollateCopies(m_lastCollate);
         QPrintDialog dialog(&printer, parent());
         dialog.setWindowTitle(QStringLiteral("Печать"));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, pageCount > 0);
@@ -111,6 +114,8 @@ public:
             return false;
         // Several copies are several print jobs of our own, so the printer prints one each time.
         copies = qMax(1, printer.copyCount());
+        m_lastCopies = copies;
+        m_lastCollate = printer.collateCopies();
         printer.setCopyCount(1);
         return true;
     }
@@ -129,6 +134,8 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    int m_lastCopies = 1;
+    bool m_lastCollate = true;
 
     /// The active modal dialog, else the window set, else the active window.
     QWidget *parent() const

@@ -379,3 +379,43 @@ TEST(ReportPaint, BoxesAndRulesWithPenWidthsInPrinterDots)
     EXPECT_GT(dark, 50);
     EXPECT_GT(light, 50);
 }
+
+// A slot's text wider than its cell prints whole and inside the cell, in a smaller font: an
+// amount as wide as its field holds in a one-line cell, and a full name of three names as long
+// as their fields hold in a cell with room for two lines.
+TEST(ReportPaint, SlotTextShrinksUntilItFitsItsCell)
+{
+    OnePage p;
+    const std::string amount = "999999999999.99";                       // N(15,2) at its widest
+    const std::string names = std::string(30, '\xC6') + " " + std::string(15, '\xC6') + " "
+                              + std::string(15, '\xC6');                // LNAME, FNAME, SNAME: ЖЖЖ…
+    p.band.label("AMOUNT", {20.00, 30.00, 18.00, 4.50}, pt10(), Align::Right);
+    p.band.label("NAME", {20.00, 60.00, 45.00, 9.00}, pt10());
+    p.band.label("SHORT", {20.00, 90.00, 40.00, 4.50}, pt10());
+    p.report.setLabel("AMOUNT", amount);
+    p.report.setLabel("NAME", names);
+    p.report.setLabel("SHORT", "12345");
+    p.print();
+    const auto pages = test::readPdf(p.path);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto shown = test::findText(pages[0], amount, 20, 30);
+    ASSERT_TRUE(shown.found) << pages[0].text();
+    EXPECT_GE(shown.left, 20.00 - 0.05);
+    EXPECT_LE(shown.right, 38.00 + 0.05);
+    EXPECT_LE(shown.bottom, 34.50 + 0.05);
+    int nameWords = 0;
+    for (const test::PdfWord &w : pages[0].words) {
+        if (w.y0 < 55 || w.y0 > 80)
+            continue;
+        ++nameWords;
+        EXPECT_GE(w.x0, 20.00 - 0.05) << w.text;
+        EXPECT_LE(w.x1, 65.00 + 0.05) << w.text;
+        EXPECT_LE(w.y1, 69.00 + 0.05) << w.text;
+    }
+    EXPECT_EQ(nameWords, 3) << "a name lost a word";
+    // A text that fits keeps the element's size; the amount came out smaller.
+    const auto kept = test::findText(pages[0], "12345", 20, 90);
+    ASSERT_TRUE(kept.found);
+    EXPECT_LT(shown.bottom - shown.top, kept.bottom - kept.top);
+    EXPECT_GT(shown.bottom - shown.top, 0.5 * (kept.bottom - kept.top));   // shrunk no more than needed
+}
