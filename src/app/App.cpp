@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <QWidget>
 
 namespace dv {
 
@@ -44,8 +45,15 @@ int runApplication(QApplication &app)
     // 4. The data folder: from the command line, the working directory, the last run, or the
     //    start window.
     const QStringList arguments = app.arguments().mid(1);
-    const QString folder = chooseStartFolder(arguments, QCoreApplication::applicationDirPath().toStdString() + "/",
-                                             splash.get());
+    // While the start window is up the program is running: a second start brings it forward.
+    const QString folder = chooseStartFolder(
+        arguments, QCoreApplication::applicationDirPath().toStdString() + "/", splash.get(), [&instance](QWidget *w) {
+            instance.claim();
+            QObject::connect(&instance, &SingleInstance::raiseRequested, w, [w] {
+                w->raise();
+                w->activateWindow();
+            });
+        });
     if (folder.isEmpty())
         return 0;
 

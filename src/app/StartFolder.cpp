@@ -23,7 +23,8 @@ QString folderArgument(const QStringList &arguments)
     return {};
 }
 
-QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash)
+QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash,
+                          const std::function<void(QWidget *)> &shown)
 {
     QString note;
     const QString given = folderArgument(arguments);
@@ -55,6 +56,8 @@ QString chooseStartFolder(const QStringList &arguments, const std::string &progr
     DataFolderWindow window(programDir);
     if (!note.isEmpty())
         window.addNote(note);
+    if (shown)
+        shown(&window);
     const bool chosen = window.exec() == QDialog::Accepted;
     if (splashShown && chosen)
         splash->show();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -19,7 +20,9 @@ QString folderArgument(const QStringList &arguments);
 /// holds the tables; else the folder used last; else the one chosen in the start window
 /// "Папка данных". A FOLDER or last folder that is gone or holds no tables is said so (and
 /// dropped from the recent list) and the start window shows. Empty when the user left the start
-/// window with "Выход". splash, when given, steps aside while a window is shown.
-QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash = nullptr);
+/// window with "Выход". splash, when given, steps aside while a window is shown; shown is told of
+/// the start window just before it shows (the program then counts as running).
+QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash = nullptr,
+                          const std::function<void(QWidget *)> &shown = {});
 
 } // namespace dv

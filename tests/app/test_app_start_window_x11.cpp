@@ -1,6 +1,7 @@
 // The real program started from a folder with no tables and no folder remembered, under a window
 // manager (Xvfb + openbox): the start window "Папка данных" is the active window, the splash
-// has stepped aside, and "Выход" (Escape) ends the run without leaving anything behind.
+// has stepped aside, a second start brings it forward and ends, and "Выход" (Escape) ends the
+// run without leaving anything behind.
 // Skipped where Xvfb, openbox or xdotool are missing.
 #include "TempDir.h"
 
@@ -45,6 +46,17 @@ for i in $(seq 100); do
 done
 echo "active: $active"
 [ "$active" = "Папка данных" ] || { kill $P $WM; exit 3; }
+# A second start while the start window is up brings the first forward and ends.
+env -u QT_QPA_PLATFORM HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" XDG_CONFIG_HOME="$CONFIG_DIR" "$PROGRAM" &
+P2=$!
+for i in $(seq 100); do
+  sleep 0.1
+  kill -0 $P2 2>/dev/null || break
+done
+if kill -0 $P2 2>/dev/null; then echo "second start still running"; kill $P2 $P $WM; exit 5; fi
+wait $P2 || { echo "second start failed"; kill $P $WM; exit 6; }
+sleep 0.3
+xdotool windowactivate --sync $(xdotool search --onlyvisible --pid $P | tail -1) 2>/dev/null
 xdotool key --clearmodifiers Escape
 for i in $(seq 100); do
   sleep 0.1
