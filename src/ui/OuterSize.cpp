@@ -42,7 +42,7 @@ void placeOuter(QWidget *window, const QSize &outer)
         if (w->frameGeometry() != w->geometry()) {
             apply(w, outer);
             timer->deleteLater();
-        } else if (++*ticks > 50) {
+        } else if (++*ticks > 150) {
             timer->deleteLater();
         }
     });

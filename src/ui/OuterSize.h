@@ -10,7 +10,7 @@ namespace dv::ui {
 /// Gives a top-level window an outer size (frame included) and centres that outer rectangle on
 /// the window's screen. Call it when the window is shown: the frame is known only once the
 /// window manager has framed the window, so the size is applied at once and again as soon as
-/// the frame appears (looked for during a second after the show). Without a frame (the
+/// the frame appears (looked for during three seconds after the show). Without a frame (the
 /// offscreen platform) the client area takes the whole size.
 void placeOuter(QWidget *window, const QSize &outer);
 
