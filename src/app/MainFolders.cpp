@@ -137,6 +137,7 @@ void TFormMain::NFolderClick()
     if (chosen == current && m_db.TableBase.isOpen())
         return;
     switchFolder(chosen);
+    activateWindow();   // the register, not the window that was closed, has the keys again
 }
 
 void TFormMain::NBackupClick()

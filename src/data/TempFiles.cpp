@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -83,6 +84,19 @@ TempName parse(const std::string &name)
             t.pid = pid_t(std::atol(body.substr(p + 1, n - p - 1).c_str()));
             return t;
         }
+    }
+    // ".TABLE.restore-PID.tmp" (a table being restored from a backup)
+    if (const auto r = name.rfind(".restore-"); r != std::string::npos && name.size() > 4
+        && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+        const std::string pid = name.substr(r + 9, name.size() - 4 - r - 9);
+        const std::string table = name.substr(1, r - 1);
+        for (const TableSchema *s : allSchemas())
+            if (allDigits(pid) && ::strcasecmp(table.c_str(), s->fileName.c_str()) == 0) {
+                t.ours = true;
+                t.pid = pid_t(std::atol(pid.c_str()));
+            }
+        if (t.ours)
+            return t;
     }
     // ".TABLE.pack-XXXXXX" and ".Dorvesta.ini.XXXXXX" (mkstemp's six characters)
     const auto dot = name.rfind('.');
@@ -161,36 +175,45 @@ bool isTempName(const std::string &name)
     return parse(name).ours;
 }
 
+bool isStaleTemp(const std::string &path)
+{
+    const TempName t = parse(namePart(path));
+    if (!t.ours)
+        return false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return false;
+    if (!processGone(t.pid) && std::time(nullptr) - st.st_mtime < kAbandonedAfter)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = lockTemp(fd);   // nobody works on it
+    ::close(fd);
+    return free;
+}
+
 int removeStaleTemps(const std::string &dir)
 {
     const std::string folder = dir.empty() ? std::string(".") : dir;
     DIR *d = ::opendir(folder.c_str());
     if (!d)
         return 0;
-    int removed = 0;
-    const time_t now = std::time(nullptr);
+    std::vector<std::string> stale;
     while (const dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        const TempName t = parse(name);
-        if (!t.ours)
-            continue;
-        const std::string path = folder + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-            continue;
-        if (!processGone(t.pid) && now - st.st_mtime < kAbandonedAfter)
-            continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (lockTemp(fd)) {   // nobody works on it
-            std::error_code ec;
-            if (S_ISDIR(st.st_mode) ? std::filesystem::remove_all(path, ec) > 0 : ::unlink(path.c_str()) == 0)
-                ++removed;
-        }
-        ::close(fd);
+        const std::string path = folder + "/" + e->d_name;
+        if (isTempName(e->d_name) && isStaleTemp(path))
+            stale.push_back(path);
     }
     ::closedir(d);
+    int removed = 0;
+    for (const std::string &path : stale) {
+        std::error_code ec;
+        struct stat st;
+        const bool folderToo = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (folderToo ? std::filesystem::remove_all(path, ec) > 0 : ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
     return removed;
 }
 

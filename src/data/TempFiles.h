@@ -27,8 +27,13 @@ int createTempFolder(const std::string &finalPath, std::string &path);
 bool lockTemp(int fd);
 
 /// True when a name in a folder is one of our temporaries, also in the forms earlier versions
-/// wrote (".NAME.PID.N.tmp" of a submission file, ".TABLE.pack-XXXXXX", ".Dorvesta.ini.XXXXXX").
+/// wrote (".NAME.PID.N.tmp" of a submission file, ".TABLE.pack-XXXXXX", ".Dorvesta.ini.XXXXXX"),
+/// and a table's ".TABLE.restore-PID.tmp" of a restore from a backup.
 bool isTempName(const std::string &name);
+
+/// True when path is a temporary of ours that a run has left behind: its lock free and its
+/// process gone, or older than ten minutes.
+bool isStaleTemp(const std::string &path);
 
 /// Removes every temporary file or folder of ours in dir that a run has left behind (its lock
 /// free and its process gone, or older than ten minutes). Quietly leaves what it cannot remove.

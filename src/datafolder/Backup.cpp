@@ -264,10 +264,14 @@ void Backup::write(const std::string &folder, const std::string &zipPath, bool t
         zip_source_t *src = zip_source_file(za, t.path.c_str(), 0, -1);
         if (!src)
             fail(zipErrorText(zip_get_error(za)));
-        if (zip_file_add(za, t.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index = zip_file_add(za, t.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(src);
             fail(zipErrorText(zip_get_error(za)));
         }
+        // The fastest deflate: tables of blank-padded fields shrink tenfold at any level, and a
+        // backup runs before every pack and rebuild.
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     zip_set_archive_comment(za, kArchiveComment, zip_uint16_t(std::strlen(kArchiveComment)));
     // libzip writes the archive under a temporary name beside it and renames it when complete.

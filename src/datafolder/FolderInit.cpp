@@ -7,7 +7,10 @@
 #include "ReferenceData.h"
 #include "Schema.h"
 #include "SystemError.h"
+#include "TempFiles.h"
 
+#include <algorithm>
+#include <strings.h>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -90,12 +93,45 @@ void moveIntoPlace(const std::string &temp, const std::string &dir)
             throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
         return;
     }
-    for (const auto &e : fs::directory_iterator(temp)) {
-        const std::string to = dir + "/" + e.path().filename().string();
-        if (::rename(e.path().c_str(), to.c_str()) != 0)
+    // base.dbf last: a folder that has it has all the others, so a run killed on the way leaves
+    // a folder that does not open rather than one that opens half made.
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(temp))
+        files.push_back(e.path());
+    std::stable_partition(files.begin(), files.end(), [](const fs::path &p) { return p.filename() != "base.dbf"; });
+    for (const fs::path &from : files) {
+        const std::string to = dir + "/" + from.filename().string();
+        if (::rename(from.c_str(), to.c_str()) != 0)
             throw FolderError("не удается перенести таблицу в " + to + ": " + systemErrorText(errno));
     }
     ::rmdir(temp.c_str());
+}
+
+/// An init killed while it moved its tables into a folder that held other files leaves some of
+/// them there (never base.dbf, which goes last) and its own folder beside: those tables are its
+/// own and go, so that the next init starts afresh.
+void undoInterruptedInit(const std::string &dir)
+{
+    const fs::path target(dir);
+    const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const std::string prefix = "." + target.filename().string() + ".dvtmp-";
+    std::error_code ec;
+    bool interrupted = false;
+    for (const auto &e : fs::directory_iterator(parent, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && e.is_directory(ec) && isStaleTemp(e.path().string()))
+            interrupted = true;
+    }
+    if (!interrupted)
+        return;
+    const std::vector<TableFile> tables = tableFiles(dir);
+    const bool hasBase = std::any_of(tables.begin(), tables.end(),
+                                     [](const TableFile &t) { return t.exists && ::strcasecmp(t.name.c_str(), "base.dbf") == 0; });
+    if (hasBase)
+        return;   // the move got to its end: the folder is whole
+    for (const TableFile &t : tables)
+        if (t.exists)
+            ::unlink(t.path.c_str());
 }
 
 } // namespace
@@ -105,6 +141,7 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
     std::string dir = folder;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
+    undoInterruptedInit(dir);
     for (const TableFile &t : tableFiles(dir))
         if (t.exists)
             throw FolderError("в папке " + dir + " уже есть таблица " + t.path + "; папка данных не создана");
@@ -122,11 +159,18 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
     const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     MadeFolders made;
     made.makeAll(parent);
-    const std::string temp = parent + "/." + target.filename().string() + ".init-" + std::to_string(::getpid());
+    // What a killed init left beside it goes first; this one's folder is locked while it works.
+    removeStaleTemps(parent);
+    std::string temp;
+    const int lock = createTempFolder(parent + "/" + target.filename().string(), temp);
+    if (lock < 0)
+        throw FolderError("не удается создать папку рядом с " + dir + ": " + systemErrorText(errno));
+    struct CloseLock
+    {
+        int fd;
+        ~CloseLock() { ::close(fd); }
+    } closeLock{lock};
     std::error_code ec;
-    fs::remove_all(temp, ec);
-    if (::mkdir(temp.c_str(), 0755) != 0)
-        throw FolderError("не удается создать папку " + temp + ": " + systemErrorText(errno));
     try {
         Database db;
         for (const TableSchema *s : allSchemas())

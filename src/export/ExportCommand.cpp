@@ -58,8 +58,17 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
                     host.setStatus(status("Выбор папки . . ."));
                     const QString folder = dialogs.chooseFolder(
                         QStringLiteral("Выберите папку для создания файла"), startFolder());
+                    // A medium too full for the new file beside the old one of its name: the
+                    // user decides whether the old file goes first.
+                    const ReplaceOldFirst replaceOld = [&dialogs](const NoRoom &room) {
+                        return dialogs.confirm(QStringLiteral("Новый файл не помещается на диск рядом со старым файлом ")
+                                               + QString::fromLocal8Bit(room.path.c_str()) + QStringLiteral(".\n\r")
+                                               + QString::fromUtf8(noRoomText(room))
+                                               + QStringLiteral("\n\rУдалить старый файл и записать новый на его место ?"));
+                    };
                     if (!folder.isEmpty())
-                        exportSubmissionFile(db, ini, folder.toStdString(), check.marked, host);
+                        exportSubmissionFile(db, ini, folder.toStdString(), check.marked, host, systemClock,
+                                             FileOps::system(), replaceOld);
                 }
                 host.setStatus(std::string());
             }

@@ -11,6 +11,13 @@ class ExportError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    /// A failure of the system call with this errno.
+    ExportError(const std::string &text, int systemCode) : std::runtime_error(text), m_code(systemCode) {}
+    /// The errno of the failed system call, 0 when none failed.
+    int systemCode() const { return m_code; }
+
+private:
+    int m_code = 0;
 };
 
 } // namespace dv

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace dv {
@@ -36,6 +37,14 @@ int FileOps::rename(const char *from, const char *to)
 int FileOps::unlink(const char *path)
 {
     return ::unlink(path);
+}
+
+unsigned long long FileOps::freeBytes(const char *folder)
+{
+    struct statvfs fs{};
+    if (::statvfs(folder, &fs) != 0)
+        return 0;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
 }
 
 int FileOps::writeAll(int fd, const char *data, size_t size)

@@ -20,6 +20,8 @@ public:
     virtual int close(int fd);
     virtual int rename(const char *from, const char *to);
     virtual int unlink(const char *path);
+    /// Bytes an ordinary user may still write in the folder's file system (0 when unknown).
+    virtual unsigned long long freeBytes(const char *folder);
 
     /// Writes all bytes, going on after a short write or an interrupted call; returns 0, or the
     /// errno of the failure (ENOSPC for a write that makes no progress).

@@ -63,7 +63,7 @@ void SafeFile::create()
         const int code = errno;
         if (code == EEXIST && attempt < 100)
             continue;
-        throw ExportError("Ошибка записи файла " + m_path + "\n" + reason(code));
+        throw ExportError("Ошибка записи файла " + m_path + "\n" + reason(code), code);
     }
 }
 
@@ -125,7 +125,7 @@ void SafeFile::fail(int code)
 {
     discard();
     throw ExportError("Ошибка ввода-вывода " + std::to_string(code) + " при записи файла " + m_path +
-                      "\n" + systemErrorText(code));
+                      "\n" + systemErrorText(code), code);
 }
 
 void SafeFile::discard() noexcept

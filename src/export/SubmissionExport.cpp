@@ -1,5 +1,6 @@
 #include "SubmissionExport.h"
 
+#include "ByteSink.h"
 #include "Codepage.h"
 #include "CommandHost.h"
 #include "DbError.h"
@@ -10,24 +11,78 @@
 #include "SubmissionName.h"
 #include "SubmissionWriter.h"
 
+#include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 
 namespace dv {
 
+namespace {
+
+/// Counts the bytes of a file without keeping them.
+class CountingSink : public ByteSink
+{
+public:
+    using ByteSink::write;
+    void write(const char *, size_t size) override { m_size += size; }
+    unsigned long long size() const { return m_size; }
+
+private:
+    unsigned long long m_size = 0;
+};
+
+bool outOfRoom(int code)
+{
+    return code == ENOSPC || code == EDQUOT;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+} // namespace
+
+std::string noRoomText(const NoRoom &room)
+{
+    return "Для файла нужно " + std::to_string(room.needed) + " байт, свободно " + std::to_string(room.available)
+        + " байт; старый файл с тем же именем занимает " + std::to_string(room.oldSize) + " байт.";
+}
+
 std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &folder, int documents,
-                                 CommandHost &host, const Clock &clock, FileOps &ops)
+                                 CommandHost &host, const Clock &clock, FileOps &ops, const ReplaceOldFirst &replaceOld)
 {
     // From reading NFile to advancing it no other export may take the same number.
     const IniFile::CounterLock counter(ini);
     const ExportSettings settings = ExportSettings::read(ini);
     const std::string path = pathInFolder(folder, submissionFileName(settings));
     host.setStatus(cp::cp1251FromUtf8("Формирование файла . . .").value());
-    SafeFile file(path, ops);
-    file.create();
-    {
+    const std::tm now = clock();
+    const auto writeFile = [&] {
+        SafeFile file(path, ops);
+        file.create();
         WaitScope wait(host);
-        writeSubmission(db, settings, documents, clock(), file);
+        writeSubmission(db, settings, documents, now, file);
         file.commit();
+    };
+    try {
+        writeFile();
+    } catch (const ExportError &e) {
+        struct stat old{};
+        if (!outOfRoom(e.systemCode()) || ::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+            throw;
+        // The temporary copy did not fit beside the older file: say by how much, and offer to
+        // let the older one go first.
+        CountingSink size;
+        writeSubmission(db, settings, documents, now, size);
+        const NoRoom room{path, size.size(), ops.freeBytes(folderOf(path).c_str()),
+                          static_cast<unsigned long long>(old.st_size)};
+        if (!replaceOld || !replaceOld(room))
+            throw ExportError(std::string(e.what()) + "\n" + noRoomText(room), e.systemCode());
+        if (ops.unlink(path.c_str()) != 0)
+            throw ExportError("Не удалось удалить старый файл " + path + ": " + systemErrorText(errno), errno);
+        writeFile();
     }
     if (settings.nfileA && settings.nfile < INT_MAX) {
         try {

@@ -2,6 +2,7 @@
 
 #include "AmountText.h"
 #include "Codepage.h"
+#include "ExportError.h"
 #include "Database.h"
 #include "Format.h"
 #include "SubmissionName.h"
@@ -42,9 +43,14 @@ const Keys &keys()
     return k;
 }
 
-/// One line of the file: the text converted to the OEM code page, then CR LF.
+/// One line of the file: the text converted to the OEM code page, then CR LF. A value holding a
+/// line break (a field of a table another program wrote or damaged) would split its line in
+/// two and break the file: it is refused, naming the key, and no file is written.
 void appendLine(std::string &out, const std::string &text)
 {
+    if (text.find_first_of("\r\n") != std::string::npos)
+        throw ExportError("Файл не сформирован: значение ключа \"" + cp::utf8From1251(text.substr(0, text.find(':') + 1))
+                          + "\" содержит перевод строки. Исправьте его в справке или в основных настройках.");
     out += OemStr(text);
     out += "\r\n";
 }

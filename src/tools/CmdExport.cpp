@@ -37,11 +37,12 @@ public:
 
 int runExport(const Args &args)
 {
-    bool ok = onlyOptions(args, {"--out", "--dir", "--ini"}, {"--stdout"});
+    bool ok = onlyOptions(args, {"--out", "--dir", "--ini"}, {"--stdout", "--replace-in-place"});
     const std::string out = optionValue(args, "--out", "", ok);
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string ini = optionValue(args, "--ini", "", ok);
     const bool toStdout = hasFlag(args, "--stdout");
+    const bool replaceInPlace = hasFlag(args, "--replace-in-place");
     if (!ok || toStdout == !out.empty()) {
         printUsage(exportCommand);
         return 2;
@@ -71,7 +72,17 @@ int runExport(const Args &args)
             exportSubmissionBytes(db, settings, check.marked, sink);
             return 0;
         }
-        const std::string path = exportSubmissionFile(db, settings, out, check.marked, host);
+        // Without the option a medium too full for the new file beside the old one is an error
+        // that says so; with it the old file goes first.
+        const ReplaceOldFirst replaceOld = [replaceInPlace](const NoRoom &) { return replaceInPlace; };
+        std::string path;
+        try {
+            path = exportSubmissionFile(db, settings, out, check.marked, host, systemClock, FileOps::system(), replaceOld);
+        } catch (const ExportError &e) {
+            if (replaceInPlace || std::string(e.what()).find("старый файл с тем же именем") == std::string::npos)
+                throw;
+            throw ExportError(std::string(e.what()) + "\nС --replace-in-place старый файл будет удалён до записи нового.");
+        }
         std::printf("%s\n", path.c_str());
         if (!outputFlushed("export"))
             return 2;
@@ -84,10 +95,11 @@ int runExport(const Args &args)
 
 const ToolCommand exportCommand = {
     "export",
-    "(--out FOLDER | --stdout) [--dir DIR] [--ini FILE]",
+    "(--out FOLDER [--replace-in-place] | --stdout) [--dir DIR] [--ini FILE]",
     "проверить и записать файл сведений для инспекции, как команда «Сформировать файл»",
     {
         {"--out FOLDER", "папка, в которую записывается файл; его путь выводится"},
+        {"--replace-in-place", "если рядом со старым файлом того же имени нет места, удалить старый файл до записи нового"},
         {"--stdout", "вывести байты файла в стандартный вывод вместо записи в папку"},
         {"--dir DIR", "папка данных (по умолчанию текущая)"},
         {"--ini FILE", "файл настроек (по умолчанию Dorvesta.ini папки данных, а без него — программы)"},

@@ -148,7 +148,7 @@ TEST(ProgramHelp, AnswersWithoutADisplay)
     const ToolRun help = runBuilt("dorvesta", {"--help"}, noDisplay);
     EXPECT_EQ(help.code, 0) << help.err;
     EXPECT_EQ(help.out.rfind("Использование: dorvesta", 0), 0u) << help.out;
-    for (const char *option : {"/P", "/R", "--help", "--version"})
+    for (const char *option : {"FOLDER", "/P", "/R", "--help", "--version"})
         EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 

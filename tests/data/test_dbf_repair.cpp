@@ -14,7 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include <cstdint>
 #include <functional>
@@ -230,4 +234,52 @@ TEST_F(Repair, AHugeSparseFileIsRefusedAtItsFirstRecords)
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: more than 200 MB of memory";
     EXPECT_EQ(uint64_t(std::filesystem::file_size(path)), size);   // the rebuild refused it too
+}
+
+TEST_F(Repair, AKilledRebuildLeavesTheOriginalOrTheRepairedFile)
+{
+    // A big table whose count is stale downwards and whose last record is torn.
+    {
+        Table t(dohodSchema());
+        t.setDirectory(dir.path());
+        t.open();
+        for (int i = kRows + 1; i <= 20000; ++i) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(i);
+            t.fieldByName("SD").setAsFloat(i);
+            t.post();
+        }
+        t.close();
+    }
+    const std::string whole = readBytes(path);
+    std::string damaged = whole.substr(0, whole.size() - 1 - size_t(recLen) / 2);
+    damaged.replace(4, 4, le32(10000));
+    std::string repaired = whole.substr(0, whole.size() - 1 - size_t(recLen)) + "\x1A";
+    repaired.replace(4, 4, le32(20000 - 1));
+    std::mt19937 random(11);
+    int cut = 0;
+    for (int round = 0; round < 20; ++round) {
+        writeBytes(path, damaged);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Table t(dohodSchema());
+            t.setDirectory(dir.path());
+            t.reindex();
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        cut += WIFSIGNALED(status) ? 1 : 0;
+        const std::string now = readBytes(path);
+        EXPECT_TRUE(now == damaged || now == repaired) << "round " << round << ": a file of " << now.size() << " bytes";
+        // Whatever was left, the next rebuild makes it whole, and the killed one's copy goes.
+        Table t(dohodSchema());
+        t.setDirectory(dir.path());
+        t.reindex();
+        EXPECT_EQ(readBytes(path), repaired);
+        EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"dohod.DBF"});
+    }
+    EXPECT_GT(cut, 0) << "no rebuild was cut short";
 }

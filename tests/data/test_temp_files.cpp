@@ -50,6 +50,8 @@ TEST(TempFiles, NamesOfOursAndOfOthers)
         {".S5678901.txt.4711.0.tmp", true},          // the submission file, earlier versions
         {".dohod.DBF.pack-a1B2c3", true},            // pack, earlier versions
         {".Dorvesta.ini.Q1w2E3", true},              // the settings file, earlier versions
+        {".base.dbf.restore-4711.tmp", true},        // a table restored from a backup
+        {".notes.txt.restore-4711.tmp", false},
         {".notes.txt.4711.0.tmp", false},
         {".bashrc.backup", false},
         {".mydata.pack-a1B2c3", false},

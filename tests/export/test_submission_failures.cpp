@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,115 @@ TEST_F(SubmissionFailure, InnThatWouldLeadOutOfTheFolder)
         EXPECT_TRUE(listDir(out).empty());
         EXPECT_EQ(nfile(), 3);
     }
+}
+
+namespace {
+
+/// A medium with room for this many more bytes: a write beyond it fails with ENOSPC, and a
+/// file removed gives its bytes back.
+class SmallMedium : public FileOps
+{
+public:
+    explicit SmallMedium(unsigned long long room) : m_room(room) {}
+    ssize_t write(int fd, const void *data, size_t size) override
+    {
+        if (size > m_room) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const ssize_t n = FileOps::write(fd, data, size);
+        if (n > 0)
+            m_room -= size_t(n);
+        return n;
+    }
+    int unlink(const char *path) override
+    {
+        struct stat st{};
+        const bool counted = ::stat(path, &st) == 0;
+        const int rc = FileOps::unlink(path);
+        if (rc == 0 && counted)
+            m_room += (unsigned long long)(st.st_size);
+        return rc;
+    }
+    unsigned long long freeBytes(const char *) override { return m_room; }
+
+private:
+    unsigned long long m_room;
+};
+
+} // namespace
+
+TEST_F(SubmissionFailure, NearlyFullMediumAsksWhetherTheOldFileMayGoFirst)
+{
+    addMany(fx, 60);
+    const std::string old(20000, 'o');
+    struct Case
+    {
+        const char *name;
+        bool hasOld;
+        int answer;   ///< -1: nobody is asked
+    };
+    for (const Case &c : {Case{"no one to ask", true, -1}, Case{"the user declines", true, 0},
+                          Case{"the user agrees", true, 1}, Case{"no older file", false, -1}}) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const std::string path = out.file("S5678903.txt");
+        if (c.hasOld)
+            writeBytes(path, old);
+        // Room for the new file once the old one is gone, not for both.
+        SmallMedium medium(20000);
+        std::vector<NoRoom> asked;
+        const ReplaceOldFirst replace = [&](const NoRoom &room) {
+            asked.push_back(room);
+            return c.answer == 1;
+        };
+        std::string error;
+        try {
+            exportSubmissionFile(fx.db(), ini, out.path(), 61, host, fixedClock(), medium,
+                                 c.answer < 0 ? ReplaceOldFirst() : replace);
+        } catch (const ExportError &e) {
+            error = e.what();
+        }
+        if (c.answer == 1) {
+            EXPECT_EQ(error, "");
+            ASSERT_EQ(asked.size(), 1u);
+            const std::string bytes = readBytes(path);
+            EXPECT_EQ(asked[0].needed, bytes.size());
+            EXPECT_EQ(asked[0].oldSize, old.size());
+            EXPECT_EQ(asked[0].available, 20000u);
+            EXPECT_EQ(bytes.substr(bytes.size() - 5), "===\r\n");
+            EXPECT_EQ(nfile(), 4);
+            ini.writeInteger("Settings", "NFile", 3);
+        } else {
+            EXPECT_EQ(error.rfind("Ошибка ввода-вывода 28 при записи файла " + path, 0), 0u) << error;
+            if (c.hasOld) {
+                EXPECT_NE(error.find("Для файла нужно "), std::string::npos) << error;
+                EXPECT_NE(error.find("свободно 20000 байт; старый файл с тем же именем занимает 20000 байт"),
+                          std::string::npos) << error;
+                EXPECT_EQ(readBytes(path), old);
+            }
+            EXPECT_EQ(asked.size(), c.answer < 0 ? 0u : 1u);
+            EXPECT_EQ(nfile(), 3);
+        }
+        EXPECT_EQ(listDir(out.path()).size(), c.hasOld || c.answer == 1 ? 1u : 0u);
+    }
+}
+
+TEST_F(SubmissionFailure, AValueWithALineBreakIsRefused)
+{
+    // A table written by another program can hold a line break in a text field: the file would
+    // get a line without a key. Nothing is written, the number stays.
+    Table &base = fx.db().TableBase;
+    for (base.first(); !base.eof(); base.next()) {
+        base.edit();
+        base.fieldByName("LNAME").setAsString("IVANOV\r\nКолДок:7");
+        base.post();
+    }
+    TempDir out;
+    const std::string error = exportInto(out.path());
+    EXPECT_NE(error.find("перевод строки"), std::string::npos) << error;
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_EQ(nfile(), 3);
 }
 
 TEST_F(SubmissionFailure, ReadOnlyDisk)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -56,4 +60,46 @@ TEST(ToolReaders, ReadersShareTheTablesAndAWriterKeepsThemAway)
         }
     }
     EXPECT_EQ(fx.tables(), before);
+}
+
+TEST(ToolReaders, AReadOnlyCopyIsReadByEveryReadingCommand)
+{
+    // A colleague's folder with 0444 tables in a 0555 folder (or a CD). Root may write anything,
+    // so the commands run as user nobody there.
+    ToolFolder fx(20);
+    TempDir out;
+    ::chmod(fx.root.path().c_str(), 0755);
+    ::chmod(out.path().c_str(), 0777);
+    for (const auto &[name, bytes] : fx.tables())
+        ::chmod((fx.dir + "/" + name).c_str(), 0444);
+    ::chmod(fx.dir.c_str(), 0555);
+    ::chmod(fx.ini.c_str(), 0644);
+    const auto before = fx.tables();
+    const std::vector<std::vector<std::string>> readers = {
+        {"dump", "base", "--dir", fx.dir},
+        {"check", "--dir", fx.dir, "--ini", fx.ini},
+        {"export", "--stdout", "--dir", fx.dir, "--ini", fx.ini},
+        {"print", "register", "--pdf", out.file("r.pdf"), "--dir", fx.dir, "--ini", fx.ini},
+    };
+    for (const auto &args : readers) {
+        SCOPED_TRACE(args[0]);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(99);
+            std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char *> argv;
+            for (std::string &a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(98);
+        }
+        EXPECT_EQ(waitTool(pid), 0);
+    }
+    EXPECT_EQ(fx.tables(), before);
+    ::chmod(fx.dir.c_str(), 0755);
 }
