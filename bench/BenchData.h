@@ -9,13 +9,18 @@
 #include "DbfFile.h"
 #include "Schema.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -99,6 +104,39 @@ inline long statusKb(const char *key)
         if (line.compare(0, len, key) == 0)
             return std::atol(line.c_str() + len + 1);
     return 0;
+}
+
+/// Runs the decode floor (the program DORVESTA_FLOOR names; bench/run.sh builds it) over the
+/// three data tables of a folder, its output thrown away. False when it is not given or fails.
+inline bool runDecodeFloor(const std::string &dir, const char *mode = "parse")
+{
+    const char *floor = std::getenv("DORVESTA_FLOOR");
+    if (!floor || !*floor)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string program = floor;
+    std::string modeArg = mode;
+    std::string files[] = {"base.dbf", "dohod.DBF", "vychet.DBF"};
+    char *argv[] = {program.data(), modeArg.data(), files[0].data(), files[1].data(), files[2].data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, floor, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// BM_DecodeFloor: the decode floor over a folder's three data tables, timed like the benchmarks
+/// beside it (their x_floor figures are their time over this one's, worked out by bench/run.sh).
+inline void decodeFloor(benchmark::State &state, const std::string &dir)
+{
+    for (auto _ : state)
+        if (!runDecodeFloor(dir)) {
+            state.SkipWithError("DORVESTA_FLOOR is not set or the floor failed (bench/run.sh builds it)");
+            break;
+        }
 }
 
 /// Starts a new peak ("VmHWM:") at the present resident size.

@@ -66,13 +66,28 @@ void BM_CheckData(benchmark::State &state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_DecodeFloor(benchmark::State &state)
+{
+    decodeFloor(state, folderOfSize<CheckFolder>(int(state.range(0))).dir);
+}
+
 } // namespace
 
-// First argument: 1 the rules apply, 0 "Check" is off and the walk only counts the marks.
-BENCHMARK(BM_CheckData)
-    ->ArgsProduct({{1, 0}, {1000, 10000, 100000}})
-    ->ArgNames({"rules", "certificates"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // Sizes in turn, so that each folder is generated once. First argument of the check: 1 the
+    // rules apply, 0 "Check" is off and the walk only counts the marks.
+    for (int n : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        for (int rules : {1, 0})
+            benchmark::RegisterBenchmark("BM_CheckData", BM_CheckData)
+                ->Args({rules, n})
+                ->ArgNames({"rules", "certificates"})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

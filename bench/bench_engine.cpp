@@ -77,15 +77,14 @@ const std::string &dataFolder(int n)
     return folders[n] = dir;
 }
 
-/// The three data tables of a folder, opened as the register window opens them.
+/// The nine tables of a folder, opened as the register window opens them at start-up.
 struct DataTables
 {
     Database db;
     explicit DataTables(const std::string &dir)
     {
         db.setDirectory(dir);
-        for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
-            t->open();
+        db.openAll();
         db.filterLines();
     }
 };
@@ -180,6 +179,9 @@ void BM_SwitchIndex(benchmark::State &state)
     }
 }
 
+void BM_DecodeFloor(benchmark::State &state) { bench::decodeFloor(state, dataFolder(int(state.range(0)))); }
+
+BENCHMARK(BM_DecodeFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenDataTables)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChangeCertificate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NearestName)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -139,12 +139,18 @@ void BM_ExportFile(benchmark::State &state)
     finish(state, f, now() - start);
 }
 
+void BM_DecodeFloor(benchmark::State &state)
+{
+    decodeFloor(state, folderOfSize<ExportFolder>(int(state.range(0))).dir);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // Sizes in turn, so that each folder is generated once.
     for (int n : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ReadTables", BM_ReadTables)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_WriteSubmission", BM_WriteSubmission)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ExportFile", BM_ExportFile)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace dv;
@@ -83,6 +85,7 @@ void BM_ImportCertificates(benchmark::State &state)
     ImportFiles &in = bench::folderOfSize<ImportFiles>(int(state.range(0)));
     const std::string target = in.dir + "/target";
     size_t lines = 0;
+    double checkSeconds = 0, addSeconds = 0;   // the two steps: reading and checking, adding
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(target);
@@ -98,20 +101,27 @@ void BM_ImportCertificates(benchmark::State &state)
             t->open();
         }
         imp::CertificateImport import(base, dohod, vychet);
-        if (!import.check(in.files).passed()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool passed = import.check(in.files).passed();
+        checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!passed) {
             std::fputs(import.report().text().c_str(), stderr);
             state.SkipWithError("the files did not pass the check");
             break;
         }
         IniFile settings(target + "/Dorvesta.ini");
+        const auto t1 = std::chrono::steady_clock::now();
         const imp::ImportReport &r = import.add(settings);
         for (Table *t : {&base, &dohod, &vychet})
             t->save();
+        addSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         lines = r.incomeLines + r.deductionLines;
         if (r.certificates != size_t(in.n))
             state.SkipWithError("not every certificate was added");
     }
     state.counters["lines"] = double(lines);
+    state.counters["check_s"] = checkSeconds / double(state.iterations());
+    state.counters["add_s"] = addSeconds / double(state.iterations());
     state.counters["MB_csv"] = [&] {
         double bytes = 0;
         for (const std::string &f : in.files)

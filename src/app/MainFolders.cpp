@@ -96,6 +96,11 @@ bool TFormMain::switchFolder(const std::string &folder, const std::function<bool
                                        .arg(shownPath(absoluteFolder(folder)), shownPath(held)));
             return false;
         }
+        if (const std::string locked = unwritableTable(folder); !locked.empty()) {
+            ui::appDialogs().error(QStringLiteral("Нет права записи в таблицу %1: папка данных %2 не открыта.")
+                                       .arg(shownPath(locked), shownPath(absoluteFolder(folder))));
+            return false;
+        }
     }
     if (!commitTables())
         return false;

@@ -139,6 +139,8 @@ std::optional<unsigned char> byteOf1251(char32_t ch)
 {
     if (ch < 0x80)
         return static_cast<unsigned char>(ch);
+    if (ch >= 0x0410 && ch <= 0x044F)   // А..я, the bytes 0xC0..0xFF in order: no search
+        return static_cast<unsigned char>(0xC0 + (ch - 0x0410));
     if (ch == 0xFFFD)
         return std::nullopt;
     for (int i = 0; i < 128; ++i)

@@ -58,6 +58,13 @@ void Database::openEach(bool readOnly)
 {
     std::vector<Table *> opened;
     try {
+        // The three data tables are independent and hold nearly all the bytes: read together.
+        std::vector<Table *> data;
+        for (Table *t : {&TableBase, &TableDohod, &TableVychet})
+            if (!t->isOpen())
+                data.push_back(t);
+        Table::openTogether(data, readOnly);
+        opened = data;
         for (Table *t : all()) {
             if (t->isOpen())
                 continue;

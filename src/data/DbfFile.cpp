@@ -465,35 +465,19 @@ uint32_t DbfFile::appendRecord(const char *bytes)
 uint32_t DbfFile::appendRecords(const char *bytes, size_t count)
 {
     checkWritable();
-    if (count == 0)
-        return m_count;
     if (uint64_t(m_count) + count >= 0xFFFFFFF0u)
         fail("Таблица " + m_path + " переполнена");
-    // Records go out in chunks of about four megabytes; the end mark follows the last record and
-    // the count is written once all records are in the file, as a single append does.
-    const size_t recLen = size_t(m_recLen);
-    const size_t perChunk = std::max<size_t>(1, (size_t(4) << 20) / recLen);
-    m_scratch.resize(std::min(count, perChunk) * recLen + 1);
-    for (size_t done = 0; done < count;) {
-        const size_t n = std::min(perChunk, count - done);
-        for (size_t i = 0; i < n; ++i)
-            toDisk(bytes + (done + i) * recLen, m_scratch.data() + i * recLen);
-        size_t size = n * recLen;
-        if (done + n == count)
-            m_scratch[size++] = char(kEof);
-        writeAt(uint64_t(m_headerLen) + (uint64_t(m_count) + done) * recLen, m_scratch.data(), size);
-        done += n;
-    }
+    // One batch: the records reach the file in long runs, the end mark after them, the count last.
     const uint32_t first = m_count;
-    const uint32_t total = uint32_t(m_count + count);
-    unsigned char h[7];
-    stampHeader(total, h);
-    writeAt(1, h, 7);
-    std::memcpy(m_header.data() + 1, h, 7);
-    ensureCapacity(total);
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(recordPtr(uint32_t(first + i)), bytes + i * recLen, recLen);
-    m_count = total;
+    beginBatch();
+    try {
+        for (size_t i = 0; i < count; ++i)
+            appendRecord(bytes + i * size_t(m_recLen));
+    } catch (...) {
+        endBatch();
+        throw;
+    }
+    endBatch();
     return first;
 }
 

@@ -83,9 +83,9 @@ public:
     void writeRecord(uint32_t n, const char *bytes);
     /// Writes a new record after the last one, then the end-of-file mark, then the header's count.
     uint32_t appendRecord(const char *bytes);
-    /// Writes count new records (recordLength() bytes each, flag included, one after another)
-    /// after the last one in large writes, then the end-of-file mark, then the header's count
-    /// once. Returns the number of the first. Nothing is appended when count is 0.
+    /// Appends count records (recordLength() bytes each, flag included, one after another) in
+    /// one batch: long writes, the end-of-file mark, then the header's count once. Returns the
+    /// number of the first.
     uint32_t appendRecords(const char *bytes, size_t count);
     void markDeleted(uint32_t n);
     /// fsync; a failure stops all further writing.

@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <strings.h>
+#include <thread>
 #include <unordered_map>
 
 namespace dv {
@@ -150,6 +151,9 @@ struct Table::Impl
             return it->second;
         ValueIndex &idx = valueIndexes[field];
         const uint32_t n = file.recordCount();
+        // Room for a value per few rows up front (the lines of a certificate share one): the
+        // table is not rehashed over and over as it fills.
+        idx.rows.reserve(n / 4 + 16);
         // Rows of one value usually lie together (the lines of a certificate): one look-up per run.
         std::vector<uint32_t> *run = nullptr;
         double runValue = 0;
@@ -317,22 +321,70 @@ void Table::open()
 {
     if (isOpen())
         return;
-    d->file.open(filePath(), m_schema, false);
-    loaded();
-    m_state = TableState::Browse;
-    notify(DataEvent::StateChange);
-    notify(DataEvent::DataSetChange);
+    readFile(false);
+    announceOpen();
 }
 
 void Table::openReadOnly()
 {
     if (isOpen())
         return;
-    d->file.openReadOnly(filePath(), m_schema);
+    readFile(true);
+    announceOpen();
+}
+
+void Table::readFile(bool readOnly)
+{
+    if (readOnly)
+        d->file.openReadOnly(filePath(), m_schema);
+    else
+        d->file.open(filePath(), m_schema, false);
     loaded();
+}
+
+void Table::announceOpen()
+{
     m_state = TableState::Browse;
     notify(DataEvent::StateChange);
     notify(DataEvent::DataSetChange);
+}
+
+void Table::openTogether(const std::vector<Table *> &tables, bool readOnly)
+{
+    std::vector<Table *> closed;
+    for (Table *t : tables)
+        if (!t->isOpen())
+            closed.push_back(t);
+    // Reading and checking a file touches nothing but its own table: one thread each. What
+    // follows (state, notifications) stays on the calling thread, in the given order.
+    std::vector<std::exception_ptr> errors(closed.size());
+    {
+        std::vector<std::thread> readers;
+        for (size_t i = 0; i < closed.size(); ++i)
+            readers.emplace_back([&closed, &errors, i, readOnly] {
+                try {
+                    closed[i]->readFile(readOnly);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            });
+        for (std::thread &r : readers)
+            r.join();
+    }
+    for (size_t i = 0; i < closed.size(); ++i) {
+        if (!errors[i])
+            continue;
+        for (size_t j = 0; j < closed.size(); ++j)
+            if (!errors[j])
+                closed[j]->closeQuietly();
+        std::rethrow_exception(errors[i]);
+    }
+    // All are open before the first tells its sources: a source of one (the register following
+    // its current certificate) may set another's filter.
+    for (Table *t : closed)
+        t->m_state = TableState::Browse;
+    for (Table *t : closed)
+        t->announceOpen();
 }
 
 bool Table::isReadOnly() const { return d->file.isOpen() && d->file.isReadOnly(); }

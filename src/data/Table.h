@@ -65,6 +65,11 @@ public:
     /// Opens as open() does, but for reading only (a shared lock; the file may be read-only):
     /// edit, append, delete, pack and reindex are refused.
     void openReadOnly();
+    /// Opens the closed ones of several tables as open() (or openReadOnly()) would, their files
+    /// read and checked at the same time on threads of their own; then each becomes open and tells
+    /// its data sources, in the given order. When any fails, the others are closed again and the
+    /// first failure in that order is thrown.
+    static void openTogether(const std::vector<Table *> &tables, bool readOnly);
     bool isReadOnly() const;
     /// True after a write to the file failed: the table takes no more changes this run.
     bool writeFailed() const;
@@ -213,6 +218,9 @@ private:
     std::unique_ptr<Impl> d;
 
     void notify(DataEvent event, const Field *field = nullptr);
+    /// The part of opening that reads the file and builds the view (no notification).
+    void readFile(bool readOnly);
+    void announceOpen();
     void loaded();
     void setupOrder();
     void rebuildView();

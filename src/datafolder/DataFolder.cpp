@@ -74,6 +74,14 @@ std::string heldTable(const std::string &folder)
     return std::string();
 }
 
+std::string unwritableTable(const std::string &folder)
+{
+    for (const TableFile &t : tableFiles(folder))
+        if (t.exists && ::access(t.path.c_str(), R_OK | W_OK) != 0)
+            return t.path;
+    return std::string();
+}
+
 std::string absoluteFolder(const std::string &folder)
 {
     std::error_code ec;

@@ -34,6 +34,9 @@ bool holdsAnyTable(const std::string &folder);
 /// The first of the folder's tables that another program (another copy of ours, say) holds
 /// open, empty when none is held. Probes with a shared lock taken and dropped at once.
 std::string heldTable(const std::string &folder);
+/// The first of the folder's tables this process may not write (a copy on a CD, a colleague's
+/// folder with 0444), empty when all can be written.
+std::string unwritableTable(const std::string &folder);
 /// An absolute path without "." and ".." parts and without a trailing '/' (empty: the working
 /// directory).
 std::string absoluteFolder(const std::string &folder);

@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "SystemError.h"
 #include "Table.h"
+#include "TempFiles.h"
 
 #include <cerrno>
 #include <cmath>
@@ -142,10 +143,17 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
     if (::access(parent.c_str(), W_OK | X_OK) != 0)
         throw FolderError("нет права записи в папку " + parent + ": новый год не создан");
 
-    const std::string temp = parent + "/." + targetPath.filename().string() + ".newyear-" + std::to_string(::getpid());
-    fs::remove_all(temp, ec);
-    if (::mkdir(temp.c_str(), 0755) != 0)
-        throw FolderError("не удается создать папку " + temp + ": " + systemErrorText(errno));
+    // What a killed run left beside it goes first; this one's folder is locked while it works.
+    removeStaleTemps(parent);
+    std::string temp;
+    const int lock = createTempFolder(dir, temp);
+    if (lock < 0)
+        throw FolderError("не удается создать папку рядом с " + dir + ": " + systemErrorText(errno));
+    struct CloseLock
+    {
+        int fd;
+        ~CloseLock() { ::close(fd); }
+    } closeLock{lock};
     NewYearResult result;
     try {
         const std::vector<TableFile> old = tableFiles(oldFolder);

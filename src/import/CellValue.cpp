@@ -5,6 +5,7 @@
 #include "EditorText.h"
 #include "NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,15 @@ std::string_view trimBlanks(std::string_view s)
     return s;
 }
 
+/// Where the decimal separator ('.' or ',') stands, or npos.
+size_t separatorAt(std::string_view s)
+{
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '.' || s[i] == ',')
+            return i;
+    return std::string_view::npos;
+}
+
 std::string quoted(std::string_view cp1251)
 {
     return "«" + cp::utf8From1251(cp1251) + "»";
@@ -34,7 +44,7 @@ bool numberShape(std::string_view s, int &decimals, int &significant)
     decimals = significant = 0;
     if (!numtext::wellFormed(s.data(), s.data() + s.size(), ','))
         return false;
-    const size_t point = s.find_first_of(".,");
+    const size_t point = separatorAt(s);
     if (point != std::string_view::npos)
         for (size_t i = point + 1; i < s.size(); ++i)
             if (++decimals, s[i] != '0')
@@ -101,7 +111,7 @@ std::string storedDigits(std::string_view s, int decimals)
         negative = s[0] == '-';
         s.remove_prefix(1);
     }
-    const size_t point = s.find_first_of(".,");
+    const size_t point = separatorAt(s);
     std::string_view whole = s.substr(0, point);
     std::string_view frac = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
     while (whole.size() > 1 && whole[0] == '0')
@@ -112,7 +122,7 @@ std::string storedDigits(std::string_view s, int decimals)
         for (int i = 0; i < decimals; ++i)
             out += size_t(i) < frac.size() ? frac[size_t(i)] : '0';
     }
-    if (negative && out.find_first_not_of("0.") != std::string::npos)
+    if (negative && std::any_of(out.begin(), out.end(), [](char c) { return c != '0' && c != '.'; }))
         out.insert(out.begin(), '-');
     return out;
 }

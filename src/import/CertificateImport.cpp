@@ -297,7 +297,7 @@ void CertificateImport::Impl::readRows(int kind)
             }
             if (int(c) == idColumn) {
                 long long id = 0;
-                if (text->find_first_not_of(' ') == std::string::npos) {
+                if (std::all_of(text->begin(), text->end(), [](char ch) { return ch == ' '; })) {
                     if (lines)
                         error(s.name, line, "ID", "ID пуст: строка не относится ни к одной справке");
                 } else if (!wholeNumber(*text, id) || id < 0) {

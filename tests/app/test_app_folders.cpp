@@ -6,6 +6,7 @@
 #include "DataFolder.h"
 #include "DataFolderWindow.h"
 #include "FolderInit.h"
+#include "Immutable.h"
 #include "RecentFolders.h"
 #include "StartFolder.h"
 
@@ -262,6 +263,23 @@ TEST_F(AppFolders, AFolderHeldByAnotherCopyIsRefusedAndTheCurrentOneStaysOpen)
     EXPECT_EQ(IniFile(b + "/Dorvesta.ini").readString("System", "ShutDown", ""), "Error");
     EXPECT_EQ(IniFile(a + "/Dorvesta.ini").readString("System", "ShutDown", ""), "Error");
     other.closeAll();
+}
+
+TEST_F(AppFolders, AFolderThatCannotBeWrittenIsRefusedAndTheCurrentOneStaysOpen)
+{
+    const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
+    const std::string b = makeFolder("b", {"БОРИСОВ"}, "2025");
+    const std::string before = readBytes(b + "/Dorvesta.ini");
+    Immutable locked(b + "/base.dbf");
+    if (!locked.ok())
+        GTEST_SKIP() << "chattr +i is not available here";
+    startOn(a);
+    EXPECT_FALSE(main().switchFolder(b));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_TRUE(dialogs.last().text.contains(q("Нет права записи"))) << dialogs.last().text.toStdString();
+    EXPECT_EQ(main().dataFolder(), a);
+    EXPECT_TRUE(main().db().TableBase.isOpen());
+    EXPECT_EQ(readBytes(b + "/Dorvesta.ini"), before);
 }
 
 TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)

@@ -3,6 +3,10 @@
 #include "AppFixture.h"
 
 #include "Backup.h"
+#include "ReportWindow.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <QMenuBar>
 
@@ -108,6 +112,29 @@ TEST_F(AppImport, CancelledAtTheFilesOrTheReportChangesNothing)
     EXPECT_EQ(base().recordCount(), 1);
     EXPECT_EQ(state(), before);
     EXPECT_TRUE(Backup::list(fx.dir()).empty());
+}
+
+TEST(ImportReportWindow, AsksWithItsButtonOrOnlyInforms)
+{
+    GuiAppInit app;
+    const QString text = q("base.csv, строка 2, столбец LNAME: ошибка\nОшибок: 1. Ничего не добавлено.\n");
+    for (const char *button : {"BtnAccept", "BtnCancel"}) {
+        SCOPED_TRACE(button);
+        QString shown;
+        ModalWatcher press([&](QWidget *w) {
+            shown = w->findChild<QPlainTextEdit *>(QStringLiteral("ReportText"))->toPlainText();
+            w->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        });
+        EXPECT_EQ(ui::ReportWindow::ask(nullptr, q("Импорт"), text, q("Добавить")), std::string(button) == "BtnAccept");
+        EXPECT_EQ(press.title(), q("Импорт"));
+        EXPECT_EQ(shown, text);
+    }
+    ModalWatcher close([](QWidget *w) {
+        EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("BtnAccept")), nullptr);
+        w->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
+    });
+    EXPECT_FALSE(ui::ReportWindow::ask(nullptr, q("Импорт"), text, QString()));
+    EXPECT_TRUE(close.seen());
 }
 
 } // namespace dv::test

@@ -3,6 +3,7 @@
 #include "Backup.h"
 #include "DataFolder.h"
 #include "Fixture.h"
+#include "Immutable.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -80,8 +81,9 @@ TEST(Backup, RoundTripIsByteIdenticalAndUnzipReadsIt)
     const std::string zip = Backup::make(f.dir());
     EXPECT_EQ(fs::path(zip).parent_path().string(), f.dir() + "/backup");
     EXPECT_EQ(Backup::list(f.dir()), std::vector<std::string>{zip});
-    if (haveUnzip())
+    if (haveUnzip()) {
         EXPECT_EQ(std::system(("unzip -tq '" + zip + "' >/dev/null").c_str()), 0);
+    }
 
     // Into an empty (missing) folder, and over changed tables of the same folder.
     TempDir other;
@@ -222,12 +224,24 @@ TEST(Backup, MissingTableOrUnwritableFolderIsReported)
         EXPECT_NE(std::string(e.what()).find("нет таблицы sreg.dbf"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(f.dir() + "/backup") && !fs::is_empty(f.dir() + "/backup"));
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+
+    // A folder that cannot be written: no backup in it, and no restore over its tables.
     Filled g;
-    ::chmod(g.dir().c_str(), 0555);
+    TempDir elsewhere;
+    const std::string zip = elsewhere.file("copy.zip");
+    Backup::write(g.dir(), zip);
+    const auto before = folderBytes(g.dir());
+    Immutable locked(g.dir());
+    if (!locked.ok())
+        GTEST_SKIP() << "chattr +i is not available here";
     EXPECT_THROW(Backup::make(g.dir()), BackupError);
-    ::chmod(g.dir().c_str(), 0755);
+    try {
+        Backup::restore(zip, g.dir());
+        ADD_FAILURE() << "restored into a folder that cannot be written";
+    } catch (const BackupError &e) {
+        EXPECT_NE(std::string(e.what()).find("Нет права записи"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(folderBytes(g.dir()), before);
 }
 
 TEST(BackupTool, BackupAndRestoreFromTheCommandLine)

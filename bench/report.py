@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The two halves of bench/run.sh that are not Google Benchmark programs.
+
+  report.py tool BUILD OUT     times the command-line tool (init --demo, dump, check's memory) and
+                               the decode floor over its folders; writes OUT/tool.json
+  report.py report BUILD OUT   prints every figure of OUT/*.json with its ratio to the floor of
+                               the same size and its growth from 10k to 100k
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+SIZES = [1000, 10000, 100000]
+SETTINGS = (b"[Settings]\r\nYear=2000\r\nINN=0274000001\r\nUL=1\r\nFL=0\r\nCompany=X\r\n"
+            b"Kod=027401001\r\nFIO=X\r\nGNI=0274\r\n[System]\r\nCheck=1\r\n")
+
+
+def run(argv, cwd=None):
+    """Wall seconds and peak resident kB of one run (its output thrown away)."""
+    start = time.perf_counter()
+    p = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    seconds = time.perf_counter() - start
+    if os.WEXITSTATUS(status) > 1:
+        raise SystemExit("failed: %s" % " ".join(argv))
+    return seconds, usage.ru_maxrss
+
+
+def median(argv, cwd=None, times=5):
+    runs = [run(argv, cwd) for _ in range(times)]
+    return statistics.median(r[0] for r in runs), max(r[1] for r in runs)
+
+
+def tool(build, out):
+    exe = os.path.join(build, "bin", "dorvesta-tool")
+    floor = os.path.join(build, "dbf_floor")
+    results = {}
+    for n in [0] + SIZES:
+        folder = os.path.join(out, "demo-%d" % n)
+        shutil.rmtree(folder, ignore_errors=True)
+        argv = [exe, "init", folder] + (["--demo", str(n)] if n else [])
+        init_s, _ = run(argv)
+        with open(os.path.join(folder, "Dorvesta.ini"), "wb") as f:
+            f.write(SETTINGS)
+        tables = ["base.dbf", "dohod.DBF", "vychet.DBF"]
+        bytes_ = sum(os.path.getsize(os.path.join(folder, t)) for t in tables)
+        r = {"init_s": init_s, "file_bytes": bytes_}
+        if n:
+            r["floor_s"], _ = median([floor, "parse"] + tables, folder)
+            r["floor_base_s"], _ = median([floor, "parse", "base.dbf"], folder)
+            r["dump_s"], _ = median([exe, "dump", "base", "--dir", folder], times=3)
+        r["check_s"], r["check_kb"] = median([exe, "check", "--dir", folder], times=3)
+        results[str(n)] = r
+        shutil.rmtree(folder, ignore_errors=True) if n == 0 else None
+        print("  %6d certificates: init %.2f s" % (n, init_s))
+    with open(os.path.join(out, "tool.json"), "w") as f:
+        json.dump(results, f, indent=1)
+    for n in SIZES:
+        shutil.rmtree(os.path.join(out, "demo-%d" % n), ignore_errors=True)
+
+
+def load(out, name):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return json.load(f).get("benchmarks", [])
+
+
+def seconds(b):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+
+def find(benchmarks, prefix, n):
+    """The run of the benchmark named prefix whose first argument is n ("BM_X/1000/...")."""
+    for b in benchmarks:
+        parts = b["name"].split("/")
+        if parts[0] == prefix and len(parts) > 1 and parts[1] == str(n) and not b.get("error_occurred"):
+            return b
+    return None
+
+
+def report(build, out):
+    data = {k: load(out, k) for k in ["engine", "check", "export", "print", "app"]}
+    tool_path = os.path.join(out, "tool.json")
+    tooldata = json.load(open(tool_path)) if os.path.exists(tool_path) else {}
+
+    def floor_of(program, n):
+        b = find(data.get(program, []), "BM_DecodeFloor", n)
+        if b:
+            return seconds(b)
+        t = tooldata.get(str(n))
+        return t["floor_s"] if t else None
+
+    rows = []   # (title, target, {n: (value, unit, floor seconds or None)})
+
+    def bench_row(title, target, program, prefix, pick=None, floor_program="engine", counter=None, unit="ms"):
+        values = {}
+        for n in SIZES:
+            b = pick(data.get(program, []), n) if pick else find(data.get(program, []), prefix, n)
+            if not b:
+                continue
+            if counter:
+                values[n] = (b.get(counter), unit, None)
+            else:
+                values[n] = (seconds(b), "s", floor_of(floor_program, n))
+        rows.append((title, target, values))
+
+    def check_pick(rules):
+        def pick(benchmarks, n):
+            for b in benchmarks:
+                if b["name"].startswith("BM_CheckData/rules:%d/certificates:%d" % (rules, n)) and not b.get("error_occurred"):
+                    return b
+            return None
+        return pick
+
+    bench_row("mark all (register)", "<= 150 ms", "app", "BM_MarkAll")
+    bench_row("unmark all (register)", "<= 150 ms", "app", "BM_UnmarkAll")
+    bench_row("renumber (register)", "<= 150 ms", "app", "BM_Renumber")
+    bench_row("Ins up to the editor opening", "<= 15 ms", "app", "BM_Add")
+    bench_row("open the three data tables", "<= 0.6x floor", "engine", "BM_OpenDataTables")
+    bench_row("check, all marked", "<= 1.0x floor", "check", None, check_pick(1), "check")
+    bench_row("check walk, Check off", "", "check", None, check_pick(0), "check")
+    bench_row("submission, formatting only", "", "export", "BM_WriteSubmission", floor_program="export")
+    bench_row("export file, all marked", "<= 1.3x floor", "export", "BM_ExportFile", floor_program="export")
+    bench_row("print certificates (PDF)", "<= 2.5 s at 1k", "print", "BM_Certificates")
+    bench_row("print certificates, peak memory", "<= 120 MB at 10k", "print", "BM_Certificates",
+              counter="peak_MB", unit="MB")
+    bench_row("certificates layout pass", "", "print", "BM_CertificatesLayout")
+    bench_row("print register (PDF)", "", "print", "BM_Register")
+    bench_row("GUI start-up to the register", "<= 300 ms", "app", "BM_StartUp")
+    bench_row("GUI memory beyond the empty program", "", "app", "BM_StartUp", counter="rss_MB", unit="MB")
+    bench_row("  ... over the table files' bytes", "<= 1.0", "app", "BM_StartUp", counter="x_files", unit="x")
+    bench_row("change certificate (line filters)", "", "engine", "BM_ChangeCertificate")
+    bench_row("append and post a certificate", "", "engine", "BM_AppendPostCertificate")
+
+    if tooldata:
+        empty_kb = tooldata.get("0", {}).get("check_kb", 0)
+        for title, target, key, floor_key in [
+            ("init --demo (whole buffers)", "<= 2 s at 100k", "init_s", "floor_s"),
+            ("dump base.dbf", "<= 1.5x floor", "dump_s", "floor_base_s"),
+            ("tool check, whole process", "", "check_s", "floor_s"),
+        ]:
+            values = {}
+            for n in SIZES:
+                t = tooldata.get(str(n))
+                if t and key in t:
+                    values[n] = (t[key], "s", t.get(floor_key))
+            rows.append((title, target, values))
+        values = {}
+        for n in SIZES:
+            t = tooldata.get(str(n))
+            if t:
+                values[n] = ((t["check_kb"] - empty_kb) * 1024 / t["file_bytes"], "x", None)
+        rows.append(("tool memory beyond empty, over file bytes", "<= 1.0", values))
+
+    def fmt(v, unit):
+        if v is None:
+            return "-"
+        if unit == "s":
+            if v < 1e-3:
+                return "%.1f us" % (v * 1e6)
+            return "%.1f ms" % (v * 1e3) if v < 1 else "%.2f s" % v
+        if unit == "x":
+            return "%.2f" % v
+        return "%.1f %s" % (v, unit)
+
+    header = "%-42s %-17s" % ("figure", "target") + "".join("%22s" % ("%dk (x floor)" % (n // 1000)) for n in SIZES) + "  10k->100k"
+    print(header)
+    print("-" * len(header))
+    for title, target, values in rows:
+        cells = ""
+        for n in SIZES:
+            if n not in values:
+                cells += "%22s" % "-"
+                continue
+            v, unit, floor = values[n]
+            ratio = " (%.2fx)" % (v / floor) if floor and unit == "s" and v is not None else ""
+            cells += "%22s" % (fmt(v, unit) + ratio)
+        growth = ""
+        if 10000 in values and 100000 in values and values[10000][0] and values[100000][0]:
+            growth = "%.1fx" % (values[100000][0] / values[10000][0])
+        print("%-42s %-17s%s  %s" % (title, target, cells, growth))
+    print("\nfloor: dbf_floor parse of base.dbf, dohod.DBF and vychet.DBF in the same run (dump: base.dbf alone);")
+    print("growth 10k->100k is 10x for a linear path.")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4 or sys.argv[1] not in ("tool", "report"):
+        sys.exit(__doc__)
+    (tool if sys.argv[1] == "tool" else report)(sys.argv[2], sys.argv[3])

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and the decode floor, runs them at 1k, 10k and 100k certificates (eight
+# income and eight deduction lines each) and prints every figure with its ratio to the floor of
+# the same size and its growth from 10k to 100k. Not run by CI: it takes several minutes and
+# wants an otherwise quiet machine.
+#
+#   bench/run.sh                 everything
+#   BUILD=dir bench/run.sh       another build folder (default: build)
+#   ONLY="engine app" bench/run.sh   some of the benchmark programs (engine check export print app)
+#   JOBS=6                       parallel build jobs
+#
+# Results (Google Benchmark JSON and text, the tool's timings) go to $BUILD/bench-results.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${BUILD:-$ROOT/build}
+OUT=$BUILD/bench-results
+ONLY=${ONLY:-engine check export print app}
+JOBS=${JOBS:-6}
+
+FLOOR_SRC=${FLOOR_SRC:-}
+for candidate in "$ROOT/../shared/bench/dbf_floor.c" /work/shared/bench/dbf_floor.c; do
+    if [[ -z "$FLOOR_SRC" && -f "$candidate" ]]; then
+        FLOOR_SRC=$candidate
+    fi
+done
+if [[ -z "$FLOOR_SRC" ]]; then
+    echo "run.sh: the decode floor's source (dbf_floor.c) is not found; set FLOOR_SRC" >&2
+    exit 2
+fi
+
+echo "== building (in $BUILD)"
+if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+targets=(dorvesta-tool)
+for b in $ONLY; do targets+=("bench_$b"); done
+cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]}" >/dev/null
+cc -O2 -o "$BUILD/dbf_floor" "$FLOOR_SRC"
+export DORVESTA_FLOOR=$BUILD/dbf_floor
+export QT_QPA_PLATFORM=offscreen
+
+mkdir -p "$OUT"
+for b in $ONLY; do
+    echo "== bench_$b"
+    "$BUILD/bin/bench_$b" --benchmark_out="$OUT/$b.json" --benchmark_out_format=json >"$OUT/$b.txt" 2>&1 || {
+        echo "bench_$b failed; see $OUT/$b.txt" >&2
+        exit 1
+    }
+done
+
+echo "== the command-line tool"
+python3 "$ROOT/bench/report.py" tool "$BUILD" "$OUT"
+echo
+python3 "$ROOT/bench/report.py" report "$BUILD" "$OUT" | tee "$OUT/report.txt"
