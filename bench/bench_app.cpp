@@ -109,9 +109,16 @@ const std::string &folder(int n)
     for (const TableSchema *s : {&sdocSchema(), &sskidSchema(), &svychSchema(), &sdohodSchema(),
                                  &sregSchema(), &sadrSchema()})
         DbfFile::create(d + "/" + s->fileName, *s);
-    std::ofstream(d + "/Dorvesta.ini", std::ios::binary) << "[System]\r\nShutDown=Normal\r\nLastID="
-                                                          << n + 1 << "\r\n";
     return folders[n] = d;
+}
+
+/// The settings of a folder as a clean previous run leaves them: the program closed down
+/// normally, so that a start does not take the path of recovering from a crash (its rebuild
+/// and backup) just because the benchmark destroyed the previous windows without closing them.
+void cleanShutdown(int n)
+{
+    std::ofstream(folder(n) + "/Dorvesta.ini", std::ios::binary) << "[System]\r\nShutDown=Normal\r\nLastID="
+                                                                << n + 1 << "\r\n";
 }
 
 /// Bytes of the three data tables of a folder.
@@ -149,6 +156,7 @@ std::unique_ptr<AppWindows> started(int n)
 {
     app();
     dialogs();
+    cleanShutdown(n);
     auto w = std::make_unique<AppWindows>(StartOptions{{}, folder(n) + "/", folder(n)});
     w->FormMain().show();
     if (!w->FormMain().isStartedUp())

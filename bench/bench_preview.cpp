@@ -1,22 +1,28 @@
-// The print preview over generated folders of marked certificates: the window's pages made
-// through the print page loop, as "Просмотр справок" and "Просмотр реестра" make them.
-//   BM_PreviewCertificates/1000   one form page per certificate
-//   BM_PreviewRegister/10000      the register of 10,000 individuals (228 pages)
-// Counters: pages, and RSS_MB, what the preview's pages add to the resident size (the preview
-// keeps every page it shows as a recorded picture).
+// The print preview over generated folders of marked certificates, as "Просмотр справок" and
+// "Просмотр реестра" show them: the window is opened (its pages counted), shown on the first
+// page, then the last, the middle one, and back to the first (each painted on screen).
+//   BM_PreviewCertificates/1000, /10000   one form page per certificate
+//   BM_PreviewRegister/10000              the register of 10,000 individuals (228 pages)
+// Counters: pages; PeakMB, the peak resident size during the preview above the size before it
+// (the preview keeps no page but the few pictures last shown, so it is flat in the page count);
+// OpenMs, from the command to the first page on screen; LastMs, going to the last page.
 #include "BenchData.h"
 
 #include "CommandHost.h"
 #include "PrintRun.h"
 #include "PrintText.h"
+#include "PreviewView.h"
 #include "TFormPreview.h"
 
+#include <QAction>
+
 #include <QApplication>
-#include <QPrintPreviewWidget>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 using namespace dv;
@@ -39,23 +45,43 @@ void run(benchmark::State &state, bool certificates)
     PreviewFolder &f = folderOfSize<PreviewFolder>(int(state.range(0)));
     NullHost host;
     int pages = 0;
-    long addedKb = 0;
+    long peakKb = 0;
+    double openMs = 0, lastMs = 0;
+    const auto go = [](TFormPreview &form, const char *name) {
+        form.findChild<QAction *>(QLatin1String(name))->trigger();
+        QApplication::processEvents();
+    };
+    long before = 0;
+    QElapsedTimer clock;
     const ShowPreview show = [&](Report &report) {
-        const long before = statusKb("VmRSS:");
         TFormPreview form(report, {});
-        form.preview()->updatePreview();
-        form.rethrowPaintError();
+        form.show();
+        QApplication::processEvents();
+        openMs = double(clock.nsecsElapsed()) / 1e6;
         pages = form.pageCount();
-        addedKb = std::max(addedKb, statusKb("VmRSS:") - before);
+        clock.restart();
+        go(form, "ActLast");
+        lastMs = double(clock.nsecsElapsed()) / 1e6;
+        form.preview()->setCurrentPage(pages / 2);
+        QApplication::processEvents();
+        go(form, "ActFirst");
+        form.rethrowPaintError();
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
     };
     for (auto _ : state) {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";   // the peak starts again from here
+        before = statusKb("VmRSS:");
+        clock.start();
         if (certificates)
             previewCertificates(*f.db, f.file("Dorvesta.ini"), host, show);
         else
             previewRegister(*f.db, f.file("Dorvesta.ini"), host, show);
     }
     state.counters["pages"] = pages;
-    state.counters["RSS_MB"] = double(addedKb) / 1024.0;
+    state.counters["PeakMB"] = double(peakKb) / 1024.0;
+    state.counters["OpenMs"] = openMs;
+    state.counters["LastMs"] = lastMs;
 }
 
 void BM_PreviewCertificates(benchmark::State &state) { run(state, true); }
@@ -63,7 +89,7 @@ void BM_PreviewRegister(benchmark::State &state) { run(state, false); }
 
 } // namespace
 
-BENCHMARK(BM_PreviewCertificates)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PreviewCertificates)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PreviewRegister)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   python3 python3-dbfread python3-dbf poppler-utils desktop-file-utils unzip
-  xvfb xauth locales openbox x11-utils
+  xvfb xauth locales openbox x11-utils xdotool e2fsprogs
   dpkg-dev appstream
 )
 missing=()

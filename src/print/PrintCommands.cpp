@@ -8,8 +8,6 @@
 #include "TFormPreview.h"
 
 #include <QApplication>
-#include <QPrintPreviewWidget>
-
 #include <QPrinter>
 
 namespace dv {
@@ -62,8 +60,6 @@ ShowPreview previewWindow(CommandHost &host, ui::Dialogs &dialogs)
             if (printChosen(report, printDialog(host, dialogs), [] {}) == PrintOutcome::Printed)
                 window.accept();
         }, QApplication::activeWindow());
-        form.preview()->updatePreview();
-        form.rethrowPaintError();
         host.endWait();
         try {
             form.exec();

@@ -24,6 +24,11 @@ namespace {
 
 } // namespace
 
+DeviceGeometry PrintSink::startJob(const QString &title, const PageSetup &page)
+{
+    return DeviceGeometry::prepare(beginJob(title), page);
+}
+
 PdfFileSink::PdfFileSink(const QString &path) : m_path(path), m_partPath(path + QStringLiteral(".part"))
 {
 }
@@ -89,19 +94,21 @@ void PdfFileSink::finish()
     m_file.reset();
 }
 
-void printReport(Report &report, PrintSink &sink, int copies, const QPageRanges &pages)
+void printReport(Report &report, PageSink &sink, int copies, const QPageRanges &pages)
 {
     const auto chosen = [&pages](int page) { return pages.isEmpty() || pages.contains(page + 1); };
+    const int lastChosen = pages.isEmpty() ? -1 : pages.lastPage() - 1;
     for (int copy = 0; copy < copies; ++copy) {
         // Each page is painted as soon as the layout pass completes it, and then dropped; the
         // job begins with the first chosen page.
         std::optional<ReportPainter> paint;
         report.layoutPages([&](const PagePlan &plan, int page) {
+            if (page == lastChosen)
+                report.endLayout();
             if (!chosen(page))
                 return;
             if (!paint) {
-                QPagedPaintDevice &device = sink.beginJob(fromCp1251(report.title));
-                const DeviceGeometry geometry = DeviceGeometry::prepare(device, report.page);
+                const DeviceGeometry geometry = sink.startJob(fromCp1251(report.title), report.page);
                 paint.emplace(report, sink.painter(), geometry);
             } else {
                 sink.newPage();

@@ -91,6 +91,7 @@ PagePlan Report::run(const PageReady *onPage)
     m_plan = &plan;
     m_onPage = onPage;
     m_page = -1;
+    m_ended = false;
     try {
         if (beforePrint)
             beforePrint();
@@ -101,7 +102,7 @@ PagePlan Report::run(const PageReady *onPage)
             const int rows = m_data->rowCount();
             if (rows > 0)
                 m_data->first();
-            for (int r = 0; r < rows; ++r) {
+            for (int r = 0; r < rows && !m_ended; ++r) {
                 if (r > 0)
                     m_data->next();
                 const bool last = r == rows - 1;
@@ -109,7 +110,7 @@ PagePlan Report::run(const PageReady *onPage)
                 printBand(*detail, r, linked);
             }
         }
-        if (summary)
+        if (summary && !m_ended)
             printBand(*summary, -1, 0);
         pageDone();
     } catch (...) {
@@ -130,7 +131,7 @@ int Report::countPages()
 
 void Report::pageDone()
 {
-    if (!m_onPage || m_page < 0)
+    if (!m_onPage || m_page < 0 || m_ended)
         return;
     m_plan->pageCount = m_page + 1;
     (*m_onPage)(*m_plan, m_page);

@@ -85,6 +85,9 @@ public:
     int pageNumber() const { return m_page + 1; }
     /// Ends the current page and starts the next one at once (its startPage fires).
     void newPage();
+    /// Ends the layout pass early: called while a page is handed on (layoutPages), that page
+    /// is the last one handed on; the rows after it are not laid out.
+    void endLayout() { m_ended = true; }
 
 private:
     std::deque<ReportBand> m_bands;
@@ -98,6 +101,7 @@ private:
     int m_page = 0;
     double m_y = 0;
     bool m_pageHasBody = false;
+    bool m_ended = false;
 
     void openPage();
     /// Streaming: hands the current page on and drops its bands.

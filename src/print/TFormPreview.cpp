@@ -1,8 +1,7 @@
 #include "TFormPreview.h"
 
-#include "PrintSink.h"
+#include "PreviewView.h"
 #include "PrintText.h"
-#include "PrinterSink.h"
 #include "Report.h"
 
 #include <QAction>
@@ -13,8 +12,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
@@ -53,17 +50,18 @@ QAction *action(QToolBar *bar, const char *objectName, const char *icon, const c
 
 TFormPreview::TFormPreview(Report &report, PrintAction print, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_report(report), m_print(std::move(print))
+      m_report(report), m_print(std::move(print)), m_pages(report)
 {
     setObjectName(QStringLiteral("FormPreview"));
     setWindowTitle(QStringLiteral("Просмотр: ") + fromCp1251(report.title));
     setModal(true);
 
-    m_printer = new QPrinter(QPrinter::HighResolution);
-    m_preview = new QPrintPreviewWidget(m_printer, this);
-    m_preview->setObjectName(QStringLiteral("PreviewPages"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &TFormPreview::paintPages);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TFormPreview::updateControls);
+    m_preview = new PreviewView(m_pages, this);
+    connect(m_preview, &PreviewView::changed, this, &TFormPreview::updateControls);
+    connect(m_preview, &PreviewView::failed, this, [this] {
+        m_paintError = m_preview->takeError();
+        reject();
+    });
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
@@ -84,13 +82,10 @@ TFormPreview::TFormPreview(Report &report, PrintAction print, QWidget *parent)
         const int tools = bar->layout() ? bar->layout()->sizeHint().width() : bar->sizeHint().width();
         resize(std::min(free.width(), std::max(tools + 16, h * 4 / 5)), h);
     }
+    updateControls();
 }
 
-TFormPreview::~TFormPreview()
-{
-    delete m_preview;   // before the printer it paints on
-    delete m_printer;
-}
+TFormPreview::~TFormPreview() = default;
 
 void TFormPreview::buildToolBar(QToolBar *bar)
 {
@@ -141,10 +136,10 @@ void TFormPreview::buildToolBar(QToolBar *bar)
         if (page != currentPage())
             go(page);
     });
-    connect(zoomIn, &QAction::triggered, this, [this] { m_preview->zoomIn(1.25); updateControls(); });
-    connect(zoomOut, &QAction::triggered, this, [this] { m_preview->zoomOut(1.25); updateControls(); });
-    connect(fitWidth, &QAction::triggered, this, [this] { m_preview->fitToWidth(); });
-    connect(fitPage, &QAction::triggered, this, [this] { m_preview->fitInView(); });
+    connect(zoomIn, &QAction::triggered, this, [this] { m_preview->zoomBy(1.25); });
+    connect(zoomOut, &QAction::triggered, this, [this] { m_preview->zoomBy(1 / 1.25); });
+    connect(fitWidth, &QAction::triggered, this, [this] { m_preview->setZoomMode(PreviewView::ZoomMode::FitWidth); });
+    connect(fitPage, &QAction::triggered, this, [this] { m_preview->setZoomMode(PreviewView::ZoomMode::FitPage); });
     connect(print, &QAction::triggered, this, &TFormPreview::printClicked);
     connect(close, &QAction::triggered, this, &QDialog::reject);
 }
@@ -163,17 +158,6 @@ void TFormPreview::rethrowPaintError()
 {
     if (m_paintError)
         std::rethrow_exception(std::exchange(m_paintError, nullptr));
-}
-
-void TFormPreview::paintPages(QPrinter *printer)
-{
-    try {
-        PrinterSink sink(*printer);
-        printReport(m_report, sink, 1);
-        sink.finish();
-    } catch (...) {
-        m_paintError = std::current_exception();
-    }
 }
 
 void TFormPreview::updateControls()

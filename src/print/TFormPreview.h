@@ -1,6 +1,8 @@
 // The print preview window of the certificates and the register.
 #pragma once
 
+#include "PreviewPages.h"
+
 #include <QDialog>
 
 #include <exception>
@@ -8,24 +10,25 @@
 
 class QAction;
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
 class QSpinBox;
 class QToolBar;
 
 namespace dv {
 
+class PreviewView;
 class Report;
 
-/// Shows the pages of a report as the printer gets them: they are painted through the same page
-/// loop (printReport) onto the preview's printer. A tool bar pages through them (first,
+/// Shows the pages of a report as the printer gets them: each page in sight is painted through
+/// the same page loop (printReport) when it comes into view, and only the last few are kept,
+/// so a report of any length previews in the same memory. A tool bar pages through them (first,
 /// previous, the page number of the page count, next, last), zooms in and out, fits the page
 /// to the width or whole into the window, and prints ("Печать…", Ctrl+P) through the action
 /// given, which may close the window.
 ///
 /// Object names for tests: the actions "ActFirst", "ActPrev", "ActNext", "ActLast",
 /// "ActZoomIn", "ActZoomOut", "ActFitWidth", "ActFitPage", "ActPrint", "ActClose"; the page
-/// box "PageNumber", the labels "PageCount" ("из 5") and "ZoomText" ("100 %").
+/// box "PageNumber", the labels "PageCount" ("из 5") and "ZoomText" ("100 %"); the pages
+/// "PreviewPages".
 class TFormPreview : public QDialog
 {
     Q_OBJECT
@@ -35,20 +38,18 @@ public:
     TFormPreview(Report &report, PrintAction print, QWidget *parent = nullptr);
     ~TFormPreview() override;
 
-    QPrintPreviewWidget *preview() const { return m_preview; }
-    /// The printer the preview pages are painted on (its resolution is theirs).
-    QPrinter *printer() const { return m_printer; }
+    PreviewView *preview() const { return m_preview; }
     int pageCount() const;
     int currentPage() const;
-    /// An error the page loop raised while the preview was painted, thrown again here (a
-    /// failure inside Qt's paint request cannot travel through Qt's own code).
+    /// An error the page loop raised while the preview was painted, or the print action, thrown
+    /// again here (a failure inside Qt's event dispatch cannot travel through Qt's own code).
     void rethrowPaintError();
 
 private:
     Report &m_report;
     PrintAction m_print;
-    QPrinter *m_printer = nullptr;
-    QPrintPreviewWidget *m_preview = nullptr;
+    PreviewPages m_pages;
+    PreviewView *m_preview = nullptr;
     QSpinBox *m_pageNumber = nullptr;
     QLabel *m_pageCount = nullptr;
     QLabel *m_zoomText = nullptr;
@@ -56,7 +57,6 @@ private:
     std::exception_ptr m_paintError;
 
     void buildToolBar(QToolBar *bar);
-    void paintPages(QPrinter *printer);
     void updateControls();
     void printClicked();
 };

@@ -1,17 +1,13 @@
 #include "PreviewProbe.h"
 
+#include "PreviewView.h"
 #include "TFormPreview.h"
 
-#include <QGraphicsItem>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QStyleOptionGraphicsItem>
+#include <QPainterPath>
 
-#include <algorithm>
+#include <memory>
 
 namespace dv::test {
 
@@ -102,8 +98,7 @@ protected:
         case PdmHeight: return int(297 / 25.4 * m_dpi) + 1;
         case PdmWidthMM: return 210;
         case PdmHeightMM: return 297;
-        // The preview's pictures are played at the screen's resolution, as in the window.
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return m_dpi;
         case PdmDepth: return 32;
         case PdmNumColors: return INT_MAX;
         case PdmDevicePixelRatio: return 1;
@@ -121,23 +116,15 @@ private:
 
 std::vector<DrawnPage> readPreview(const TFormPreview &form)
 {
-    auto *view = form.preview()->findChild<QGraphicsView *>();
-    if (!view || !view->scene())
-        return {};
-    // The preview lays its pages out top to bottom, one per item.
-    QList<QGraphicsItem *> items = view->scene()->items();
-    std::sort(items.begin(), items.end(), [](QGraphicsItem *a, QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
-    std::vector<DrawnPage> pages;
-    for (QGraphicsItem *item : items) {
-        DrawnPage page;
-        RecordingDevice device(page, form.printer()->resolution());
-        QPainter painter(&device);
-        QStyleOptionGraphicsItem option;
-        option.exposedRect = item->boundingRect();
-        item->paint(&painter, &option, nullptr);
-        painter.end();
-        pages.push_back(std::move(page));
-    }
+    // The window's own page painter, at a printer's resolution, every page in one pass.
+    constexpr int kDpi = 1200;
+    const int count = form.pageCount();
+    std::vector<DrawnPage> pages(size_t(std::max(0, count)));
+    std::vector<std::unique_ptr<RecordingDevice>> devices;
+    std::vector<QPaintDevice *> targets;
+    for (DrawnPage &page : pages)
+        targets.push_back(devices.emplace_back(std::make_unique<RecordingDevice>(page, kDpi)).get());
+    form.preview()->pages().paint(1, targets);
     return pages;
 }
 

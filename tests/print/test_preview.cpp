@@ -9,13 +9,14 @@
 #include "PrintCommands.h"
 #include "PrintJobs.h"
 #include "PrintRun.h"
+#include "PreviewPages.h"
+#include "PreviewView.h"
 #include "ScriptedDialogs.h"
 #include "TFormPreview.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 
@@ -76,8 +77,6 @@ struct BothSides
     {
         return [this](Report &report) {
             TFormPreview form(report, {});
-            form.preview()->updatePreview();
-            form.rethrowPaintError();
             EXPECT_EQ(form.pageCount(), report.countPages());
             preview = test::readPreview(form);
             PdfFileSink sink(QString::fromStdString(pdf));
@@ -274,13 +273,13 @@ TEST_F(Preview, RegisterPreviewPagesZoomsAndPrintsWhatItShowsThenPutsTheRegister
         trigger(form, "ActFirst");
         EXPECT_EQ(form.currentPage(), 1);
         trigger(form, "ActFitWidth");
-        EXPECT_EQ(form.preview()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        EXPECT_EQ(form.preview()->zoomMode(), PreviewView::ZoomMode::FitWidth);
         const QString zoom = labelText(form, "ZoomText");
         trigger(form, "ActZoomIn");
         EXPECT_NE(labelText(form, "ZoomText"), zoom);
-        EXPECT_EQ(form.preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        EXPECT_EQ(form.preview()->zoomMode(), PreviewView::ZoomMode::Custom);
         trigger(form, "ActFitPage");
-        EXPECT_EQ(form.preview()->zoomMode(), QPrintPreviewWidget::FitInView);
+        EXPECT_EQ(form.preview()->zoomMode(), PreviewView::ZoomMode::FitPage);
         EXPECT_EQ(host.waitDepth, 0) << "the normal cursor while the window is up";
 
         trigger(form, "ActPrint");   // the print dialog cancelled: the window stays
@@ -304,6 +303,43 @@ TEST_F(Preview, RegisterPreviewPagesZoomsAndPrintsWhatItShowsThenPutsTheRegister
     EXPECT_FALSE(base.controlsDisabled());
     EXPECT_EQ(host.statuses, (std::vector<std::string>{"Просмотр реестра о доходах . . .", ""}));
     EXPECT_EQ(host.waitDepth, 0);
+}
+
+/// The page of a preview painted afresh at the resolution of a picture the window keeps.
+QImage paintedAfresh(PreviewPages &pages, int page, const QImage &like)
+{
+    QImage image = pages.blankPage(qRound(like.dotsPerMeterX() * 0.0254));
+    pages.paint(page, {&image});
+    return image;
+}
+
+TEST_F(Preview, TheWindowPaintsThePagesInSightAndKeepsOnlyAFew)
+{
+    addMarked(12);
+    const ShowPreview show = [&](Report &report) {
+        TFormPreview form(report, {});
+        ASSERT_EQ(form.pageCount(), 12);
+        PreviewPages &pages = form.preview()->pages();
+        EXPECT_TRUE(pages.cachedPages().empty());   // counting the pages keeps none
+        form.show();
+        QApplication::processEvents();
+        ASSERT_FALSE(pages.cachedPages().empty());
+        EXPECT_EQ(pages.cachedPages().back(), 1);
+        for (const char *act : {"ActNext", "ActLast", "ActPrev", "ActFirst", "ActLast"}) {
+            trigger(form, act);
+            QApplication::processEvents();
+            EXPECT_LE(pages.cachedPages().size(), PreviewPages::kCachedPages) << act;
+        }
+        // The picture shown for the last page is that page, as the page loop paints it now.
+        const QImage *last = pages.cachedImage(12);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(*last, paintedAfresh(pages, 12, *last));
+        EXPECT_NE(*last, paintedAfresh(pages, 11, *last));
+        for (int never = 5; never <= 9; ++never)   // never in sight
+            EXPECT_EQ(pages.cachedImage(never), nullptr) << never;
+        form.rethrowPaintError();
+    };
+    ASSERT_EQ(previewCertificates(fx.db(), settings(), host, show), PrintOutcome::Previewed);
 }
 
 TEST_F(Preview, NothingMarkedWarnsAsThePrintDoesAndShowsNoWindow)
