@@ -126,7 +126,7 @@ TEST_F(AppFolders, NothingKnownShowsTheStartWindowCreateOpensTheRegisterAndTheNe
         seenList = listedFolders(w);
         button(w, "BtnCreate")->click();
     });
-    const QString folder = chooseStartFolder({}, programDir());
+    const QString folder = chooseStartFolder({}, programDir()).folder;
     ASSERT_TRUE(watcher.seen());
     EXPECT_EQ(watcher.title(), q("Папка данных"));
     EXPECT_TRUE(seenList.isEmpty());
@@ -147,7 +147,7 @@ TEST_F(AppFolders, NothingKnownShowsTheStartWindowCreateOpensTheRegisterAndTheNe
 
     // The next start: no window, the same folder.
     ModalWatcher none;
-    EXPECT_EQ(chooseStartFolder({}, programDir()), folder);
+    EXPECT_EQ(chooseStartFolder({}, programDir()).folder, folder);
     QApplication::processEvents();
     EXPECT_FALSE(none.seen());
 }
@@ -159,11 +159,13 @@ TEST_F(AppFolders, TheWorkingDirectoryAndTheCommandLineComeFirst)
     RecentFolders().remember(QString::fromStdString(a));
     {
         ModalWatcher none;
-        EXPECT_EQ(chooseStartFolder({QStringLiteral("/R"), QString::fromStdString(b)}, programDir()).toStdString(), b);
+        EXPECT_EQ(chooseStartFolder({QStringLiteral("/R"), QString::fromStdString(b)}, programDir()).folder.toStdString(), b);
         fs::current_path(b);
-        EXPECT_EQ(chooseStartFolder({}, programDir()).toStdString(), b);
+        const StartChoice here = chooseStartFolder({}, programDir());
+        EXPECT_EQ(here.folder.toStdString(), b);
+        EXPECT_TRUE(here.workingDirectory);
         fs::current_path(home.path());
-        EXPECT_EQ(chooseStartFolder({}, programDir()).toStdString(), a);
+        EXPECT_EQ(chooseStartFolder({}, programDir()).folder.toStdString(), a);
         QApplication::processEvents();
         EXPECT_FALSE(none.seen());
     }
@@ -174,7 +176,7 @@ TEST_F(AppFolders, TheWorkingDirectoryAndTheCommandLineComeFirst)
         note = w->findChild<QLabel *>(QStringLiteral("NoteLabel"))->text();
         button(w, "BtnExit")->click();
     });
-    EXPECT_TRUE(chooseStartFolder({QString::fromStdString(home.file("nothing"))}, programDir()).isEmpty());
+    EXPECT_TRUE(chooseStartFolder({QString::fromStdString(home.file("nothing"))}, programDir()).folder.isEmpty());
     EXPECT_TRUE(note.contains(q("не найдена"))) << note.toStdString();
 }
 
@@ -197,7 +199,7 @@ TEST_F(AppFolders, AVanishedRecentFolderIsSaidAndLeftOut)
             texts << list->item(i)->text();
         button(w, "BtnOpen")->click();
     });
-    const QString chosen = chooseStartFolder({}, programDir());
+    const QString chosen = chooseStartFolder({}, programDir()).folder;
     ASSERT_TRUE(watcher.seen());
     EXPECT_TRUE(note.contains(QString::fromStdString(b))) << note.toStdString();
     EXPECT_EQ(listed, QStringList{QString::fromStdString(a)});
