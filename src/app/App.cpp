@@ -7,6 +7,7 @@
 #include "TFormSplash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -43,30 +44,38 @@ int runApplication(QApplication &app)
         return 0;
 
     // 4. The data folder: from the command line, the working directory, the last run, or the
-    //    start window.
+    //    start window. While the start window is up the program is running: a second start
+    //    brings it forward.
     const QStringList arguments = app.arguments().mid(1);
-    // While the start window is up the program is running: a second start brings it forward.
-    const QString folder = chooseStartFolder(
-        arguments, QCoreApplication::applicationDirPath().toStdString() + "/", splash.get(), [&instance](QWidget *w) {
-            instance.claim();
-            QObject::connect(&instance, &SingleInstance::raiseRequested, w, [w] {
-                w->raise();
-                w->activateWindow();
-            });
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+    const auto shown = [&instance](QWidget *w) {
+        instance.claim();
+        QObject::connect(&instance, &SingleInstance::raiseRequested, w, [w] {
+            w->raise();
+            w->activateWindow();
         });
-    if (folder.isEmpty())
-        return 0;
-
-    // 5. The windows, and the first show of the register window runs start-up.
-    AppWindows windows(StartOptions{arguments, {}, folder.toStdString()}, std::move(splash));
-    TFormMain &main = windows.FormMain();
-    QObject::connect(&main, &TFormMain::startUpFinished, &instance, [&instance] { instance.claim(); });
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &main, &TFormMain::bringToFront);
-    QObject::connect(&main, &TFormMain::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    main.show();
-    if (main.isRunEnded())
-        return 0;
-    return app.exec();
+    };
+    StartChoice choice = chooseStartFolder(arguments, programDir, splash.get(), shown);
+    while (!choice.folder.isEmpty()) {
+        // 5. The windows, and the first show of the register window runs start-up.
+        AppWindows windows(StartOptions{arguments, {}, choice.folder.toStdString()}, std::move(splash));
+        TFormMain &main = windows.FormMain();
+        QObject::connect(&main, &TFormMain::startUpFinished, &instance, [&instance] { instance.claim(); });
+        QObject::connect(&instance, &SingleInstance::raiseRequested, &main, &TFormMain::bringToFront);
+        QObject::connect(&main, &TFormMain::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        main.show();
+        if (!main.isRunEnded())
+            return app.exec();
+        // The tables could not be opened (the message said why). In the working directory the
+        // run ends there; a folder that was chosen or remembered gives way to the start window.
+        if (choice.workingDirectory)
+            return 0;
+        QCoreApplication::removePostedEvents(&app, QEvent::MetaCall);   // the quit of that run
+        const QString failed = QDir::toNativeSeparators(choice.folder);
+        choice = chooseStartFolder(arguments, programDir, nullptr, shown, true,
+                                   QStringLiteral("Папку %1 открыть не удалось. Выберите другую.").arg(failed));
+    }
+    return 0;
 }
 
 } // namespace dv

@@ -23,27 +23,29 @@ QString folderArgument(const QStringList &arguments)
     return {};
 }
 
-QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash,
-                          const std::function<void(QWidget *)> &shown)
+StartChoice chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash,
+                              const std::function<void(QWidget *)> &shown, bool alwaysAsk, const QString &givenNote)
 {
-    QString note;
-    const QString given = folderArgument(arguments);
-    if (!given.isEmpty()) {
+    QString note = givenNote;
+    const QString given = alwaysAsk ? QString() : folderArgument(arguments);
+    if (alwaysAsk) {
+        // straight to the window
+    } else if (!given.isEmpty()) {
         const std::string dir = absoluteFolder(given.toStdString());
         if (isDataFolder(dir))
-            return QString::fromStdString(dir);
+            return {QString::fromStdString(dir), false};
         note = QFileInfo(given).isDir()
                    ? QStringLiteral("В папке %1 нет таблиц данных.").arg(QDir::toNativeSeparators(given))
                    : QStringLiteral("Папка %1 не найдена.").arg(QDir::toNativeSeparators(given));
     } else {
         const std::string cwd = absoluteFolder(std::string());
         if (isDataFolder(cwd))
-            return QString::fromStdString(cwd);
+            return {QString::fromStdString(cwd), true};
         RecentFolders recent;
         const QString last = recent.last();
         if (!last.isEmpty()) {
             if (isDataFolder(last.toStdString()))
-                return last;
+                return {last, false};
             recent.forget(last);
             note = QStringLiteral("Папка данных %1, открытая в прошлый раз, не найдена или в ней нет таблиц.")
                        .arg(QDir::toNativeSeparators(last));
@@ -61,7 +63,7 @@ QString chooseStartFolder(const QStringList &arguments, const std::string &progr
     const bool chosen = window.exec() == QDialog::Accepted;
     if (splashShown && chosen)
         splash->show();
-    return chosen ? window.chosenFolder() : QString();
+    return {chosen ? window.chosenFolder() : QString(), false};
 }
 
 } // namespace dv

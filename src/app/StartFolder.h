@@ -16,13 +16,22 @@ namespace dv {
 /// ("/P", "/R", "/X"); an absolute path such as "/home/user/2025" is a folder. Empty when none.
 QString folderArgument(const QStringList &arguments);
 
+/// How the start folder was found.
+struct StartChoice
+{
+    QString folder;                  ///< empty: the user left the start window with "Выход"
+    bool workingDirectory = false;   ///< the working directory held the tables
+};
+
 /// The data folder a run opens: FOLDER from the command line; else the working directory when it
 /// holds the tables; else the folder used last; else the one chosen in the start window
 /// "Папка данных". A FOLDER or last folder that is gone or holds no tables is said so (and
-/// dropped from the recent list) and the start window shows. Empty when the user left the start
-/// window with "Выход". splash, when given, steps aside while a window is shown; shown is told of
-/// the start window just before it shows (the program then counts as running).
-QString chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash = nullptr,
-                          const std::function<void(QWidget *)> &shown = {});
+/// dropped from the recent list) and the start window shows. alwaysAsk shows the start window
+/// whatever the command line and the last run say, with note on it. splash, when given, steps
+/// aside while a window is shown; shown is told of the start window just before it shows (the
+/// program then counts as running).
+StartChoice chooseStartFolder(const QStringList &arguments, const std::string &programDir, QWidget *splash = nullptr,
+                              const std::function<void(QWidget *)> &shown = {}, bool alwaysAsk = false,
+                              const QString &note = {});
 
 } // namespace dv

@@ -10,9 +10,13 @@ int TableSchema::fieldIndex(const std::string &name) const
 {
     // Names are nearly always given as the schema spells them: a plain comparison finds them
     // before the one without regard to case is tried.
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name)
-            return int(i);
+    // The length and the last letter tell most names apart before their bytes are compared.
+    if (!name.empty())
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const std::string &f = fields[i].name;
+            if (f.size() == name.size() && f.back() == name.back() && f == name)
+                return int(i);
+        }
     for (size_t i = 0; i < fields.size(); ++i)
         if (::strcasecmp(fields[i].name.c_str(), name.c_str()) == 0)
             return int(i);

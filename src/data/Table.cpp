@@ -1160,10 +1160,22 @@ void Table::notify(DataEvent event, const Field *field)
 {
     if (m_disableCount > 0 || m_sources.empty())
         return;
-    const std::vector<DataSource *> sources = m_sources;
-    for (DataSource *s : sources)
-        if (std::find(m_sources.begin(), m_sources.end(), s) != m_sources.end())
-            s->dispatch(event, field);
+    // The sources as they were when the event came (one may detach another): a copy on the stack
+    // for the usual few, so that a notification costs no allocation.
+    constexpr size_t kFew = 8;
+    DataSource *few[kFew];
+    std::vector<DataSource *> many;
+    DataSource **sources = few;
+    const size_t count = m_sources.size();
+    if (count <= kFew) {
+        std::copy(m_sources.begin(), m_sources.end(), few);
+    } else {
+        many = m_sources;
+        sources = many.data();
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (std::find(m_sources.begin(), m_sources.end(), sources[i]) != m_sources.end())
+            sources[i]->dispatch(event, field);
 }
 
 } // namespace dv

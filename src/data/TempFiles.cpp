@@ -115,6 +115,13 @@ TempName parse(const std::string &name)
     return t;
 }
 
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 bool processGone(pid_t pid)
 {
     return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -138,9 +145,7 @@ int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return -1;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, mode & ~mask) != 0 || !lockTemp(fd)) {
+    if (::fchmod(fd, mode & ~currentUmask()) != 0 || !lockTemp(fd)) {
         const int err = errno;
         ::close(fd);
         ::unlink(pattern.c_str());
@@ -165,7 +170,7 @@ int createTempFolder(const std::string &finalPath, std::string &path)
         errno = err;
         return -1;
     }
-    ::chmod(pattern.c_str(), 0755 & ~[] { const mode_t m = ::umask(0); ::umask(m); return m; }());
+    ::chmod(pattern.c_str(), 0777 & ~currentUmask());   // mkdtemp makes it 0700; a data folder is not private
     path = pattern;
     return fd;
 }

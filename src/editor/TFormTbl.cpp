@@ -135,8 +135,15 @@ void TFormTbl::keyPressEvent(QKeyEvent *e)
         return;
     if (e->key() == Qt::Key_Escape)
         hide();
-    else if (e->key() == Qt::Key_F3)
+    else if (e->key() == Qt::Key_F3) {
+        // What is typed in the editor beside the board is stored before a modal window opens.
+        try {
+            m_db.postPending();
+        } catch (const DbError &err) {
+            ui::appDialogs().error(QString::fromUtf8(err.what()));
+        }
         showCalculator(parentWidget() ? parentWidget() : this);
+    }
 }
 
 void TFormTbl::showEvent(QShowEvent *e)

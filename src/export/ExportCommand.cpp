@@ -37,7 +37,7 @@ std::string status(const char *utf8)
 } // namespace
 
 void runExportCommand(Database &db, const std::string &iniPath, CommandHost &host,
-                      ui::Dialogs &dialogs, TFormErrors &errors)
+                      ui::Dialogs &dialogs, TFormErrors &errors, FileOps &ops)
 {
     if (!dialogs.confirm(QStringLiteral("Сформировать файл для всех\n\rотмеченных физических лиц ?")))
         return;
@@ -68,7 +68,7 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
                     };
                     if (!folder.isEmpty())
                         exportSubmissionFile(db, ini, folder.toStdString(), check.marked, host, systemClock,
-                                             FileOps::system(), replaceOld);
+                                             ops, replaceOld);
                 }
                 host.setStatus(std::string());
             }

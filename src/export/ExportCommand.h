@@ -1,6 +1,8 @@
 // The command "Сформировать файл" of the register window.
 #pragma once
 
+#include "FileOps.h"
+
 #include <string>
 
 namespace dv {
@@ -21,7 +23,9 @@ class TFormErrors;
 /// renamed over the final name when complete); advances "NFile" after a complete file when
 /// "NFileA" is on. Every failure reaches dialogs (the engine's or the file's text). Returns to
 /// the remembered row and resumes the display on every exit.
+/// When the chosen medium has no room for the new file beside an older one of its name, asks
+/// whether the old file may go first. ops: the system calls the file is written with.
 void runExportCommand(Database &db, const std::string &iniPath, CommandHost &host,
-                      ui::Dialogs &dialogs, TFormErrors &errors);
+                      ui::Dialogs &dialogs, TFormErrors &errors, FileOps &ops = FileOps::system());
 
 } // namespace dv

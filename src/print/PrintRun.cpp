@@ -152,15 +152,15 @@ PrintOutcome runRegister(Database &db, const std::string &iniPath, CommandHost &
 
     int count = 0;
     double totalIncome = 0;
-    int32_t totalTax = 0;
+    int64_t totalTax = 0;
     for (base.first(); !base.eof() && !base.isEmpty(); base.next()) {
         ++count;
         totalIncome += base.fieldByName("SOBCH").asFloat();
         totalIncome += base.fieldByName("KOBCH").asFloat();
         totalIncome += base.fieldByName("MOBCH").asFloat();
-        totalTax += base.fieldByName("SUD").asInteger();
-        totalTax += base.fieldByName("KUD").asInteger();
-        totalTax += base.fieldByName("MUD").asInteger();
+        totalTax += wholeOf(base.fieldByName("SUD"));
+        totalTax += wholeOf(base.fieldByName("KUD"));
+        totalTax += wholeOf(base.fieldByName("MUD"));
     }
     base.first();
 

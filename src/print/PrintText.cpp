@@ -1,5 +1,7 @@
 #include "PrintText.h"
 
+#include <cmath>
+
 #include "Codepage.h"
 #include "Format.h"
 #include "IniFile.h"
@@ -39,6 +41,12 @@ std::string amountText(double x, const std::string &zeroText)
 std::string wholeText(long long n, const std::string &zeroText)
 {
     return n == 0 ? zeroText : std::to_string(n);
+}
+
+long long wholeOf(const Field &f)
+{
+    const double v = std::nearbyint(f.asFloat());   // the default rounding: halves to even
+    return std::isfinite(v) ? static_cast<long long>(v) : 0;
 }
 
 } // namespace dv

@@ -2,6 +2,8 @@
 // zero is their own (empty on the certificate, "-" on the register).
 #pragma once
 
+#include "Field.h"
+
 #include <QString>
 
 #include <string>
@@ -23,5 +25,8 @@ std::string printFontFamily(const IniFile &ini);
 std::string amountText(double x, const std::string &zeroText);
 /// The decimal text of n, but zeroText for zero.
 std::string wholeText(long long n, const std::string &zeroText);
+/// A number field taken to a whole number (halves to the even neighbour), 64-bit: an amount field
+/// holds twelve places before the point, past what 32 bits hold. A null field is 0.
+long long wholeOf(const Field &f);
 
 } // namespace dv

@@ -11,7 +11,7 @@ std::string RSumStr(double x)
     return amountText(x, "-");
 }
 
-std::string RIntStr(int32_t n)
+std::string RIntStr(int64_t n)
 {
     return wholeText(n, "-");
 }
@@ -56,7 +56,7 @@ void TReportR::DetailBandBeforePrint()
 
     Table &base = m_db.TableBase;
     const auto amount = [&](const char *f) { return base.fieldByName(f).asFloat(); };
-    const auto whole = [&](const char *f) { return base.fieldByName(f).asInteger(); };
+    const auto whole = [&](const char *f) { return wholeOf(base.fieldByName(f)); };
     m_report.setLabel("LabelSOBCH", RSumStr(amount("SOBCH") + amount("KOBCH") + amount("MOBCH")));
     m_report.setLabel("LabelSUd", RIntStr(whole("SUD") + whole("KUD") + whole("MUD")));
 }

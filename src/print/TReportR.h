@@ -16,7 +16,7 @@ class IniFile;
 /// Amount text of the register: SumStr, but "-" for zero.
 std::string RSumStr(double x);
 /// Whole-number text of the register: "-" for zero.
-std::string RIntStr(int32_t n);
+std::string RIntStr(int64_t n);
 
 class TReportR
 {

@@ -14,7 +14,7 @@ std::string SSumStr(double x)
     return amountText(x, std::string());
 }
 
-std::string SIntStr(int32_t n)
+std::string SIntStr(int64_t n)
 {
     return wholeText(n, std::string());
 }
@@ -114,7 +114,7 @@ void TReportS::DetailBand1BeforePrint()
     for (const Total &t : totals) {
         const Field &f = base.fieldByName(t.field);
         // Whole-number slots take the stored amount rounded, halves to the even neighbour.
-        r.setLabel(t.label, t.whole ? SIntStr(f.asInteger()) : SSumStr(f.asFloat()));
+        r.setLabel(t.label, t.whole ? SIntStr(wholeOf(f)) : SSumStr(f.asFloat()));
     }
 
     setDate(r, base.fieldByName("DS").asDate(), "LabelDSD", "LabelDSM", "LabelDSY");

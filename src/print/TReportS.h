@@ -15,7 +15,7 @@ class IniFile;
 /// Amount text of the certificate: SumStr, but empty for zero.
 std::string SSumStr(double x);
 /// Whole-number text of the certificate: empty for zero.
-std::string SIntStr(int32_t n);
+std::string SIntStr(int64_t n);
 
 class TReportS
 {

@@ -12,16 +12,26 @@ namespace dv::ui {
 
 namespace {
 
+/// Where the outer rectangle goes: centred on the window's screen.
+QRect wantedRect(const QWidget *window, const QSize &outer)
+{
+    QRect r(QPoint(), outer);
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        r.moveCenter(screen->availableGeometry().center());
+    return r;
+}
+
+/// Sizes the client so that client and frame make the outer size, and puts the frame in place
+/// (a window's position is its frame's). A frame not yet known in full (a manager still
+/// framing the window reports odd extents) is taken as none.
 void apply(QWidget *window, const QSize &outer)
 {
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    QSize frame = window->frameGeometry().size() - window->geometry().size();
+    if (frame.width() < 0 || frame.height() < 0 || frame.width() > 200 || frame.height() > 200)
+        frame = QSize(0, 0);
     window->resize(outer - frame);
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect r(QPoint(), outer);
-    r.moveCenter(screen->availableGeometry().center());
-    window->move(r.topLeft());   // a window's position is its frame's
+    window->move(wantedRect(window, outer).topLeft());
 }
 
 } // namespace
@@ -29,22 +39,29 @@ void apply(QWidget *window, const QSize &outer)
 void placeOuter(QWidget *window, const QSize &outer)
 {
     apply(window, outer);
-    if (window->frameGeometry() != window->geometry()
-        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
+    // Under a window manager the frame comes later, and the manager may move the window once
+    // more while it frames it: the placement is checked until it has held for a while.
     QPointer<QWidget> w(window);
     auto ticks = std::make_shared<int>(0);
+    auto steady = std::make_shared<int>(0);
     auto *timer = new QTimer(window);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, window, [w, outer, ticks, timer] {
-        if (!w)
+    QObject::connect(timer, &QTimer::timeout, window, [w, outer, ticks, steady, timer] {
+        if (!w || ++*ticks > 500) {
+            timer->deleteLater();
             return;
-        if (w->frameGeometry() != w->geometry()) {
-            apply(w, outer);
-            timer->deleteLater();
-        } else if (++*ticks > 50) {
-            timer->deleteLater();
         }
+        const bool framed = w->frameGeometry() != w->geometry();
+        if (framed && w->frameGeometry() == wantedRect(w, outer)) {
+            if (++*steady >= 10)
+                timer->deleteLater();
+            return;
+        }
+        *steady = 0;
+        if (framed)
+            apply(w, outer);
     });
     timer->start();
 }

@@ -1,7 +1,8 @@
 // The real program started from a folder with no tables and no folder remembered, under a window
 // manager (Xvfb + openbox): the start window "Папка данных" is the active window, the splash
 // has stepped aside, a second start brings it forward and ends, and "Выход" (Escape) ends the
-// run without leaving anything behind.
+// run without leaving anything behind; and a chosen folder that another program holds is said so,
+// and the start window follows instead of the end of the run.
 // Skipped where Xvfb, openbox or xdotool are missing.
 #include "TempDir.h"
 
@@ -20,6 +21,24 @@ bool have(const char *program)
 {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+/// The nine tables are all still there (nothing was made or removed).
+bool isDataFolderStill(const std::string &dir)
+{
+    return listDir(dir).size() == 10;   // the nine tables and the settings file
+}
+
+/// Waits (up to ten seconds) until the active window carries the title, else ends the script.
+const char kWaitActive[] = R"SH(wait_active() {
+  for i in $(seq 100); do
+    sleep 0.1
+    [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] && return 0
+  done
+  echo "active: $(xdotool getactivewindow getwindowname 2>/dev/null), wanted: $1"
+  kill $P $WM 2>/dev/null
+  exit 3
+}
+)SH";
 
 } // namespace
 
@@ -79,6 +98,52 @@ exit $rc
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(work.file("out"));
     EXPECT_TRUE(listDir(home.path()).empty());   // no tables made, no settings file written
+}
+
+TEST(AppStartWindowX11, AChosenFolderThatCannotBeOpenedGivesWayToTheStartWindow)
+{
+    for (const char *p : {"xvfb-run", "Xvfb", "openbox", "xdotool", "flock"})
+        if (!have(p))
+            GTEST_SKIP() << p << " is not installed";
+    TempDir home, runtime, config, work;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    const std::string data = home.file("2025");
+    ASSERT_EQ(std::system(("'" + std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool' init '" + data + "' >/dev/null").c_str()), 0);
+    writeBytes(data + "/Dorvesta.ini", "[System]\r\nShutDown=Normal\r\n");
+    const std::string script = work.file("run.sh");
+    writeBytes(script, std::string("#!/bin/bash\n") + kWaitActive + R"SH(
+openbox >/dev/null 2>&1 &
+WM=$!
+sleep 1
+# Another program holds the tables.
+flock -x "$DATA/base.dbf" sleep 60 &
+HOLDER=$!
+sleep 0.3
+cd "$HOME_DIR"
+env -u QT_QPA_PLATFORM HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME_DIR" XDG_CONFIG_HOME="$CONFIG_DIR" "$PROGRAM" "$DATA" &
+P=$!
+wait_active "Ошибка !"
+xdotool key --clearmodifiers Return
+wait_active "Папка данных"
+xdotool key --clearmodifiers Escape
+for i in $(seq 100); do
+  sleep 0.1
+  kill -0 $P 2>/dev/null || break
+done
+if kill -0 $P 2>/dev/null; then kill $P $WM $HOLDER; exit 4; fi
+wait $P
+rc=$?
+kill $WM $HOLDER
+exit $rc
+)SH");
+    const std::string command = "HOME_DIR='" + home.path() + "' RUNTIME_DIR='" + runtime.path() + "' CONFIG_DIR='" +
+                                config.path() + "' DATA='" + data + "' PROGRAM='" + std::string(DORVESTA_BIN_DIR) +
+                                "/dorvesta' xvfb-run -a -n " + std::to_string(313 + ::getpid() % 400) +
+                                " -s '-screen 0 1024x768x24' bash '" + script + "' > '" + work.file("out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(work.file("out"));
+    EXPECT_TRUE(isDataFolderStill(data));
 }
 
 } // namespace dv::test

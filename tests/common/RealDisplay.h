@@ -25,6 +25,9 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -43,6 +46,11 @@ class RealDisplay
 public:
     RealDisplay()
     {
+        // One real display at a time on the machine: parallel test runs would otherwise starve
+        // each other's window managers, and frames would come late or not at all.
+        m_lock = ::open("/tmp/dorvesta-test-real-display.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
@@ -77,6 +85,9 @@ public:
             probe.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             probe.waitForFinished(2000);
             if (probe.readAllStandardOutput().contains("window id")) {
+                // The manager claims the root before it has finished starting: a window mapped
+                // at that moment would stay unframed.
+                QThread::msleep(500);
                 m_ok = true;
                 return;
             }
@@ -95,6 +106,8 @@ public:
                 p->waitForFinished(3000);
             }
         }
+        if (m_lock >= 0)
+            ::close(m_lock);   // lets the lock go
     }
     RealDisplay(const RealDisplay &) = delete;
     RealDisplay &operator=(const RealDisplay &) = delete;
@@ -145,6 +158,7 @@ private:
     std::string m_why;
     std::string m_output;
     bool m_ok = false;
+    int m_lock = -1;
 };
 
 } // namespace dv::test

@@ -56,17 +56,39 @@ TEST(Database, LineFiltersFollowTheCurrentCertificate)
 
 TEST(Database, OpenAllClosesWhatItOpenedWhenATableFails)
 {
-    test::Fixture fx({.amountDecimals = 2, .open = false});
-    std::filesystem::remove(fx.dir() + "/sskid.dbf");
-    Database &db = fx.db();
-    try {
+    // The three data tables are read at the same time: whichever fail, the first of them in the
+    // opening order is reported, and nothing stays open.
+    struct Case { std::vector<const char *> missing; const char *reported; };
+    const Case cases[] = {
+        {{"sskid.dbf"}, "sskid.dbf"},
+        {{"dohod.DBF"}, "dohod.DBF"},
+        {{"vychet.DBF", "base.dbf"}, "base.dbf"},
+        {{"vychet.DBF", "sdoc.dbf"}, "vychet.DBF"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reported);
+        test::Fixture fx({.amountDecimals = 2, .open = false});
+        for (const char *name : c.missing)
+            std::filesystem::remove(fx.dir() + "/" + name);
+        Database &db = fx.db();
+        try {
+            db.openAll();
+            FAIL() << "opened without " << c.reported;
+        } catch (const DbError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.reported), std::string::npos) << e.what();
+        }
+        for (Table *t : db.all())
+            EXPECT_FALSE(t->isOpen()) << t->schema().fileName;
+        // Once the files are back, the same Database opens whole.
+        for (const char *name : c.missing)
+            for (const TableSchema *s : allSchemas())
+                if (s->fileName == name)
+                    DbfFile::create(fx.dir() + "/" + name, *s);
         db.openAll();
-        FAIL() << "opened without sskid.dbf";
-    } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("sskid.dbf"), std::string::npos) << e.what();
+        for (Table *t : db.all())
+            EXPECT_TRUE(t->isOpen()) << t->schema().fileName;
+        db.closeAll();
     }
-    for (Table *t : db.all())
-        EXPECT_FALSE(t->isOpen()) << t->schema().fileName;
 }
 
 TEST(Database, TablesOpenWhateverTheCaseOfTheirFileNames)

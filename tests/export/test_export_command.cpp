@@ -1,6 +1,7 @@
 // The command "Сформировать файл" driven offscreen through the dialogs seam.
 #include "ExportCommand.h"
 #include "RecordingHost.h"
+#include "SmallMedium.h"
 #include "SubmissionFixture.h"
 #include "TempDir.h"
 
@@ -243,3 +244,35 @@ TEST_F(ExportCommand, RowBeingInsertedIsPostedAndBecomesTheRowReturnedTo)
 }
 
 } // namespace dv::test
+
+TEST_F(ExportCommand, NearlyFullMediumAsksWhetherTheOldFileMayGoFirst)
+{
+    const std::string old(3000, 'o');
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "agreed" : "declined");
+        writeBytes(out.file("S5678903.txt"), old);
+        dialogs.shown.clear();
+        dialogs.answer = true;
+        dialogs.onChoose = [&] { dialogs.answer = agree; };   // the question after the folder
+        SmallMedium medium(500);   // less than the new file, which fits once the old one is gone
+        runExportCommand(fx.db(), fx.ini, host, dialogs, *errors, medium);
+        ASSERT_GE(dialogs.shown.size(), 3u);
+        EXPECT_EQ(dialogs.shown[2].kind, QStringLiteral("confirm"));
+        const QString question = dialogs.shown[2].text;
+        EXPECT_TRUE(question.contains(QStringLiteral("Для файла нужно "))) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("свободно 500 байт"))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral("Удалить старый файл и записать новый на его место ?")));
+        if (agree) {
+            EXPECT_EQ(dialogs.kinds().size(), 3);
+            EXPECT_EQ(readBytes(out.file("S5678903.txt")).substr(0, 4), fileBytes({"ИдФайл:"}).substr(0, 4));
+            EXPECT_EQ(nfile(), 4);
+        } else {
+            ASSERT_EQ(dialogs.kinds().size(), 4);
+            EXPECT_EQ(dialogs.shown[3].kind, QStringLiteral("error"));
+            EXPECT_TRUE(dialogs.shown[3].text.contains(QStringLiteral("Для файла нужно ")));
+            EXPECT_EQ(readBytes(out.file("S5678903.txt")), old);
+            EXPECT_EQ(nfile(), 3);
+        }
+        EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"S5678903.txt"});
+    }
+}

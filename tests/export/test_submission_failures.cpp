@@ -6,6 +6,7 @@
 #include "CommandHost.h"
 #include "ExportError.h"
 #include "SafeFile.h"
+#include "SmallMedium.h"
 
 #include <cerrno>
 #include <sys/mount.h>
@@ -222,42 +223,6 @@ TEST_F(SubmissionFailure, InnThatWouldLeadOutOfTheFolder)
         EXPECT_EQ(nfile(), 3);
     }
 }
-
-namespace {
-
-/// A medium with room for this many more bytes: a write beyond it fails with ENOSPC, and a
-/// file removed gives its bytes back.
-class SmallMedium : public FileOps
-{
-public:
-    explicit SmallMedium(unsigned long long room) : m_room(room) {}
-    ssize_t write(int fd, const void *data, size_t size) override
-    {
-        if (size > m_room) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const ssize_t n = FileOps::write(fd, data, size);
-        if (n > 0)
-            m_room -= size_t(n);
-        return n;
-    }
-    int unlink(const char *path) override
-    {
-        struct stat st{};
-        const bool counted = ::stat(path, &st) == 0;
-        const int rc = FileOps::unlink(path);
-        if (rc == 0 && counted)
-            m_room += (unsigned long long)(st.st_size);
-        return rc;
-    }
-    unsigned long long freeBytes(const char *) override { return m_room; }
-
-private:
-    unsigned long long m_room;
-};
-
-} // namespace
 
 TEST_F(SubmissionFailure, NearlyFullMediumAsksWhetherTheOldFileMayGoFirst)
 {

@@ -284,3 +284,73 @@ TEST_F(CertificatePrint, APrinterErrorReachesTheCallerWithTheRegisterRestored)
     EXPECT_EQ(host.waitDepth, 0);
     EXPECT_EQ(host.statuses.back(), "");
 }
+
+namespace {
+
+/// The words a page prints inside a rectangle (by their centres), joined by blanks.
+std::string wordsInside(const test::PdfPage &page, double x, double y, double w, double h, bool &allInside)
+{
+    std::string out;
+    for (const test::PdfWord &word : page.words) {
+        const double cx = (word.x0 + word.x1) / 2, cy = (word.y0 + word.y1) / 2;
+        if (cx < x || cx > x + w || cy < y || cy > y + h)
+            continue;
+        if (word.x0 < x - 0.3 || word.x1 > x + w + 0.3 || word.y1 > y + h + 0.6)
+            allInside = false;
+        out += (out.empty() ? "" : " ") + word.text;
+    }
+    return out;
+}
+
+} // namespace
+
+// Every slot at the widest value its field holds (amounts of fifteen places, names as long as
+// their fields) prints whole and inside its cell: an eight-digit income no longer runs over the
+// neighbouring cell, a long full name is not cut.
+TEST_F(CertificatePrint, WidestValuesPrintWholeInsideTheirCells)
+{
+    const std::string wide = "999999999999.99";
+    test::Fields f = {{"MARK", "Ц"}, {"NSPRAV", "9999999999"}, {"STATUS", "1"}, {"MESTO", "1"}};
+    for (int i = 0; i < 30; ++i)
+        f["LNAME"] += "Ж";
+    for (const char *n : {"FNAME", "SNAME"}) {
+        f[n] = "";
+        for (int i = 0; i < 15; ++i)
+            f[n] += "Ш";
+    }
+    for (int m = 1; m <= 12; ++m)
+        f["SD" + std::to_string(m)] = wide;
+    for (const char *g : {"S", "K", "M"})
+        for (const char *p : {"OBCH", "OBL", "ISCH", "UD"})
+            f[std::string(g) + p] = wide;
+    const long long id = fx.addCertificate(f);
+    for (int i = 1; i <= 8; ++i) {
+        fx.addIncome(id, "1010", wide, "01", wide);
+        fx.addDeduction(id, "11", wide);
+    }
+    const std::string ini = test::writeSampleSettings(fx);
+    ASSERT_EQ(printCertificates(fx.db(), ini, host, test::confirmWith(jobs, out.path(), 1)), PrintOutcome::Printed);
+    ASSERT_EQ(jobs.files.size(), 1u);
+    const auto pages = test::readPdf(jobs.files[0]);
+    ASSERT_EQ(pages.size(), 1u);
+
+    TReportS form(fx.db());
+    const PagePlan plan = layOut(form);
+    int checked = 0;
+    for (const PlacedBand &placed : plan.bands) {
+        const auto &elements = form.report().bands()[size_t(placed.band)].elements();
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const ReportElement &e = elements[i];
+            const std::string text = cp::utf8From1251(placed.texts[i]);
+            if (!e.isDynamic() || e.autoWidth || text.find_first_not_of(' ') == std::string::npos)
+                continue;
+            SCOPED_TRACE(e.name + " \"" + text + "\"");
+            bool inside = true;
+            const double h = std::max(e.rect.h, 4.5);
+            EXPECT_EQ(wordsInside(pages[0], e.rect.x, placed.y + e.rect.y, e.rect.w, h, inside), text);
+            EXPECT_TRUE(inside);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 60);
+}
