@@ -355,11 +355,15 @@ std::optional<std::vector<Finding>> CheckCertificate(Database &db)
     Table &base = db.TableBase;
     if (!base.isOpen() || !base.currentRecord())
         return findings;
+    // A line being edited is read as the grid shows it; a line being inserted, or a reference
+    // row being edited, would be posted by the walk: then nothing is said.
     const Table *const walked[] = {&db.TableDohod, &db.TableVychet, &db.TableSDoc, &db.TableSSkid,
                                    &db.TableSVych, &db.TableSDohod, &db.TableSReg, &db.TableSAdr};
     for (const Table *t : walked)
-        if (t->isEditing())
+        if (t->isEditing() && !((t == &db.TableDohod || t == &db.TableVychet) && t->state() == TableState::Edit))
             return std::nullopt;
+    Table::HeldEdit dohodEdit(db.TableDohod);
+    Table::HeldEdit vychetEdit(db.TableVychet);
     KeptCursor dohod(db.TableDohod);
     KeptCursor vychet(db.TableVychet);
     ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,

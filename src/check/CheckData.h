@@ -38,8 +38,9 @@ CheckResult CheckData(Database &db, const IniFile &settings, bool forFile, Comma
 /// current row as it stands (an edit under way included; marked or not) and on the lines the
 /// line tables show now (the register keeps them filtered to that row). Posts nothing and moves
 /// nothing anyone sees: the line tables and reference books it walks are back on their rows,
-/// without a notification, when it returns. Nothing (no value) when a line table or a reference
-/// book has an edit under way, which a walk would have to post; an empty list when the row passes.
+/// without a notification, when it returns. A line being edited is read as its edit stands (and
+/// stays in Edit). Nothing (no value) when a line is being inserted or a reference book has an
+/// edit under way, which a walk would have to post; an empty list when the row passes.
 std::optional<std::vector<Finding>> CheckCertificate(Database &db);
 
 } // namespace dv

@@ -77,6 +77,7 @@ struct Table::Impl
     bool eof = true;
     bool bof = true;
     std::string buf;            ///< the row being edited or inserted
+    int64_t heldRecord = -1;    ///< a HeldEdit: the record whose edit is set aside in buf
     int prevPos = -1;           ///< insert: the position current before append
     int tag = -1;
     detail::KeyOrder order;                       ///< of the active tag (none: stored order)
@@ -726,7 +727,8 @@ const char *Table::recordAt(int pos) const
 {
     if (pos < 0 || pos >= int(d->view.size()))
         return nullptr;
-    return d->file.record(d->view[size_t(pos)]);
+    const int64_t rec = d->view[size_t(pos)];
+    return rec == d->heldRecord ? d->buf.data() : d->file.record(rec);
 }
 
 std::string Table::displayTextAt(int pos, int fieldIndex) const
@@ -1111,7 +1113,35 @@ const char *Table::currentRecord() const
         return d->buf.data();
     if (!isOpen() || d->pos < 0)
         return nullptr;
-    return d->file.record(d->view[size_t(d->pos)]);
+    return recordAt(d->pos);
+}
+
+Table::HeldEdit::HeldEdit(Table &table) : m_table(table)
+{
+    if (table.m_state != TableState::Edit)
+        return;
+    table.disableControls();
+    table.d->heldRecord = table.d->view[size_t(table.d->pos)];
+    table.m_state = TableState::Browse;
+    m_held = true;
+}
+
+Table::HeldEdit::~HeldEdit()
+{
+    if (!m_held)
+        return;
+    Impl &d = *m_table.d;
+    const int64_t rec = d.heldRecord;
+    if (d.pos < 0 || d.view[size_t(d.pos)] != rec) {
+        try {
+            m_table.gotoBookmark(Bookmark{rec});
+        } catch (...) {
+            // Nothing was changed while held: the row is still in the view.
+        }
+    }
+    d.heldRecord = -1;
+    m_table.m_state = TableState::Edit;
+    m_table.enableControlsUnchanged();
 }
 
 char *Table::editRecord()

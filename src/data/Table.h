@@ -187,6 +187,24 @@ public:
     void enableControlsUnchanged();
     bool controlsDisabled() const { return m_disableCount > 0; }
 
+    /// Lets a reader walk a table whose current row is being edited without posting the edit:
+    /// while it lives the table is in Browse with its notifications off, and the edited row
+    /// reads as the edit stands wherever the walk meets it; at its end the table is back on
+    /// that row, in Edit, with the edit as it was. Nothing is written, nothing is sent. A table
+    /// that is not in Edit (an insert, or no edit) is left alone.
+    class HeldEdit
+    {
+    public:
+        explicit HeldEdit(Table &table);
+        ~HeldEdit();
+        HeldEdit(const HeldEdit &) = delete;
+        HeldEdit &operator=(const HeldEdit &) = delete;
+
+    private:
+        Table &m_table;
+        bool m_held = false;
+    };
+
     /// Called by DataSource; a table knows the sources that follow it.
     void attach(DataSource *source);
     void detach(DataSource *source);

@@ -114,12 +114,35 @@ TEST(CertificateRules, LeaveCursorsNotificationsAndEditsAlone)
     EXPECT_EQ(db.TableBase.state(), TableState::Edit);
     db.TableBase.cancel();
 
-    // A line being edited would have to be posted to walk its table: nothing is run.
+    // A line being edited is read as its edit stands and stays in Edit with it: nothing is
+    // posted, nothing is heard, the grid's line stays current.
     db.TableDohod.edit();
     db.TableDohod.fieldByName("KD").setAsString("9999");
-    EXPECT_FALSE(CheckCertificate(db).has_value());
+    heard = 0;
+    found = CheckCertificate(db);
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->at(0).rule, "R21");
+    EXPECT_EQ(found->at(0).item, 1);
+    EXPECT_EQ(heard, 0);
     EXPECT_EQ(db.TableDohod.state(), TableState::Edit);
     EXPECT_EQ(db.TableDohod.position(), 1);
+    EXPECT_EQ(db.TableDohod.fieldByName("KD").asString(), "9999");
+    // Given up, the stored line is what the rules read: it was never written.
+    db.TableDohod.cancel();
+    found = CheckCertificate(db);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(found->empty()) << ::testing::PrintToString(described(*found));
+    // A line being inserted would have to be posted to walk its table: nothing is run.
+    db.TableDohod.append();
+    db.TableDohod.fieldByName("KD").setAsString("9999");
+    EXPECT_FALSE(CheckCertificate(db).has_value());
+    EXPECT_EQ(db.TableDohod.state(), TableState::Insert);
+    db.TableDohod.cancel();
+    db.TableDohod.setPosition(1);
+
+    db.TableDohod.edit();
+    db.TableDohod.fieldByName("KD").setAsString("9999");
     db.TableDohod.post();
     found = CheckCertificate(db);
     ASSERT_TRUE(found.has_value());

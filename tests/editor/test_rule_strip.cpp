@@ -226,7 +226,8 @@ TEST_F(RuleStripTest, FollowsTheFieldsAsTheyAreLeftAndNeverTakesTheFocus)
     QTest::keyClick(lname, Qt::Key_Tab);
     EXPECT_TRUE(waitUntil([&] { return rulesShown() == std::vector<std::string>{"R18"}; }));
 
-    // A line of the grid: the strip waits while the line is being edited, and follows its post.
+    // A line of the grid: the strip follows the cell once it is written, the line still being
+    // edited, and stays so when the grid posts it.
     ed->pages()->setCurrentIndex(1);
     auto *grid = child<ui::DbGrid>("GridDohod");
     grid->setFocus();
@@ -234,10 +235,57 @@ TEST_F(RuleStripTest, FollowsTheFieldsAsTheyAreLeftAndNeverTakesTheFocus)
     QTest::keyClicks(grid, QStringLiteral("25"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return db().TableDohod.state() == TableState::Edit; }));
-    EXPECT_EQ(rulesShown(), (std::vector<std::string>{"R18"}));
+    const std::vector<std::string> withLine{"R18", "R24", "R29", "R33"};
+    EXPECT_TRUE(waitUntil([&] { return rulesShown() == withLine; })) << ::testing::PrintToString(rulesShown());
+    EXPECT_EQ(db().TableDohod.state(), TableState::Edit);
+    EXPECT_EQ(db().TableDohod.position(), 1);
     QTest::keyClick(grid, Qt::Key_Up);   // the line is posted as the grid moves
-    EXPECT_TRUE(waitUntil([&] {
-        return rulesShown() == std::vector<std::string>{"R18", "R24", "R29", "R33"};
-    })) << ::testing::PrintToString(rulesShown());
+    ASSERT_TRUE(waitUntil([&] { return db().TableDohod.state() == TableState::Browse; }));
+    EXPECT_EQ(rulesShown(), withLine);
     EXPECT_EQ(db().TableDohod.position(), 0);   // the walk left the grid's line where it was
+}
+
+TEST_F(RuleStripTest, ShowsALineAsTheGridShowsItBeforeItIsPosted)
+{
+    const long long id = fx.addCertificate(CheckFixture::certificate({}));
+    fx.addIncome(id, "1010", "100", "70", "");   // a discount code not in the book, no amount
+    fx.writeSettings(CheckFixture::validSettings());
+    openEditor();
+    ed->pages()->setCurrentIndex(1);
+    const auto lineRules = [&] {
+        std::vector<std::string> out;
+        for (const std::string &r : rulesShown())
+            if (r == "R22" || r == "R25")
+                out.push_back(r);
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return lineRules() == std::vector<std::string>{"R22", "R25"}; }))
+        << ::testing::PrintToString(rulesShown());
+
+    // "Код скидки" of line 1 cleared and Enter: the strip follows the grid, the line unposted.
+    auto *grid = child<ui::DbGrid>("GridDohod");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, grid->columnOfField("KS")));
+    grid->edit(grid->currentIndex());
+    QWidget *cell = QApplication::focusWidget();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClick(cell, Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(cell, Qt::Key_Backspace);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return db().TableDohod.state() == TableState::Edit; }));
+    EXPECT_TRUE(waitUntil([&] { return lineRules().empty(); })) << ::testing::PrintToString(rulesShown());
+    EXPECT_EQ(db().TableDohod.state(), TableState::Edit);
+
+    // The February box ticked: the grid is left, the line is still not posted, the strip stays.
+    auto *february = child("P2");
+    QTest::mouseClick(february, Qt::LeftButton, {}, QPoint(4, february->height() / 2));
+    EXPECT_TRUE(lineRules().empty()) << ::testing::PrintToString(rulesShown());
+    EXPECT_EQ(db().TableDohod.state(), TableState::Edit);
+    EXPECT_EQ(utf8(db().TableDohod.fieldByName("KS").asString()), "");
+
+    // The line's edit given up: the stored line is what the strip shows again.
+    db().TableDohod.cancel();
+    EXPECT_TRUE(waitUntil([&] { return lineRules() == std::vector<std::string>{"R22", "R25"}; }))
+        << ::testing::PrintToString(rulesShown());
 }
