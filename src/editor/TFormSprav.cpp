@@ -350,9 +350,7 @@ void TFormSprav::BtnTblClick()
 void TFormSprav::TabSheet4Enter()
 {
     commitGridEditor();
-    const PendingMark before = m_db.markPending();
-    if (!m_tax.pageEnter(showEngineError))
-        m_db.cancelPending(before);
+    m_tax.pageEnter(showEngineError);   // each failed step cancels what it left pending
 }
 
 // --- boxes --------------------------------------------------------------------------------------
