@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "RecentFolders.h"
 
+#include <QDate>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,10 +185,13 @@ void DataFolderWindow::BtnBrowseClick()
 
 void DataFolderWindow::BtnCreateClick()
 {
-    const QString folder = ui::appDialogs().chooseFolder(
-        QStringLiteral("Новая папка данных: выберите или создайте пустую папку"), QDir::homePath());
-    if (folder.isEmpty())
+    // A tax agent keeps one folder per reporting year, and reports in one year on the one before.
+    const int year = QDate::currentDate().year() - 1;
+    const QString typed = ui::appDialogs().chooseNewFolder(QStringLiteral("Новая папка данных"), QDir::homePath(),
+                                                           QString::number(year));
+    if (typed.isEmpty())
         return;
+    const QString folder = QString::fromStdString(absoluteFolder(local(QDir::fromNativeSeparators(typed))));
     const std::string dir = local(folder);
     if (holdsAnyTable(dir)) {
         ui::appDialogs().error(QStringLiteral("В папке %1 уже есть таблицы данных. Откройте её кнопкой "
@@ -195,12 +199,13 @@ void DataFolderWindow::BtnCreateClick()
                                    .arg(shown(folder)));
         return;
     }
-    if (!QDir(folder).isEmpty() &&
-        !ui::appDialogs().confirm(QStringLiteral("Папка %1 не пуста. Создать таблицы данных в ней?").arg(shown(folder))))
+    if (const std::string refusal = newDataFolderRefusal(dir); !refusal.empty()) {
+        ui::appDialogs().error(sentence(refusal.c_str()) + QLatin1Char('.'));
         return;
+    }
     try {
         createDataFolder(dir);
-        writeNewFolderSettings(dir, m_templateSettings);
+        writeNewFolderSettings(dir, m_templateSettings, year);
     } catch (const std::exception &e) {
         ui::appDialogs().error(sentence(e.what()));
         return;
