@@ -197,8 +197,17 @@ TEST_F(AppFolders, CreateTakesAnEmptyOrNewFolderAndRefusesTheRestClearly)
         }
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].contains(q(c.error))) << errors[0].toStdString();
+        EXPECT_EQ(dialogs.count(DialogKind::ChooseNewFolder), 2);   // offered again, then cancelled
         EXPECT_TRUE(w.chosenFolder().isEmpty());
     }
+    // A refused name mended in the same go.
+    dialogs.clear();
+    dialogs.newFolders = {QString::fromStdString(home.file("missing/2025")), QString::fromStdString(home.file("2025"))};
+    DataFolderWindow w(programDir());
+    w.BtnCreateClick();
+    EXPECT_EQ(dialogs.count(DialogKind::Error), 1);
+    EXPECT_EQ(w.chosenFolder().toStdString(), absoluteFolder(home.file("2025")));
+    EXPECT_TRUE(isDataFolder(home.file("2025")));
     // Nothing was made where it was refused.
     EXPECT_FALSE(fs::exists(home.file("missing")));
     EXPECT_FALSE(holdsAnyTable(home.file("papers")));
