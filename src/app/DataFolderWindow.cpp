@@ -8,7 +8,9 @@
 #include "IniFile.h"
 #include "RecentFolders.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -186,28 +188,46 @@ void DataFolderWindow::BtnBrowseClick()
 
 void DataFolderWindow::BtnCreateClick()
 {
-    const QString folder = ui::appDialogs().chooseFolder(
-        QStringLiteral("Новая папка данных: выберите или создайте пустую папку"), QDir::homePath());
-    if (folder.isEmpty())
-        return;
+    // A tax agent keeps one folder per reporting year, and reports in one year on the one before.
+    const int year = QDate::currentDate().year() - 1;
+    QString where = QDir::homePath();
+    QString name = QString::number(year);
+    // A folder refused is offered again as typed, to be mended rather than typed anew.
+    for (;;) {
+        const QString typed = ui::appDialogs().chooseNewFolder(QStringLiteral("Новая папка данных"), where, name);
+        if (typed.isEmpty())
+            return;
+        const QString folder = QString::fromStdString(absoluteFolder(local(QDir::fromNativeSeparators(typed))));
+        where = QFileInfo(folder).path();
+        name = QFileInfo(folder).fileName();
+        if (createFolder(folder, year)) {
+            choose(folder);
+            return;
+        }
+    }
+}
+
+bool DataFolderWindow::createFolder(const QString &folder, int year)
+{
     const std::string dir = local(folder);
     if (holdsAnyTable(dir)) {
         ui::appDialogs().error(QStringLiteral("В папке %1 уже есть таблицы данных. Откройте её кнопкой "
                                               "«Открыть папку…» или выберите пустую папку.")
                                    .arg(shown(folder)));
-        return;
+        return false;
     }
-    if (!QDir(folder).isEmpty() &&
-        !ui::appDialogs().confirm(QStringLiteral("Папка %1 не пуста. Создать таблицы данных в ней?").arg(shown(folder))))
-        return;
+    if (const std::string refusal = newDataFolderRefusal(dir); !refusal.empty()) {
+        ui::appDialogs().error(sentence(refusal.c_str()) + QLatin1Char('.'));
+        return false;
+    }
     try {
         createDataFolder(dir);
-        writeNewFolderSettings(dir, m_templateSettings);
+        writeNewFolderSettings(dir, m_templateSettings, year);
     } catch (const std::exception &e) {
         ui::appDialogs().error(sentence(e.what()));
-        return;
+        return false;
     }
-    choose(folder);
+    return true;
 }
 
 void DataFolderWindow::BtnNewYearClick()

@@ -61,6 +61,9 @@ private:
     /// The folder selected in the list, else the current one.
     QString selectedFolder() const;
     void choose(const QString &folder);
+    /// Makes folder a new data folder for the reporting year given; false (said why) when it
+    /// is refused or fails.
+    bool createFolder(const QString &folder, int year);
 };
 
 /// The default way of carrying a year over: the old folder's tables opened for reading.

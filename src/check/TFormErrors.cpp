@@ -5,6 +5,7 @@
 
 #include "Codepage.h"
 #include "Database.h"
+#include "Dialogs.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ TFormErrors::~TFormErrors() { watch(nullptr); }
 void TFormErrors::setLines(const std::vector<Finding> &findings)
 {
     m_findings = findings;
+    m_listReading = m_db ? m_db->TableBase.loadSerial() : 0;
     m_edited.clear();
     m_listed.clear();
     for (const Finding &f : findings)
@@ -98,10 +100,29 @@ bool TFormErrors::isEdited(int line) const
     return f && f->id != 0 && m_edited.count(f->id) > 0;
 }
 
+bool TFormErrors::isStale() const
+{
+    return m_db && !m_findings.empty() && m_db->TableBase.loadSerial() != m_listReading;
+}
+
 void TFormErrors::followLine(int line)
 {
-    if (const Finding *f = findingAt(line))
-        emit followRequested(*f);
+    const Finding *f = findingAt(line);
+    if (!f)
+        return;
+    if (isStale()) {
+        ui::appDialogs().warn(QStringLiteral("Список ошибок составлен по таблицам, которые с тех пор были закрыты "
+                                             "или открыты заново (другая папка данных, восстановление). "
+                                             "Выполните проверку данных снова."));
+        return;
+    }
+    emit followRequested(*f);
+}
+
+void TFormErrors::tablesChanged()
+{
+    if (isStale() != m_shownStale)
+        showMarks();
 }
 
 void TFormErrors::watch(Database *db)
@@ -112,12 +133,15 @@ void TFormErrors::watch(Database *db)
         m_db->SourceVychet.unsubscribe(m_subscriptions[2]);
     }
     m_db = db;
+    m_listReading = m_db ? m_db->TableBase.loadSerial() : 0;
     if (!m_db)
         return;
     // A written field is an edit of the certificate on screen (the line tables show its lines);
     // the mark is the register's, not the certificate's.
     auto onData = [this](DataEvent e, const Field *field) {
-        if (e == DataEvent::FieldChange && !(field && field->name() == kMarkField))
+        if (e == DataEvent::StateChange)
+            tablesChanged();
+        else if (e == DataEvent::FieldChange && !(field && field->name() == kMarkField))
             certificateEdited();
     };
     m_subscriptions[0] = m_db->SourceBase.subscribe(onData);
@@ -141,9 +165,10 @@ void TFormErrors::showMarks()
     QTextEdit::ExtraSelection mark;
     mark.format.setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     mark.format.setFontItalic(true);
+    m_shownStale = isStale();
     QTextBlock block = Memo->document()->firstBlock();
     for (int line = 0; block.isValid(); block = block.next(), ++line) {
-        if (!isEdited(line))
+        if (!m_shownStale && !isEdited(line))
             continue;
         mark.cursor = QTextCursor(block);
         mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);

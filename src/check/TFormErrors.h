@@ -19,7 +19,9 @@ namespace dv {
 /// A line of a certificate's finding can be followed (double click, or Enter on the line the
 /// memo's cursor is on): the window asks for it with followRequested and keeps its list. Once
 /// the window watches the tables, the lines of a certificate edited since the check are drawn
-/// dimmed; their text stays as it is.
+/// dimmed; their text stays as it is. Once the tables the check read are closed, or read anew
+/// (another folder, a restore, a rebuild or pack), the list belongs to data no longer open: all
+/// its lines are dimmed and none is followed, since its IDs may now name other certificates.
 class TFormErrors : public QWidget
 {
     Q_OBJECT
@@ -43,7 +45,11 @@ public:
     const Finding *findingAt(int line) const;
     /// The line's certificate has been edited since the check.
     bool isEdited(int line) const;
-    /// Asks to follow the finding of a memo line, as a double click on it does.
+    /// The list was made from tables that have been closed or read anew since (never while no
+    /// tables are watched).
+    bool isStale() const;
+    /// Asks to follow the finding of a memo line, as a double click on it does; a line of a
+    /// stale list is refused with a message instead.
     void followLine(int line);
 
     QPlainTextEdit *Memo = nullptr;
@@ -63,9 +69,12 @@ private:
     std::set<long long> m_edited;       ///< of those, the ones edited since the check
     Database *m_db = nullptr;
     int m_subscriptions[3] = {0, 0, 0};
+    uint64_t m_listReading = 0;         ///< the certificates table's reading the list came from
+    bool m_shownStale = false;
 
     void certificateEdited();
     void showMarks();
+    void tablesChanged();
 };
 
 } // namespace dv

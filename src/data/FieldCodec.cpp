@@ -1,5 +1,7 @@
 #include "FieldCodec.h"
 
+#include <algorithm>
+
 #include "NumberText.h"
 
 #include <cmath>
@@ -51,7 +53,23 @@ bool parseText(std::string_view text, double &value)
         ++b;
     while (e > b && (e[-1] == ' ' || e[-1] == '\t'))
         --e;
-    return numtext::parse(b, e, value, ',');
+    // Digit groups as Russian users type and spreadsheets paste them: "1 000,50", with a blank or
+    // a no-break space (0xA0 in 1251) between two digits. Any other blank leaves the text malformed.
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto isGroupBlank = [](char c) { return c == ' ' || c == '\xA0'; };
+    if (std::find_if(b, e, isGroupBlank) == e)
+        return numtext::parse(b, e, value, ',');
+    std::string joined;
+    joined.reserve(size_t(e - b));
+    for (const char *p = b; p < e; ++p) {
+        if (isGroupBlank(*p)) {
+            if (p == b || !isDigit(p[-1]) || p + 1 == e || !isDigit(p[1]))
+                return false;
+            continue;
+        }
+        joined.push_back(*p);
+    }
+    return numtext::parse(joined.data(), joined.data() + joined.size(), value, ',');
 }
 
 std::string numberDisplay(const char *p, int len)

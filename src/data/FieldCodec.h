@@ -19,7 +19,8 @@ std::string trimmed(const char *p, int len);
 /// All blanks (or NULs) give isNull. False for anything else.
 bool parseStored(const char *p, int len, double &value, bool &isNull);
 /// Parses a number the user or a program gave as text: like parseStored, a ',' also serves as
-/// the decimal point. False for an empty or malformed text.
+/// the decimal point, and digit groups may be parted by one blank or no-break space ("1 000,50").
+/// False for an empty or malformed text.
 bool parseText(std::string_view text, double &value);
 /// The shortest text of a stored (valid) number: "5", "12.5", "-3"; "" for null.
 std::string numberDisplay(const char *p, int len);

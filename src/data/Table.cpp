@@ -8,6 +8,7 @@
 #include "RowFilter.h"
 #include "RowSequence.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -400,6 +401,8 @@ void Table::requireWritable() const
 
 void Table::loaded()
 {
+    static std::atomic<uint64_t> readings{0};   // tables are read on threads of their own
+    m_loadSerial = ++readings;
     const auto &columns = d->file.columns();
     const auto &map = d->file.fieldColumns();
     for (size_t i = 0; i < m_schema.fields.size(); ++i) {

@@ -71,6 +71,10 @@ public:
     /// first failure in that order is thrown.
     static void openTogether(const std::vector<Table *> &tables, bool readOnly);
     bool isReadOnly() const;
+    /// Which reading of the file the rows come from: a number that no other reading of any table
+    /// in this run has had, taken anew at every open, rebuild and pack; 0 while closed. What was
+    /// taken from the rows (a record, an ID, a position) belongs to the reading it came from.
+    uint64_t loadSerial() const { return isOpen() ? m_loadSerial : 0; }
     /// True after a write to the file failed: the table takes no more changes this run.
     bool writeFailed() const;
     void close();
@@ -213,6 +217,7 @@ private:
     bool m_filtered = false;
     TableState m_state = TableState::Inactive;
     int m_disableCount = 0;
+    uint64_t m_loadSerial = 0;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<DataSource *> m_sources;
     std::unique_ptr<Impl> d;

@@ -124,6 +124,7 @@ std::string timeStamp()
 struct BackupName
 {
     std::string stamp;
+    std::string occasion;
     int sequence = 0;
 };
 
@@ -149,18 +150,21 @@ bool parseBackupName(const std::string &name, BackupName &out)
         out.sequence = std::stoi(seq);
         rest.resize(dash);
     }
+    out.occasion = rest;
     return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-/// The backups of a backup folder, oldest first.
-std::vector<std::string> backupsOldestFirst(const std::string &dir)
+/// The backups of a backup folder, oldest first; with automaticOnly, only those the program made
+/// by itself (before a pack, a rebuild, a restore or an import), not the copies the user asked for.
+std::vector<std::string> backupsOldestFirst(const std::string &dir, bool automaticOnly = false)
 {
     std::vector<std::pair<BackupName, std::string>> found;
     std::error_code ec;
     for (const auto &e : fs::directory_iterator(dir, ec)) {
         BackupName b;
         const std::string name = e.path().filename().string();
-        if (e.is_regular_file(ec) && parseBackupName(name, b))
+        if (e.is_regular_file(ec) && parseBackupName(name, b)
+            && !(automaticOnly && b.occasion == occasionWord(Backup::Occasion::Copy)))
             found.emplace_back(b, e.path().string());
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
@@ -172,9 +176,10 @@ std::vector<std::string> backupsOldestFirst(const std::string &dir)
     return out;
 }
 
+/// A copy the user made on purpose is never removed to make room for automatic ones.
 void prune(const std::string &dir)
 {
-    std::vector<std::string> all = backupsOldestFirst(dir);
+    std::vector<std::string> all = backupsOldestFirst(dir, true);
     for (size_t i = 0; i + Backup::kBackupsKept < all.size(); ++i)
         ::unlink(all[i].c_str());
 }

@@ -24,7 +24,8 @@ public:
 
 /// The nine tables of a data folder copied byte for byte into a zip archive (libzip), and put
 /// back from one. Automatic backups go to the folder's "backup" subfolder, named by date, time
-/// and occasion ("2026-12-18_22-15-30_pack.zip"); the last kBackupsKept of them are kept.
+/// and occasion ("2026-12-18_22-15-30_pack.zip"); the last kBackupsKept of the automatic ones
+/// are kept, and every copy the user asked for ("…_copy.zip").
 /// An archive is written under a temporary name and renamed when complete, so a backup on disk
 /// is always whole.
 class Backup
@@ -35,7 +36,7 @@ public:
     static constexpr int kBackupsKept = 10;
 
     /// Copies the tables of folder into folder/backup/<date>_<time>_<occasion>.zip, removes the
-    /// oldest backups beyond kBackupsKept and returns the archive's path. tablesHeldByCaller:
+    /// oldest automatic backups beyond kBackupsKept (never a Copy) and returns the archive's path. tablesHeldByCaller:
     /// the caller has the tables open for writing (and nothing else writes them); otherwise they
     /// are locked for reading while they are copied, and a folder another program holds is
     /// refused. Throws BackupError.

@@ -198,7 +198,36 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
     made.keep();
 }
 
-std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings)
+std::string newDataFolderRefusal(const std::string &folder)
+{
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    const auto writable = [](const std::string &d) { return ::access(d.c_str(), W_OK | X_OK) == 0; };
+    const fs::path target(dir);
+    const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    std::error_code ec;
+    const fs::file_status st = fs::status(dir, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_directory(st))
+            return dir + " — это файл, а не папка; введите другое имя";
+        if (holdsAnyTable(dir))
+            return "в папке " + dir + " уже есть таблицы данных";
+        if (!fs::is_empty(dir, ec) || ec)
+            return "папка " + dir + " не пуста; новую папку данных можно создать только в пустой папке: "
+                   "введите имя новой папки или выберите пустую";
+        if (!writable(dir))
+            return "в папку " + dir + " нельзя записывать: нет права на запись";
+    } else if (!fs::is_directory(parent, ec)) {
+        return "папка " + parent + ", в которой должна быть создана папка " + target.filename().string() +
+               ", не найдена";
+    }
+    if (!writable(parent))
+        return "в папке " + parent + " нельзя создавать папки: нет права на запись; выберите другое место";
+    return {};
+}
+
+std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings, int reportingYear)
 {
     const IniFile from(templateSettings);
     const std::string path = folderSettingsPath(dir);
@@ -210,6 +239,7 @@ std::string writeNewFolderSettings(const std::string &dir, const std::string &te
     for (const auto &[section, key] : options)
         if (from.keyExists(section, key))
             to.writeString(section, key, from.readString(section, key, ""));
+    to.writeInteger("Settings", "Year", reportingYear);
     to.writeInteger("Settings", "NFile", 1);
     to.writeString("System", "ShutDown", "Normal");
     return path;

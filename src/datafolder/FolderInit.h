@@ -15,10 +15,17 @@ struct Database;
 /// is either whole or not there. Throws FolderError naming what stopped it.
 void createDataFolder(const std::string &dir, const std::function<void(Database &)> &fill = {});
 
+/// Why dir cannot be made a new data folder by a user, as a sentence (lower case, no full stop);
+/// empty when it can: dir is an empty folder, or a new one, in a folder that exists and can be
+/// written. A folder holding tables, a non-empty folder, a file, a missing or read-only folder
+/// above are refused. Unlike createDataFolder, no missing folders above are made.
+std::string newDataFolderRefusal(const std::string &dir);
+
 /// Gives a new data folder its own settings file ("Dorvesta.ini"): the program's options taken
 /// from the settings file templateSettings (autosave, tax percent, print font, the check, file
-/// numbering), a clean shutdown mark and the first file number; the agent's data is left for the
-/// settings window. Returns its path. Throws DbError when it cannot be written.
-std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings);
+/// numbering), the reporting year, a clean shutdown mark and the first file number; the agent's
+/// data is left for the settings window. Returns its path. Throws DbError when it cannot be
+/// written.
+std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings, int reportingYear);
 
 } // namespace dv

@@ -138,8 +138,14 @@ const QImage &PreviewPages::image(int page, int dpi, int first, int last)
     paint(first, targets);
     for (int p = first; p <= last; ++p)
         m_cache.push_front({p, dpi, std::move(images[size_t(p - first)])});
-    while (m_cache.size() > std::max(kCachedPages, size_t(last - first + 1)))
+    const size_t painted = size_t(last - first + 1);
+    qsizetype bytes = 0;
+    for (const Cached &c : m_cache)
+        bytes += c.image.sizeInBytes();
+    while (m_cache.size() > painted && (m_cache.size() > kCachedPages || bytes > kCachedBytes)) {
+        bytes -= m_cache.back().image.sizeInBytes();
         m_cache.pop_back();
+    }
     return find(page, dpi)->image;
 }
 

@@ -18,8 +18,10 @@ class Report;
 class PreviewPages
 {
 public:
-    /// Pictures of pages kept for the screen.
+    /// Pictures of pages kept for the screen: at most this many, and beyond the pages of the
+    /// latest pass no more than kCachedBytes (a page at a high zoom is large).
     static constexpr size_t kCachedPages = 4;
+    static constexpr qsizetype kCachedBytes = 48 << 20;
 
     explicit PreviewPages(Report &report);
 

@@ -14,7 +14,7 @@ namespace dv {
 namespace {
 constexpr int kGap = 12;   // px around and between the pages
 constexpr double kMinZoom = 0.1;
-constexpr double kMaxZoom = 4;
+constexpr double kMaxZoom = 3;
 }
 
 PreviewView::PreviewView(PreviewPages &pages, QWidget *parent) : QAbstractScrollArea(parent), m_pages(pages)

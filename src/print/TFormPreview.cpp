@@ -58,10 +58,11 @@ TFormPreview::TFormPreview(Report &report, PrintAction print, QWidget *parent)
 
     m_preview = new PreviewView(m_pages, this);
     connect(m_preview, &PreviewView::changed, this, &TFormPreview::updateControls);
+    // Closed once the paint event that failed is over.
     connect(m_preview, &PreviewView::failed, this, [this] {
         m_paintError = m_preview->takeError();
         reject();
-    });
+    }, Qt::QueuedConnection);
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
@@ -85,7 +86,10 @@ TFormPreview::TFormPreview(Report &report, PrintAction print, QWidget *parent)
     updateControls();
 }
 
-TFormPreview::~TFormPreview() = default;
+TFormPreview::~TFormPreview()
+{
+    delete m_preview;   // before the pages it shows
+}
 
 void TFormPreview::buildToolBar(QToolBar *bar)
 {

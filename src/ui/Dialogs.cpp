@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "NewFolderDialog.h"
 #include "ReportWindow.h"
 
 #include <QApplication>
@@ -73,6 +74,14 @@ public:
     {
         return QFileDialog::getExistingDirectory(parent(), prompt, startFolder,
                                                  QFileDialog::ShowDirsOnly);
+    }
+
+    QString chooseNewFolder(const QString &prompt, const QString &parentFolder, const QString &name) override
+    {
+        NewFolderDialog dialog(prompt, parentFolder, name, parent());
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.folder();
     }
 
     QString chooseFile(const QString &prompt, const QString &startFolder, const QString &filter) override

@@ -26,6 +26,14 @@ public:
     virtual void error(const QString &text, const QString &caption = QString()) = 0;
     /// The folder chooser; an empty result means cancelled.
     virtual QString chooseFolder(const QString &prompt, const QString &startFolder) = 0;
+    /// A folder that need not exist yet: the folder it is made in (offered parentFolder) and the
+    /// name of the new one (offered name) are typed or picked. Gives the full path, which this
+    /// call does not make; empty means cancelled.
+    virtual QString chooseNewFolder(const QString &prompt, const QString &parentFolder, const QString &name)
+    {
+        (void)prompt, (void)parentFolder, (void)name;
+        return {};
+    }
     /// A file to open, of the kinds filter names ("Архивы zip (*.zip)"); empty means cancelled.
     virtual QString chooseFile(const QString &prompt, const QString &startFolder, const QString &filter)
     {

@@ -7,14 +7,19 @@
 #include "DataFolderWindow.h"
 #include "FolderInit.h"
 #include "Immutable.h"
+#include "NewFolderDialog.h"
 #include "RecentFolders.h"
 #include "StartFolder.h"
 
+#include <QDate>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -57,7 +62,7 @@ protected:
                 db.TableBase.post();
             }
         });
-        IniFile(writeNewFolderSettings(dir, programDir())).writeString("Settings", "Year", year);
+        writeNewFolderSettings(dir, programDir(), std::stoi(year));
         return absoluteFolder(dir);
     }
 
@@ -119,8 +124,8 @@ TEST(FolderArgument, SwitchesAreNotFolders)
 
 TEST_F(AppFolders, NothingKnownShowsTheStartWindowCreateOpensTheRegisterAndTheNextStartOpensItDirectly)
 {
-    fs::create_directory(home.file("2025"));
-    dialogs.folders = {QString::fromStdString(home.file("2025"))};
+    // The name of a folder that does not exist yet is typed; the folder is made.
+    dialogs.newFolders = {QString::fromStdString(home.file("2025"))};
     QStringList seenList;
     ModalWatcher watcher([&](QWidget *w) {
         seenList = listedFolders(w);
@@ -132,8 +137,11 @@ TEST_F(AppFolders, NothingKnownShowsTheStartWindowCreateOpensTheRegisterAndTheNe
     EXPECT_TRUE(seenList.isEmpty());
     ASSERT_EQ(folder.toStdString(), absoluteFolder(home.file("2025")));
     EXPECT_TRUE(isDataFolder(folder.toStdString()));
-    // The new folder has its own settings file, with a clean start.
+    // The new folder has its own settings file, with a clean start and last year to report on.
     EXPECT_EQ(IniFile(home.file("2025/Dorvesta.ini")).readString("System", "ShutDown", ""), "Normal");
+    EXPECT_EQ(IniFile(home.file("2025/Dorvesta.ini")).readString("Settings", "Year", ""),
+              std::to_string(QDate::currentDate().year() - 1));
+    EXPECT_EQ(dialogs.unscripted(), 0);
 
     startOn(folder.toStdString());
     EXPECT_TRUE(main().isStartedUp());
@@ -150,6 +158,87 @@ TEST_F(AppFolders, NothingKnownShowsTheStartWindowCreateOpensTheRegisterAndTheNe
     EXPECT_EQ(chooseStartFolder({}, programDir()).folder, folder);
     QApplication::processEvents();
     EXPECT_FALSE(none.seen());
+}
+
+TEST_F(AppFolders, CreateTakesAnEmptyOrNewFolderAndRefusesTheRestClearly)
+{
+    fs::create_directory(home.file("empty"));
+    fs::create_directory(home.file("papers"));
+    std::ofstream(home.file("papers/letter.txt")) << "x";
+    std::ofstream(home.file("file")) << "x";
+    const std::string data = makeFolder("data", {"АНДРЕЕВ"}, "2024");
+    fs::create_directory(home.file("locked"));
+    Immutable locked(home.file("locked"));
+
+    struct Case { const char *name; std::string typed; const char *error; };
+    const Case cases[] = {
+        {"a new folder", home.file("new2025"), nullptr},
+        {"an existing empty folder", home.file("empty"), nullptr},
+        {"a new folder in a missing one", home.file("missing/2025"), "не найдена"},
+        {"a folder with other files", home.file("papers"), "не пуста"},
+        {"a file", home.file("file"), "это файл"},
+        {"a data folder", data, "уже есть таблицы данных"},
+        {"in a folder that cannot be written", home.file("locked/2025"), "нет права на запись"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.typed == home.file("locked/2025") && !locked.ok())
+            continue;
+        dialogs.clear();
+        dialogs.newFolders = {QString::fromStdString(c.typed)};
+        DataFolderWindow w(programDir());
+        w.BtnCreateClick();
+        const QStringList errors = dialogs.texts(DialogKind::Error);
+        if (!c.error) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(w.chosenFolder().toStdString(), absoluteFolder(c.typed));
+            EXPECT_TRUE(isDataFolder(c.typed));
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(q(c.error))) << errors[0].toStdString();
+        EXPECT_EQ(dialogs.count(DialogKind::ChooseNewFolder), 2);   // offered again, then cancelled
+        EXPECT_TRUE(w.chosenFolder().isEmpty());
+    }
+    // A refused name mended in the same go.
+    dialogs.clear();
+    dialogs.newFolders = {QString::fromStdString(home.file("missing/2025")), QString::fromStdString(home.file("2025"))};
+    DataFolderWindow w(programDir());
+    w.BtnCreateClick();
+    EXPECT_EQ(dialogs.count(DialogKind::Error), 1);
+    EXPECT_EQ(w.chosenFolder().toStdString(), absoluteFolder(home.file("2025")));
+    EXPECT_TRUE(isDataFolder(home.file("2025")));
+    // Nothing was made where it was refused.
+    EXPECT_FALSE(fs::exists(home.file("missing")));
+    EXPECT_FALSE(holdsAnyTable(home.file("papers")));
+    EXPECT_FALSE(fs::exists(home.file("locked/2025")));
+    EXPECT_EQ(IniFile(data + "/Dorvesta.ini").readString("Settings", "Year", ""), "2024");
+}
+
+TEST_F(AppFolders, TheNewFolderDialogGivesTheFolderTypedWhetherOrNotItExists)
+{
+    ui::NewFolderDialog d(q("Новая папка данных"), QString::fromStdString(home.path()), QStringLiteral("2025"));
+    auto *name = d.findChild<QLineEdit *>(QStringLiteral("EditName"));
+    auto *where = d.findChild<QLineEdit *>(QStringLiteral("EditParent"));
+    auto *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    struct Case { const char *name; QString parent, typed; std::string folder; };
+    const Case cases[] = {
+        {"the name offered", QString::fromStdString(home.path()), QStringLiteral("2025"), home.file("2025")},
+        {"a name typed with spaces around", QString::fromStdString(home.path()), QStringLiteral(" god2026 "),
+         home.file("god2026")},
+        {"a path below", QString::fromStdString(home.path()), QStringLiteral("agent/2025/"), home.file("agent/2025")},
+        {"a path of its own", QString::fromStdString(home.path()), QStringLiteral("/tmp/x/2025"), "/tmp/x/2025"},
+        {"no name", QString::fromStdString(home.path()), QString(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        where->setText(c.parent);
+        name->setText(c.typed);
+        EXPECT_EQ(d.folder().toStdString(), c.folder);
+        EXPECT_EQ(ok->isEnabled(), !c.folder.empty());
+        EXPECT_EQ(ok->text(), q("Создать"));
+    }
+    EXPECT_FALSE(fs::exists(home.file("2025")));   // the dialog only asks
 }
 
 TEST_F(AppFolders, TheWorkingDirectoryAndTheCommandLineComeFirst)

@@ -2,7 +2,9 @@
 // followed, the field mended in the editor (the strip empties), the register left on the
 // certificate last edited, and the next check no longer listing what was mended.
 #include "AppFixture.h"
+#include "Backup.h"
 #include "CheckFixture.h"
+#include "DataFolder.h"
 
 #include "DbGrid.h"
 
@@ -12,9 +14,12 @@
 #include "editor/TFormSprav.h"
 #include "TFormNastr.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <filesystem>
 
 namespace dv::test {
 
@@ -52,6 +57,64 @@ protected:
     TFormErrors &errors() { return windows->FormErrors(); }
     TFormSprav &editor() { return windows->FormSprav(); }
     long long currentId() { return std::llround(base().fieldByName("ID").asFloat()); }
+
+    /// A copy of the open folder's tables where the certificate with this ID is someone else.
+    std::string folderWithOtherPerson(long long id)
+    {
+        namespace fs = std::filesystem;
+        const std::string dir = m_other.file("b");
+        fs::create_directory(dir);
+        for (const auto &entry : fs::directory_iterator(fx.dir()))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        IniFile(dir + "/Dorvesta.ini").writeString("System", "ShutDown", "Normal");
+        Database other;
+        other.setDirectory(dir);
+        other.openAll();
+        Table &t = other.TableBase;
+        for (t.first(); !t.eof(); t.next())
+            if (std::llround(t.fieldByName("ID").asFloat()) == id) {
+                t.edit();
+                t.fieldByName("LNAME").setAsString(cp("ИВАНОВА"));
+                t.fieldByName("FNAME").setAsString(cp("МАРИЯ"));
+                t.post();
+            }
+        other.closeAll();
+        return dir;
+    }
+
+    /// The list stays as the check wrote it, all of it dimmed, and no line of it is followed.
+    void expectRefused(const QStringList &lines)
+    {
+        EXPECT_TRUE(errors().isVisible());
+        EXPECT_EQ(errors().lines(), lines);
+        EXPECT_TRUE(errors().isStale());
+        EXPECT_EQ(errors().Memo->extraSelections().size(), lines.size());
+        const long long before = currentId();
+        dialogs.clear();
+        ModalWatcher none;
+        for (int line = 0; line < lines.size(); ++line)
+            errors().followLine(line);
+        EXPECT_FALSE(none.seen());
+        EXPECT_EQ(currentId(), before);
+        ASSERT_EQ(dialogs.count(DialogKind::Warn), lines.size());
+        EXPECT_TRUE(dialogs.last().text.contains(q("Выполните проверку данных снова"))) << dialogs.last().text.toStdString();
+    }
+
+    /// Following the line opens the editor on the certificate with this surname.
+    void expectFollowedTo(int line, const char *surname)
+    {
+        std::string shown;
+        ModalWatcher watcher([&](QWidget *) {
+            shown = field("LNAME");
+            QTest::mouseClick(editor().findChild<QPushButton *>(QStringLiteral("BtnClose")), Qt::LeftButton);
+        });
+        errors().followLine(line);
+        EXPECT_TRUE(watcher.seen());
+        EXPECT_EQ(shown, surname);
+    }
+
+    TempDir m_other;
 
     std::vector<std::string> stripRules()
     {
@@ -205,6 +268,67 @@ TEST_F(AppFollow, ACertificateNoLongerInTheRegisterIsReported)
     EXPECT_FALSE(none.seen());
     EXPECT_EQ(dialogs.count(DialogKind::Warn), 1);
     EXPECT_EQ(dialogs.last().text, q("Справка не найдена: она удалена или не показана в реестре."));
+}
+
+TEST_F(AppFollow, AListOfAnotherFolderIsNotFollowed)
+{
+    main().N6Click();
+    const QStringList lines = errors().lines();
+    ASSERT_EQ(lines.size(), 5);
+    ASSERT_TRUE(lines[4].contains(q("СИДОРОВ"))) << lines[4].toStdString();
+    const std::string b = folderWithOtherPerson(sidorov);
+
+    // "Сервис" → "Папка данных…" → "Открыть папку…": the same IDs name other people there.
+    dialogs.folders = {QString::fromStdString(b)};
+    ModalWatcher watcher([&](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("BtnBrowse"))->click(); });
+    main().findChild<QAction *>(QStringLiteral("NFolder"))->trigger();
+    ASSERT_TRUE(watcher.seen());
+    ASSERT_EQ(absoluteFolder(main().dataFolder()), absoluteFolder(b));
+    expectRefused(lines);
+
+    // The check run again on the folder open: its list is followed.
+    main().N6Click();
+    ASSERT_FALSE(errors().isStale());
+    ASSERT_EQ(errors().lines().size(), 5);
+    EXPECT_TRUE(errors().lines()[4].contains(q("ИВАНОВА"))) << errors().lines()[4].toStdString();
+    EXPECT_EQ(errors().Memo->extraSelections().size(), 0);
+    expectFollowedTo(4, "ИВАНОВА");
+}
+
+TEST_F(AppFollow, AListOfTablesSinceRestoredIsNotFollowed)
+{
+    main().findChild<QAction *>(QStringLiteral("NBackup"))->trigger();
+    const auto backups = Backup::list(fx.dir());
+    ASSERT_EQ(backups.size(), 1u);
+    main().N6Click();
+    const QStringList lines = errors().lines();
+    ASSERT_EQ(lines.size(), 5);
+    dialogs.clear();
+    dialogs.files = {QString::fromStdString(backups[0])};
+    dialogs.confirms = {true};
+    main().findChild<QAction *>(QStringLiteral("NRestore"))->trigger();
+    ASSERT_EQ(dialogs.count(DialogKind::Error), 0) << dialogs.last().text.toStdString();
+    ASSERT_TRUE(base().isOpen());
+    expectRefused(lines);
+}
+
+TEST_F(AppFollow, AnImportAddsCertificatesAndTheListStillLeadsToItsOwn)
+{
+    main().N6Click();
+    const QStringList lines = errors().lines();
+    ASSERT_EQ(lines.size(), 5);
+    TempDir csv;
+    writeBytes(csv.file("base.csv"), "LNAME,FNAME\nИВАНОВА,МАРИЯ\n");
+    dialogs.fileLists = {{QString::fromStdString(csv.file("base.csv"))}};
+    dialogs.reports = {true};
+    main().findChild<QAction *>(QStringLiteral("NImport"))->trigger();
+    ASSERT_EQ(dialogs.count(DialogKind::Error), 0) << dialogs.last().text.toStdString();
+    ASSERT_EQ(base().recordCount(), 5);
+    // The rows were added to the tables open; the IDs listed still name the same certificates.
+    EXPECT_FALSE(errors().isStale());
+    EXPECT_EQ(errors().lines(), lines);
+    expectFollowedTo(4, "СИДОРОВ");
+    expectFollowedTo(3, "ЖУКОВ");
 }
 
 } // namespace dv::test

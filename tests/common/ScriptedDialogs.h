@@ -24,7 +24,7 @@
 
 namespace dv::test {
 
-enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFile, AskText, ChooseFiles, Report };
+enum class DialogKind { Confirm, Inform, Warn, Error, ChooseFolder, ChoosePrinter, ChooseFile, AskText, ChooseFiles, Report, ChooseNewFolder };
 
 struct DialogCall
 {
@@ -55,6 +55,7 @@ public:
     std::deque<std::optional<int>> printers;   ///< copies chosen, or nothing for cancelled
     std::deque<QString> files;                 ///< answers to chooseFile(): "" is cancelled
     std::deque<QString> answers;               ///< answers to askText(): "" is cancelled
+    std::deque<QString> newFolders;            ///< answers to chooseNewFolder(): "" is cancelled
 
     std::deque<QStringList> fileLists;         ///< answers to chooseFiles(): empty is cancelled
     std::deque<bool> reports;                  ///< answers to showReport() that ask: true is the accept button
@@ -121,6 +122,10 @@ public:
     QString chooseFile(const QString &prompt, const QString &, const QString &) override
     {
         return next(DialogKind::ChooseFile, prompt, files);
+    }
+    QString chooseNewFolder(const QString &prompt, const QString &, const QString &) override
+    {
+        return next(DialogKind::ChooseNewFolder, prompt, newFolders);
     }
     QString askText(const QString &caption, const QString &label, const QString &) override
     {
@@ -194,7 +199,7 @@ private:
 inline std::ostream &operator<<(std::ostream &os, DialogKind k)
 {
     static const char *names[] = {"Confirm", "Inform", "Warn", "Error", "ChooseFolder", "ChoosePrinter",
-                                  "ChooseFile", "AskText", "ChooseFiles", "Report"};
+                                  "ChooseFile", "AskText", "ChooseFiles", "Report", "ChooseNewFolder"};
     return os << names[int(k)];
 }
 

@@ -157,12 +157,17 @@ TEST(NumbersUnderTheLocale, TypedTextWithCommaOrPointGivesTheSameBytes)
     t->open();
     t->append();
     const int sd1 = baseSchema().fieldIndex("SD1");
-    for (const char *typed : {"4200,5", "4200.5", " 4200,50 ", "+4200.50"}) {
+    for (const char *typed : {"4200,5", "4200.5", " 4200,50 ", "+4200.50", "4 200,50", "4\xA0" "200.5"}) {
         SCOPED_TRACE(typed);
         t->fieldByName("SD1").setAsString(typed);
         t->post();
         EXPECT_EQ(storedBytes(readBytes(t->filePath()), baseSchema(), 0, sd1), "        4200.50");
         t->edit();
+    }
+    // A blank that does not part two digit groups is no number.
+    for (const char *typed : {"4 200 ,5", "- 4200", "4  200", "4200, 5"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_THROW(t->fieldByName("SD1").setAsString(typed), DbError);
     }
     // A message shows a number as the user reads it: the regional separator.
     try {

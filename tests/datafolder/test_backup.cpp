@@ -201,15 +201,21 @@ TEST(Backup, BusyFolderIsRefusedUnlessTheCallerHoldsIt)
 TEST(Backup, OnlyTheLastTenAreKept)
 {
     Filled f;
+    // Copies the user asked for stay, however many automatic backups come after them.
+    const std::string own1 = Backup::make(f.dir(), Backup::Occasion::Copy);
+    const std::string own2 = Backup::make(f.dir(), Backup::Occasion::Copy);
     std::vector<std::string> made;
     for (int i = 0; i < 12; ++i)
         made.push_back(Backup::make(f.dir(), i % 2 ? Backup::Occasion::Rebuild : Backup::Occasion::Pack));
     writeBytes(f.dir() + "/backup/mine.zip", "the user's own file");
     const std::vector<std::string> kept = Backup::list(f.dir());
-    ASSERT_EQ(kept.size(), 10u);
+    ASSERT_EQ(kept.size(), 12u);
     EXPECT_EQ(kept.front(), made.back());                // newest first
-    EXPECT_EQ(kept.back(), made[2]);                     // the two oldest went
+    EXPECT_EQ(kept[9], made[2]);                         // the two oldest automatic ones went
     EXPECT_FALSE(fs::exists(made[0]));
+    EXPECT_FALSE(fs::exists(made[1]));
+    EXPECT_TRUE(fs::exists(own1));
+    EXPECT_TRUE(fs::exists(own2));
     EXPECT_TRUE(fs::exists(f.dir() + "/backup/mine.zip"));   // not ours: left alone
 }
 

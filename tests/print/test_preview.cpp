@@ -342,6 +342,28 @@ TEST_F(Preview, TheWindowPaintsThePagesInSightAndKeepsOnlyAFew)
     ASSERT_EQ(previewCertificates(fx.db(), settings(), host, show), PrintOutcome::Previewed);
 }
 
+TEST_F(Preview, APageThatFailsToPaintClosesTheWindowAndReachesTheCommand)
+{
+    addMarked(3);
+    const ShowPreview show = [&](Report &report) {
+        TFormPreview form(report, {});
+        const std::function<void()> own = report.startPage;
+        report.startPage = [own] {
+            if (own)
+                own();
+            throw std::runtime_error("нет памяти для страницы");
+        };
+        form.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        report.startPage = own;
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_THROW(form.rethrowPaintError(), std::runtime_error);
+        form.rethrowPaintError();   // once
+    };
+    ASSERT_EQ(previewCertificates(fx.db(), settings(), host, show), PrintOutcome::Previewed);
+}
+
 TEST_F(Preview, NothingMarkedWarnsAsThePrintDoesAndShowsNoWindow)
 {
     fx.addCertificate({{"MARK", ""}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
