@@ -2,6 +2,7 @@
 #include "CheckData.h"
 
 #include "CheckRules.h"
+#include "CertificateLines.h"
 #include "CommandHost.h"
 #include "Database.h"
 #include "Format.h"
@@ -112,10 +113,10 @@ class IndividualRules
 {
 public:
     IndividualRules(Database &db, std::vector<Finding> &out)
-        : m_db(db), m_out(out), m_base(db.TableBase),
-          m_kd(&db.TableDohod.fieldByName("KD")), m_sd(&db.TableDohod.fieldByName("SD")),
-          m_ks(&db.TableDohod.fieldByName("KS")), m_ss(&db.TableDohod.fieldByName("SS")),
-          m_vkod(&db.TableVychet.fieldByName("KOD")), m_vsum(&db.TableVychet.fieldByName("SUM")),
+        : m_out(out), m_base(db.TableBase),
+          m_income(db.TableDohod), m_deductions(db.TableVychet),
+          m_kd(m_income.field("KD")), m_sd(m_income.field("SD")), m_ks(m_income.field("KS")),
+          m_ss(m_income.field("SS")), m_vkod(m_deductions.field("KOD")), m_vsum(m_deductions.field("SUM")),
           m_sdoc(db.TableSDoc), m_sreg(db.TableSReg), m_sadr(db.TableSAdr),
           m_sdohod(db.TableSDohod), m_sskid(db.TableSSkid), m_svych(db.TableSVych)
     {
@@ -181,10 +182,10 @@ public:
     }
 
 private:
-    Database &m_db;
     std::vector<Finding> &m_out;
     BaseFields m_base;
-    Field *m_kd, *m_sd, *m_ks, *m_ss, *m_vkod, *m_vsum;
+    CertificateLines m_income, m_deductions;
+    int m_kd, m_sd, m_ks, m_ss, m_vkod, m_vsum;
     ReferenceLookup m_sdoc, m_sreg, m_sadr, m_sdohod, m_sskid, m_svych;
     long long m_id = 0;
     int m_item = -1;        ///< the line or month the rules are looking at, -1 for the row itself
@@ -230,13 +231,13 @@ private:
     /// R21..R27 on each income line in stored order, then the line's amounts join the totals.
     void incomeLines(double &income, double &discount)
     {
-        Table &t = m_db.TableDohod;
+        const CertificateLines &t = m_income;
         m_item = 0;
-        for (t.first(); !t.isEmpty() && !t.eof(); t.next(), ++m_item) {
-            const std::string kd = m_kd->asString();
-            const std::string ks = m_ks->asString();
-            const double sd = m_sd->asFloat();
-            const double ss = m_ss->asFloat();
+        for (const uint32_t line : m_income.of(m_id)) {
+            const std::string kd = t.text(line, m_kd);
+            const std::string ks = t.text(line, m_ks);
+            const double sd = t.number(line, m_sd);
+            const double ss = t.number(line, m_ss);
             const bool hasKd = !IsBlank(kd);
             const bool hasKs = !IsBlank(ks);
             rule(hasKd && !m_sdohod.find(kd), Rule::R21);
@@ -248,6 +249,7 @@ private:
             rule(sd < ss, Rule::R27);
             income += sd;
             discount += ss;
+            ++m_item;
         }
         m_item = -1;
     }
@@ -255,47 +257,25 @@ private:
     /// R30..R32 on each deduction line in stored order.
     void deductionLines()
     {
-        Table &t = m_db.TableVychet;
+        const CertificateLines &t = m_deductions;
         m_item = 0;
-        for (t.first(); !t.isEmpty() && !t.eof(); t.next(), ++m_item) {
-            const std::string kod = m_vkod->asString();
-            const double sum = m_vsum->asFloat();
+        for (const uint32_t line : m_deductions.of(m_id)) {
+            const std::string kod = t.text(line, m_vkod);
+            const double sum = t.number(line, m_vsum);
             const bool hasKod = !IsBlank(kod);
             rule(hasKod && !m_svych.find(kod), Rule::R30);
             rule(hasKod && sum == 0, Rule::R31);
             rule(!hasKod && sum != 0, Rule::R32);
+            ++m_item;
         }
         m_item = -1;
     }
 };
 
-/// Holds a table's notifications and remembers its row while the rules walk it; puts the row
-/// back and resumes without a notification, since nothing its controls show has changed.
-class KeptCursor
-{
-public:
-    explicit KeptCursor(Table &t) : m_table(t), m_row(t.getBookmark()) { m_table.disableControls(); }
-    ~KeptCursor()
-    {
-        try {
-            if (m_row.isValid())
-                m_table.gotoBookmark(m_row);
-        } catch (...) {
-            // The walk changed no data: the row it cannot return to is left as it is.
-        }
-        m_table.enableControlsUnchanged();
-    }
-    KeptCursor(const KeptCursor &) = delete;
-    KeptCursor &operator=(const KeptCursor &) = delete;
-
-private:
-    Table &m_table;
-    Bookmark m_row;
-};
-
 /// Restricts a line table to one certificate; the filter stays switched on.
-void restrictLines(Table &lines, const std::string &filter)
+void restrictLines(Table &lines, long long certificate)
 {
+    const std::string filter = Database::idFilter(certificate);
     if (lines.filter() != filter)
         lines.setFilter(filter);
     if (!lines.filtered())
@@ -332,17 +312,21 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
     if (rulesApply)
         rules = std::make_unique<IndividualRules>(db, result.findings);
 
+    std::optional<long long> lastChecked;
     for (base.first(); !base.isEmpty() && !base.eof(); base.next()) {
         if (mark.asString() != kMark)
             continue;
         ++result.marked;
         if (!rules)
             continue;
-        const long long certificate = std::llround(id.asFloat());
-        const std::string filter = Database::idFilter(certificate);
-        restrictLines(db.TableDohod, filter);
-        restrictLines(db.TableVychet, filter);
-        rules->run(certificate);
+        lastChecked = std::llround(id.asFloat());
+        rules->run(*lastChecked);   // the lines are read by record, the line tables stay as they are
+    }
+    // ...and are left showing the lines of the last certificate checked, as a walk with their
+    // filters would have left them.
+    if (lastChecked) {
+        restrictLines(db.TableDohod, *lastChecked);
+        restrictLines(db.TableVychet, *lastChecked);
     }
 
     result.passed = result.findings.empty();
@@ -360,8 +344,6 @@ std::optional<std::vector<Finding>> CheckCertificate(Database &db)
     for (const Table *t : walked)
         if (t->isEditing())
             return std::nullopt;
-    KeptCursor dohod(db.TableDohod);
-    KeptCursor vychet(db.TableVychet);
     ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,
                                &db.TableSReg, &db.TableSAdr});
     IndividualRules rules(db, findings);

@@ -100,6 +100,8 @@ double Field::asFloat() const
     case FieldType::Date:
         throw DbError("Дату " + describe() + " нельзя прочитать как число");
     default: {
+        if (type() == FieldType::Numeric && !m_table.isEditing())
+            return m_table.numberAt(uint32_t(m_table.recNo()), m_index);   // decoded once
         bool ok = true;
         const double v = codec::numberValue(def(), p, ok);
         if (!ok)

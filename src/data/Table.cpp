@@ -84,6 +84,9 @@ struct Table::Impl
     std::vector<detail::RowSequence> tagRows;     ///< per tag: every live record in its order
     std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
+    /// Other numeric fields decoded once, on their first read through numberAt, then kept current
+    /// on every post: value per record, NaN for null or not read yet.
+    std::map<int, std::vector<double>> decoded;
     detail::RowFilter filter;
     std::map<int, ValueIndex> valueIndexes;       ///< built on the first filter on the field
     std::map<int, double> highest;                ///< numeric fields asked for: highest live value
@@ -177,6 +180,17 @@ struct Table::Impl
         highest[field] = highestSeen;
         return idx;
     }
+    /// The live records whose numeric field holds value, in the active order.
+    void recordsWithValue(int field, double value, std::vector<uint32_t> &out)
+    {
+        out.clear();
+        const ValueIndex &idx = valueIndex(field);
+        auto it = idx.rows.find(value);
+        if (it != idx.rows.end())
+            out.assign(it->second.begin(), it->second.end());
+        if (order.active())
+            std::sort(out.begin(), out.end(), [this](uint32_t a, uint32_t b) { return order.less(a, b); });
+    }
     /// Where a record stands in a sequence kept in an order, by its present key; -1 when absent.
     static int findIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
     {
@@ -251,11 +265,12 @@ struct Table::Impl
     }
     void setKeyValues(uint32_t rec)
     {
-        for (auto &[field, values] : numKeys) {
-            if (values.size() <= rec)
-                values.resize(size_t(rec) + 1, kNull);
-            values[rec] = valueOf(rec, field);
-        }
+        for (auto *columns : {&numKeys, &decoded})
+            for (auto &[field, values] : *columns) {
+                if (values.size() <= rec)
+                    values.resize(size_t(rec) + 1, kNull);
+                values[rec] = valueOf(rec, field);
+            }
     }
 };
 
@@ -414,6 +429,7 @@ void Table::loaded()
         d->offsets[i] = c.offset;
     }
     d->numKeys.clear();
+    d->decoded.clear();
     for (const TagDef &tag : m_schema.tags)
         for (const std::string &name : tag.fields) {
             const int f = m_schema.fieldIndex(name);
@@ -473,12 +489,7 @@ void Table::rebuildView()
     }
     std::vector<uint32_t> view;
     if (filtering && d->filter.byNumber && d->defs[size_t(d->filter.field)].type == FieldType::Numeric) {
-        const ValueIndex &idx = d->valueIndex(d->filter.field);
-        auto it = idx.rows.find(d->filter.number);
-        if (it != idx.rows.end())
-            view = it->second;
-        if (d->order.active())
-            std::sort(view.begin(), view.end(), [this](uint32_t a, uint32_t b) { return d->order.less(a, b); });
+        d->recordsWithValue(d->filter.field, d->filter.number, view);
     } else if (d->tag >= 0) {
         d->rowsOf(d->tag).forEach([&](uint32_t rec) {
             if (d->passes(d->file.record(rec), true))
@@ -529,6 +540,7 @@ void Table::closeQuietly()
     d->tagRows.assign(d->tagRows.size(), {});
     d->tagBuilt.assign(d->tagBuilt.size(), 0);
     d->numKeys.clear();
+    d->decoded.clear();
     d->valueIndexes.clear();
     d->highest.clear();
     d->buf.clear();
@@ -1128,6 +1140,50 @@ int64_t Table::recNo() const
     if (m_state == TableState::Insert || !isOpen() || d->pos < 0)
         return -1;
     return d->view[size_t(d->pos)];
+}
+
+// --- stored rows by record number ---------------------------------------------------------------
+
+void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out)
+{
+    requireOpen();
+    d->recordsWithValue(fieldIndex, value, out);
+}
+
+double Table::numberAt(uint32_t record, int fieldIndex) const
+{
+    const FieldDef &def = d->defs[size_t(fieldIndex)];
+    const char *p = d->file.record(record) + d->offsets[size_t(fieldIndex)];
+    bool ok = true;
+    if (def.type != FieldType::Numeric) {
+        const double v = codec::numberValue(def, p, ok);
+        if (!ok)
+            throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
+        return v;
+    }
+    auto it = d->numKeys.find(fieldIndex);
+    if (it == d->numKeys.end()) {
+        it = d->decoded.find(fieldIndex);
+        if (it == d->decoded.end())
+            it = d->decoded.emplace(fieldIndex, std::vector<double>(d->file.recordCount(), kNull)).first;
+    }
+    std::vector<double> &column = it->second;
+    if (record < column.size() && !std::isnan(column[record]))
+        return column[record];
+    double v = 0;
+    bool null = false;
+    if (!codec::parseStored(p, def.length, v, null))
+        throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
+    if (null)
+        return 0;   // stays NaN in the column, as the tags and the highest value want a null
+    if (record < column.size())
+        column[record] = v;
+    return v;
+}
+
+std::string Table::textAt(uint32_t record, int fieldIndex) const
+{
+    return codec::displayText(d->defs[size_t(fieldIndex)], d->file.record(record) + d->offsets[size_t(fieldIndex)]);
 }
 
 // --- notifications --------------------------------------------------------------------------------

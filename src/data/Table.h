@@ -178,6 +178,17 @@ public:
     /// none has one. One pass at the first call, then kept current as rows are posted and deleted.
     double highestValue(int fieldIndex);
 
+    // --- stored rows by record number, for readers that walk many rows (no move) ------------
+    /// The records of the live rows whose numeric field holds value, in the order the filter
+    /// "FIELD=value" would show them (the active tag's order; stored order without one), into out.
+    /// Answered from the field's ID -> rows map, which the filter also uses.
+    void recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out);
+    /// A numeric field of a stored record as Field::asFloat reads it (0 for null; DbError when it
+    /// is not a number), decoded once and then kept with the table, current on every post.
+    double numberAt(uint32_t record, int fieldIndex) const;
+    /// A field of a stored record as Field::asString reads it.
+    std::string textAt(uint32_t record, int fieldIndex) const;
+
     // --- notifications --------------------------------------------------------------------
     void disableControls();
     /// The outermost call sends one DataSetChange.

@@ -58,7 +58,7 @@ void appendLine(std::string &out, const std::string &text)
 } // namespace
 
 SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
-    : m_settings(settings), m_sender(senderId(settings)), m_db(db)
+    : m_settings(settings), m_sender(senderId(settings)), m_income(db.TableDohod), m_deductions(db.TableVychet)
 {
     Table &b = db.TableBase;
     auto f = [&b](const std::string &name) { return &b.fieldByName(name); };
@@ -92,14 +92,12 @@ SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
         for (int i = 0; i < 4; ++i)
             m_base.groups[g][i] = f(groups[g][i]);
 
-    Table &d = db.TableDohod;
-    m_kd = &d.fieldByName("KD");
-    m_sdLine = &d.fieldByName("SD");
-    m_ks = &d.fieldByName("KS");
-    m_ss = &d.fieldByName("SS");
-    Table &v = db.TableVychet;
-    m_kod = &v.fieldByName("KOD");
-    m_sum = &v.fieldByName("SUM");
+    m_kd = m_income.field("KD");
+    m_sdLine = m_income.field("SD");
+    m_ks = m_income.field("KS");
+    m_ss = m_income.field("SS");
+    m_kod = m_deductions.field("KOD");
+    m_sum = m_deductions.field("SUM");
 }
 
 std::string SubmissionFormat::dateText(int day, int month, int year)
@@ -134,35 +132,35 @@ void SubmissionFormat::trailer(std::string &out) const
     appendLine(out, keys().trailer);
 }
 
-void SubmissionFormat::incomeList(std::string &list)
+void SubmissionFormat::incomeList(std::string &list, long long id)
 {
-    Table &t = m_db.TableDohod;
-    for (t.first(); !t.eof(); t.next()) {
-        const double sd = m_sdLine->asFloat();
+    const CertificateLines &t = m_income;
+    for (const uint32_t line : m_income.of(id)) {
+        const double sd = t.number(line, m_sdLine);
         if (sd == 0)
             continue;
-        const std::string ks = m_ks->asString();
-        list += m_kd->asString();
+        const std::string ks = t.text(line, m_ks);
+        list += t.text(line, m_kd);
         list += ',';
         appendSumStr(list, sd);
         list += ',';
         list += ks.empty() ? std::string("0") : ks;
         list += ',';
-        appendSumStr(list, m_ss->asFloat());
+        appendSumStr(list, t.number(line, m_ss));
         list += ';';
     }
     if (!IsBlank(list) && list.back() == ';')
         list.pop_back();
 }
 
-void SubmissionFormat::deductionList(std::string &list)
+void SubmissionFormat::deductionList(std::string &list, long long id)
 {
-    Table &t = m_db.TableVychet;
-    for (t.first(); !t.eof(); t.next()) {
-        const double sum = m_sum->asFloat();
+    const CertificateLines &t = m_deductions;
+    for (const uint32_t line : m_deductions.of(id)) {
+        const double sum = t.number(line, m_sum);
         if (sum == 0)
             continue;
-        list += m_kod->asString();
+        list += t.text(line, m_kod);
         list += ',';
         appendSumStr(list, sum);
         list += ';';
@@ -171,7 +169,7 @@ void SubmissionFormat::deductionList(std::string &list)
         list.pop_back();
 }
 
-void SubmissionFormat::document(std::string &out)
+void SubmissionFormat::document(std::string &out, long long id)
 {
     const Keys &k = keys();
     const BaseFields &b = m_base;
@@ -229,7 +227,7 @@ void SubmissionFormat::document(std::string &out)
     appendLine(out, l);
 
     std::string list;
-    incomeList(list);
+    incomeList(list, id);
     l = k.income + list;
     appendLine(out, l);
     l = k.monthly;
@@ -240,7 +238,7 @@ void SubmissionFormat::document(std::string &out)
     }
     appendLine(out, l);
     list.clear();
-    deductionList(list);
+    deductionList(list, id);
     if (!IsBlank(list)) {
         l = k.deduction + list;
         appendLine(out, l);

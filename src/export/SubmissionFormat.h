@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CertificateLines.h"
 #include "ExportSettings.h"
 
 #include <array>
@@ -22,9 +23,9 @@ public:
 
     /// H1 to H9: the agent, the moment of writing (local time) and the number of documents.
     void header(std::string &out, int documents, const std::tm &now) const;
-    /// D1 to D30 from the current row of the certificates table and the visible rows of the
-    /// two line tables (which the caller restricts to that certificate), in stored order.
-    void document(std::string &out);
+    /// D1 to D30 from the current row of the certificates table, whose ID is id, and the lines
+    /// of that certificate in the two line tables, in stored order (as their "ID=n" filter shows them).
+    void document(std::string &out, long long id);
     /// The closing line "===".
     void trailer(std::string &out) const;
 
@@ -43,14 +44,14 @@ private:
 
     const ExportSettings &m_settings;
     std::string m_sender;
-    Database &m_db;
+    CertificateLines m_income, m_deductions;
     BaseFields m_base;
-    Field *m_kd, *m_sdLine, *m_ks, *m_ss;   // income lines
-    Field *m_kod, *m_sum;                   // deduction lines
+    int m_kd, m_sdLine, m_ks, m_ss;         // income lines
+    int m_kod, m_sum;                       // deduction lines
     std::string m_line;                     // the line being built, reused
 
-    void incomeList(std::string &list);
-    void deductionList(std::string &list);
+    void incomeList(std::string &list, long long id);
+    void deductionList(std::string &list, long long id);
 };
 
 } // namespace dv

@@ -69,10 +69,7 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
     for (base.first(); !base.eof(); base.next()) {
         if (!isMarked(mark))
             continue;
-        const std::string filter = Database::idFilter(std::llround(id.asFloat()));
-        db.TableDohod.setFilter(filter);
-        db.TableVychet.setFilter(filter);
-        format.document(out);
+        format.document(out, std::llround(id.asFloat()));
         ++written;
         if (out.size() >= kChunk) {
             sink.write(out);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,28 @@ void store(Database &db, const Certificate &c, long long id, int number, bool ma
     }
 }
 
+/// The tables' notifications off while the certificates are written (no one watches a field
+/// being filled in), one DataSetChange each at the end.
+class QuietTables
+{
+public:
+    explicit QuietTables(std::initializer_list<Table *> tables) : m_tables(tables)
+    {
+        for (Table *t : m_tables)
+            t->disableControls();
+    }
+    ~QuietTables()
+    {
+        for (Table *t : m_tables)
+            t->enableControls();
+    }
+    QuietTables(const QuietTables &) = delete;
+    QuietTables &operator=(const QuietTables &) = delete;
+
+private:
+    std::vector<Table *> m_tables;
+};
+
 } // namespace
 
 long long appendDemoCertificates(Database &db, int count)
@@ -439,6 +462,7 @@ long long appendDemoCertificates(Database &db, int count)
     Random rnd(20010315);
     long long id = 1;
     // Written in large runs rather than record by record.
+    QuietTables quiet({&db.TableBase, &db.TableDohod, &db.TableVychet});
     WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
     for (int i = 0; i < count; ++i) {
         id = i + 2;

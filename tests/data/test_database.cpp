@@ -1,6 +1,7 @@
 // The nine tables of a data folder as the register window owns them.
 #include "Fixture.h"
 
+#include "CertificateLines.h"
 #include "DbError.h"
 
 #include <filesystem>
@@ -102,3 +103,91 @@ TEST(Database, TablesOpenWhateverTheCaseOfTheirFileNames)
 }
 
 } // namespace
+
+namespace {
+
+/// One line as the walker of a certificate's lines reads it, and as the line filter shows it.
+struct LineSeen
+{
+    long long record;
+    std::string code;
+    double amount;
+    bool operator==(const LineSeen &) const = default;
+};
+
+std::vector<LineSeen> throughFilter(Table &t, long long id, const char *code, const char *amount)
+{
+    t.setFilter(Database::idFilter(id));
+    t.setFiltered(true);
+    std::vector<LineSeen> seen;
+    for (t.first(); !t.isEmpty() && !t.eof(); t.next())
+        seen.push_back({t.recNo(), t.fieldByName(code).asString(), t.fieldByName(amount).asFloat()});
+    return seen;
+}
+
+std::vector<LineSeen> throughRange(CertificateLines &lines, long long id, const char *code, const char *amount)
+{
+    std::vector<LineSeen> seen;
+    const int c = lines.field(code), a = lines.field(amount);
+    for (const uint32_t rec : lines.of(id))
+        seen.push_back({rec, lines.text(rec, c), lines.number(rec, a)});
+    return seen;
+}
+
+} // namespace
+
+TEST(Database, CertificateLinesAreTheRowsTheLineFilterShows)
+{
+    // Lines of three certificates stored interleaved, some deleted, one moved to another
+    // certificate and amounts changed after they were first read: the range of records gives the
+    // same lines, in the same order and with the same values, as the "ID=n" filter.
+    test::Fixture fx;
+    Database &db = fx.db();
+    const long long a = fx.addCertificate({{"NSPRAV", "1"}});
+    const long long b = fx.addCertificate({{"NSPRAV", "2"}});
+    const long long c = fx.addCertificate({{"NSPRAV", "3"}});
+    const long long ids[] = {b, a, c, a, b, a, c, b, a};
+    for (int i = 0; i < 9; ++i) {
+        fx.addIncome(ids[i], "10" + std::to_string(10 + i), std::to_string(100 * i) + ".25", "", "");
+        fx.addDeduction(ids[i], "0" + std::to_string(i), i % 3 ? std::to_string(7 * i) : "");
+    }
+    CertificateLines income(db.TableDohod), deductions(db.TableVychet);
+    auto same = [&](const char *when) {
+        for (const long long id : {a, b, c, 999LL}) {
+            EXPECT_EQ(throughRange(income, id, "KD", "SD"), throughFilter(db.TableDohod, id, "KD", "SD"))
+                << when << ", certificate " << id;
+            EXPECT_EQ(throughRange(deductions, id, "KOD", "SUM"), throughFilter(db.TableVychet, id, "KOD", "SUM"))
+                << when << ", certificate " << id;
+        }
+    };
+    same("as added");
+    EXPECT_EQ(income.of(a).size(), 4u);
+
+    // Delete the second line of a and the first of b; move a line of c to a; change amounts
+    // that have been read (and so decoded) already.
+    Table &d = db.TableDohod;
+    throughFilter(d, a, "KD", "SD");
+    d.next();
+    d.deleteRecord();
+    throughFilter(d, b, "KD", "SD");
+    d.deleteRecord();
+    throughFilter(d, c, "KD", "SD");
+    d.edit();
+    d.fieldByName("ID").setAsFloat(double(a));
+    d.post();
+    throughFilter(d, a, "KD", "SD");
+    d.last();
+    d.edit();
+    d.fieldByName("SD").setAsString("4321.5");
+    d.post();
+    Table &v = db.TableVychet;
+    throughFilter(v, b, "KOD", "SUM");
+    v.edit();
+    v.fieldByName("SUM").clear();
+    v.post();
+    v.last();
+    v.deleteRecord();
+    same("after deletes, a move and changed amounts");
+    EXPECT_EQ(income.of(a).size(), 4u);
+    EXPECT_EQ(income.of(c).size(), 1u);
+}
