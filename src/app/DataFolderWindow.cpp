@@ -1,6 +1,7 @@
 #include "DataFolderWindow.h"
 
 #include "DataFolder.h"
+#include "ShownAgain.h"
 #include "Database.h"
 #include "Dialogs.h"
 #include "FolderInit.h"
@@ -57,6 +58,7 @@ DataFolderWindow::DataFolderWindow(std::string programDir, QString currentFolder
     : QDialog(parent), m_programDir(std::move(programDir)), m_current(std::move(currentFolder))
 {
     setObjectName(QStringLiteral("DataFolderWindow"));
+    ui::keepPlacementWhenShownAgain(this);
     setWindowTitle(QStringLiteral("Папка данных"));
     m_templateSettings = settingsFilePath(m_programDir);
     m_newYear = [this](const std::string &from, const std::string &to) {

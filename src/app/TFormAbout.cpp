@@ -1,4 +1,5 @@
 #include "TFormAbout.h"
+#include "ShownAgain.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -45,6 +46,7 @@ QString TFormAbout::webAddress()
 TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAbout"));
+    ui::keepPlacementWhenShownAgain(this);
     setWindowTitle(QStringLiteral("О программе"));
     setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
 

@@ -1,6 +1,7 @@
 #include "TFormNastr.h"
 
 #include "Dialogs.h"
+#include "ShownAgain.h"
 #include "HelpViewer.h"
 #include "IniFile.h"
 #include "KeyFilter.h"
@@ -67,6 +68,7 @@ const QStringList &fourFonts()
 TFormNastr::TFormNastr(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormNastr"));
+    ui::keepPlacementWhenShownAgain(this);
     setWindowTitle(QStringLiteral("Общие сведения"));
     setWindowFlags((windowFlags() | Qt::Dialog) & ~Qt::WindowContextHelpButtonHint);
     m_printerFonts = &TFormNastr::systemPrinterFonts;

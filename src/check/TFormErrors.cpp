@@ -1,6 +1,7 @@
 #include "TFormErrors.h"
 
 #include "OuterSize.h"
+#include "ShownAgain.h"
 
 #include "Codepage.h"
 #include "Database.h"
@@ -27,6 +28,7 @@ const std::string kMarkField = "MARK";
 TFormErrors::TFormErrors(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormErrors"));
+    ui::keepPlacementWhenShownAgain(this);
     setWindowTitle(QStringLiteral("Ошибки при проверке данных"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(kOuterSize);

@@ -1,6 +1,7 @@
 #include "TFormSpr.h"
 
 #include "DbGrid.h"
+#include "ShownAgain.h"
 #include "Dialogs.h"
 #include "FormStore.h"
 #include "HelpViewer.h"
@@ -29,6 +30,7 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
     , m_db(db)
 {
     setObjectName(QStringLiteral("FormSpr"));
+    ui::keepPlacementWhenShownAgain(this);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(6, 6, 6, 8);
 

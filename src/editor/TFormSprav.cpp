@@ -1,6 +1,7 @@
 #include "TFormSprav.h"
 
 #include "TFormSpravUi.h"
+#include "ShownAgain.h"
 
 #include "Calculator.h"
 #include "Database.h"
@@ -58,6 +59,7 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
     , m_ui(new Ui)
 {
     setObjectName(QStringLiteral("FormSprav"));
+    ui::keepPlacementWhenShownAgain(this);
     Ui &w = *m_ui;
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(4, 2, 4, 6);

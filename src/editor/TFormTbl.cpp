@@ -1,6 +1,7 @@
 #include "TFormTbl.h"
 
 #include "Calculator.h"
+#include "ShownAgain.h"
 #include "Database.h"
 #include "DbError.h"
 #include "Dialogs.h"
@@ -110,6 +111,7 @@ TFormTbl::TFormTbl(Database &db, QWidget *parent)
         if (w && w == windowHandle())
             FormActivate();
     });
+    ui::keepPlacementWhenShownAgain(this, storedFramePosition());
 }
 
 TFormTbl::~TFormTbl() = default;
@@ -146,32 +148,29 @@ void TFormTbl::keyPressEvent(QKeyEvent *e)
     }
 }
 
-void TFormTbl::showEvent(QShowEvent *e)
+std::optional<QPoint> TFormTbl::storedFramePosition()
 {
-    if (!m_placed) {
-        // Position only: the size is the board's own.
-        m_placed = true;
-        ui::FormStore store;
-        const QVariant left = store.value(kSection, QStringLiteral("Left"));
-        const QVariant top = store.value(kSection, QStringLiteral("Top"));
-        if (left.isValid() && top.isValid()) {
-            QPoint p(left.toInt(), top.toInt());
-            if (const QScreen *screen = QGuiApplication::screenAt(p)) {
-                const QRect area = screen->availableGeometry();
-                p.setX(qBound(area.left(), p.x(), area.right() - 40));
-                p.setY(qBound(area.top(), p.y(), area.bottom() - 40));
-                move(p);
-            }
-        }
-    }
-    QDialog::showEvent(e);
+    // Position only: the size is the board's own.
+    ui::FormStore store;
+    const QVariant left = store.value(kSection, QStringLiteral("Left"));
+    const QVariant top = store.value(kSection, QStringLiteral("Top"));
+    if (!left.isValid() || !top.isValid())
+        return std::nullopt;
+    QPoint p(left.toInt(), top.toInt());
+    const QScreen *screen = QGuiApplication::screenAt(p);
+    if (!screen)
+        return std::nullopt;
+    const QRect area = screen->availableGeometry();
+    p.setX(qBound(area.left(), p.x(), area.right() - 40));
+    p.setY(qBound(area.top(), p.y(), area.bottom() - 40));
+    return p;
 }
 
 void TFormTbl::hideEvent(QHideEvent *e)
 {
     ui::FormStore store;
-    store.setValue(kSection, QStringLiteral("Left"), pos().x());
-    store.setValue(kSection, QStringLiteral("Top"), pos().y());
+    store.setValue(kSection, QStringLiteral("Left"), ui::framePosition(this).x());
+    store.setValue(kSection, QStringLiteral("Top"), ui::framePosition(this).y());
     QDialog::hideEvent(e);
 }
 

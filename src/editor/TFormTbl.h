@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 #include <QDialog>
 
 class QLabel;
@@ -42,12 +46,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void hideEvent(QHideEvent *e) override;
-    void showEvent(QShowEvent *e) override;
 
 private:
+    /// The position the placement store keeps (the frame's corner), if it is on a screen.
+    static std::optional<QPoint> storedFramePosition();
+
     Database &m_db;
     QLabel *m_values[5] = {};
-    bool m_placed = false;
 };
 
 } // namespace dv
