@@ -34,6 +34,15 @@ void TFormMain::showFolder()
     m_folderPanel->setText(shownPath(absoluteFolder(m_folder)));
 }
 
+QString TFormMain::heldByAnotherCopy(const std::string &folder)
+{
+    const std::string held = heldTable(folder);
+    if (held.empty())
+        return {};
+    return QStringLiteral("Папка данных %1 открыта другой копией программы (занята таблица %2).")
+        .arg(shownPath(absoluteFolder(folder)), shownPath(held));
+}
+
 void TFormMain::rememberFolder()
 {
     RecentFolders().remember(QString::fromStdString(absoluteFolder(m_folder)));
@@ -90,10 +99,8 @@ bool TFormMain::backupBefore(Backup::Occasion occasion)
 bool TFormMain::switchFolder(const std::string &folder, const std::function<bool()> &whileClosed)
 {
     if (absoluteFolder(folder) != absoluteFolder(m_folder) || !m_db.TableBase.isOpen()) {
-        if (const std::string held = heldTable(folder); !held.empty()) {
-            ui::appDialogs().error(QStringLiteral("Папка данных %1 занята другой копией программы (таблица %2). "
-                                                  "Закройте ту копию и повторите.")
-                                       .arg(shownPath(absoluteFolder(folder)), shownPath(held)));
+        if (const QString held = heldByAnotherCopy(folder); !held.isEmpty()) {
+            ui::appDialogs().error(held + QStringLiteral(" Закройте ту копию и повторите."));
             return false;
         }
         if (const std::string locked = unwritableTable(folder); !locked.empty()) {

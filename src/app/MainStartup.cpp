@@ -124,6 +124,14 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
     if (m_sprav)
         m_sprav->setSettingsPath(m_settingsPath);
     showFolder();
+
+    // Tables another running copy holds: its run mark, indexes and rows are its own. Nothing here
+    // is read as this run's, and nothing is written.
+    if (const QString held = heldByAnotherCopy(folder); !held.isEmpty()) {
+        m_markedRunning = false;
+        startMessage(true, QStringLiteral("Ошибка !"), QStringLiteral("Не удается открыть базы данных !\n\n") + held);
+        return FolderOpen::TablesClosed;
+    }
     IniFile ini(m_settingsPath);
 
     // Autosave.

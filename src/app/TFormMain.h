@@ -176,7 +176,8 @@ private:
     void finishStartUp();
     enum class FolderOpen { Opened, TablesClosed, StepFailed };
     /// Start-up from the settings file on: autosave, the unclean-shutdown check and rebuild, the
-    /// run mark, the nine tables, packing. Messages as at start.
+    /// run mark, the nine tables, packing. Messages as at start. A folder another copy holds is
+    /// refused before any of that: its settings file and tables are left exactly as they are.
     FolderOpen openFolder(const std::string &folder, bool pack, bool rebuild);
     /// Posts and saves the three data tables; false (with the error shown) when that failed.
     bool commitTables();
@@ -184,6 +185,9 @@ private:
     void closeFolder();
     /// The folder's path in the status bar.
     void showFolder();
+    /// Why the folder cannot be opened because another copy of the program (or another program)
+    /// holds its tables; empty when none of them is held.
+    static QString heldByAnotherCopy(const std::string &folder);
     void rememberFolder();
     /// A backup of the tables before a pack or a rebuild; when none can be made, the user says
     /// whether to go on without one. False: do not go on.

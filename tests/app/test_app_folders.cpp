@@ -345,7 +345,7 @@ TEST_F(AppFolders, AFolderHeldByAnotherCopyIsRefusedAndTheCurrentOneStaysOpen)
     EXPECT_FALSE(main().switchFolder(b));
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.last().kind, DialogKind::Error);
-    EXPECT_TRUE(dialogs.last().text.contains(q("занята другой копией"))) << dialogs.last().text.toStdString();
+    EXPECT_TRUE(dialogs.last().text.contains(q("открыта другой копией"))) << dialogs.last().text.toStdString();
     EXPECT_TRUE(main().db().TableBase.isOpen());
     EXPECT_EQ(surname(), "АНДРЕЕВ");
     EXPECT_EQ(folderPanel().toStdString(), a);

@@ -3,12 +3,14 @@
 #include "AppFixture.h"
 
 #include "DbGrid.h"
+#include "Immutable.h"
 #include "TFormNastr.h"
 #include "WaitCursor.h"
 
 #include <QTimer>
 
 #include <filesystem>
+#include <map>
 
 namespace dv::test {
 
@@ -117,18 +119,39 @@ TEST_F(AppStartup, TableThatCannotBeOpenedIsReportedAndTheRunEnds)
     EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "")), "Normal");
 }
 
-TEST_F(AppStartup, TablesHeldByAnotherCopyLeaveItsRunMarkedUnfinished)
+TEST_F(AppStartup, TablesHeldByAnotherCopyAreRefusedBeforeAnythingReadsOrWritesTheFolder)
 {
-    // The fixture keeps the tables open, as a running copy of the program would.
-    windows = std::make_unique<AppWindows>(StartOptions{{}, fx.dir() + "/", fx.dir()});
-    fx.writeSettings({{"System", {{"ShutDown", "Normal"}}}});
-    main().show();
-    ASSERT_EQ(dialogs.count(DialogKind::Error), 1);
-    EXPECT_TRUE(dialogs.calls[0].text.startsWith(q("Не удается открыть базы данных !")));
-    EXPECT_TRUE(dialogs.calls[0].text.contains(q("занята другой программой")));
-    EXPECT_TRUE(main().isRunEnded());
-    // Not "Normal": the copy that holds the tables is still running.
-    EXPECT_EQ(utf8(ini().readString("System", "ShutDown", "")), "Error");
+    // The fixture keeps the tables open, as a running copy of the program would: its run mark
+    // "Error" is its own and must lead to no rebuild, no backup and no pack here.
+    struct Case { const char *name; QStringList args; const char *shutDown; };
+    const Case cases[] = {
+        {"the other copy's run mark", {}, "Error"},
+        {"a clean mark", {}, "Normal"},
+        {"/R", {QStringLiteral("/R")}, "Normal"},
+        {"/P after an unclean mark", {QStringLiteral("/P")}, "Error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        fx.writeSettings({{"System", {{"ShutDown", c.shutDown}}}});
+        std::map<std::string, std::string> files;
+        for (const std::string &name : listDir(fx.dir()))
+            files[name] = readBytes(fx.dir() + "/" + name);
+        windows = std::make_unique<AppWindows>(StartOptions{c.args, fx.dir() + "/", fx.dir()});
+        main().show();
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].kind, DialogKind::Error);
+        EXPECT_EQ(dialogs.calls[0].caption, q("Ошибка !"));
+        EXPECT_TRUE(dialogs.calls[0].text.startsWith(q("Не удается открыть базы данных !"))) << dialogs.calls[0].text.toStdString();
+        EXPECT_TRUE(dialogs.calls[0].text.contains(q("открыта другой копией программы"))) << dialogs.calls[0].text.toStdString();
+        EXPECT_TRUE(main().isRunEnded());
+        EXPECT_FALSE(main().isVisible());
+        windows.reset();
+        std::map<std::string, std::string> after;
+        for (const std::string &name : listDir(fx.dir()))
+            after[name] = readBytes(fx.dir() + "/" + name);
+        EXPECT_TRUE(after == files) << "the folder changed";   // no backup folder either
+    }
 }
 
 TEST_F(AppStartup, RebuildAfterAnUncleanEndMakesATruncatedLineTableWholeAndSaysWhatWasLost)
@@ -148,7 +171,11 @@ TEST_F(AppStartup, RebuildAfterAnUncleanEndMakesATruncatedLineTableWholeAndSaysW
 
 TEST_F(AppStartup, RebuildThatFailsStopsStartUpBeforeTheTablesOpen)
 {
-    // The fixture keeps the tables open: the engine's lock refuses the rebuild.
+    // A table that cannot be written: the rebuild fails on it.
+    fx.close();
+    Immutable locked(fx.dir() + "/base.dbf");
+    if (!locked.ok())
+        GTEST_SKIP() << "chattr +i is not available here";
     windows = std::make_unique<AppWindows>(StartOptions{{}, fx.dir() + "/", fx.dir()});
     main().show();
     ASSERT_EQ(dialogs.count(DialogKind::Inform), 1);
