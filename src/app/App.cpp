@@ -57,15 +57,17 @@ int runApplication(QApplication &app)
     };
     StartChoice choice = chooseStartFolder(arguments, programDir, splash.get(), shown);
     while (!choice.folder.isEmpty()) {
-        // 5. The windows, and the first show of the register window runs start-up.
-        AppWindows windows(StartOptions{arguments, {}, choice.folder.toStdString()}, std::move(splash));
-        TFormMain &main = windows.FormMain();
-        QObject::connect(&main, &TFormMain::startUpFinished, &instance, [&instance] { instance.claim(); });
-        QObject::connect(&instance, &SingleInstance::raiseRequested, &main, &TFormMain::bringToFront);
-        QObject::connect(&main, &TFormMain::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        main.show();
-        if (!main.isRunEnded())
-            return app.exec();
+        {
+            // 5. The windows, and the first show of the register window runs start-up.
+            AppWindows windows(StartOptions{arguments, {}, choice.folder.toStdString()}, std::move(splash));
+            TFormMain &main = windows.FormMain();
+            QObject::connect(&main, &TFormMain::startUpFinished, &instance, [&instance] { instance.claim(); });
+            QObject::connect(&instance, &SingleInstance::raiseRequested, &main, &TFormMain::bringToFront);
+            QObject::connect(&main, &TFormMain::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+            main.show();
+            if (!main.isRunEnded())
+                return app.exec();
+        }   // the windows of the run that could not start go, its splash window with them
         // The tables could not be opened (the message said why). In the working directory the
         // run ends there; a folder that was chosen or remembered gives way to the start window.
         if (choice.workingDirectory)

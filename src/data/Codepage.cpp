@@ -125,6 +125,22 @@ char32_t nextUtf8(std::string_view s, size_t &i)
     return ch;
 }
 
+unsigned char capitalOf1251(unsigned char byte)
+{
+    if ((byte >= 'a' && byte <= 'z') || byte >= 0xE0)   // Latin a..z, Cyrillic а..я
+        return static_cast<unsigned char>(byte - 32);
+    // the other small letters of the page and their capitals: ѓ ђ љ њ ќ ћ џ ў і ґ ё є ј ѕ ї
+    static constexpr unsigned char pairs[][2] = {
+        {0x83, 0x81}, {0x90, 0x80}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F},
+        {0xA2, 0xA1}, {0xB3, 0xB2}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA}, {0xBC, 0xA3}, {0xBE, 0xBD},
+        {0xBF, 0xAF},
+    };
+    for (const auto &p : pairs)
+        if (byte == p[0])
+            return p[1];
+    return byte;
+}
+
 char32_t unicodeOf1251(unsigned char byte)
 {
     return byte < 0x80 ? char32_t(byte) : k1251[byte - 0x80];

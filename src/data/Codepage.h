@@ -14,6 +14,9 @@ namespace dv::cp {
 char32_t unicodeOf1251(unsigned char byte);
 /// The code page 1251 byte of a Unicode character, or nothing when 1251 cannot hold it.
 std::optional<unsigned char> byteOf1251(char32_t ch);
+/// The capital of a code page 1251 letter where 1251 holds that capital (а → А, ё → Ё, ў → Ў,
+/// a → A), the byte itself otherwise: what a box that types in capitals turns a letter into.
+unsigned char capitalOf1251(unsigned char byte);
 /// The Unicode character that a code page 866 byte stands for.
 char32_t unicodeOf866(unsigned char byte);
 

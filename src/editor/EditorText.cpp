@@ -2,6 +2,8 @@
 
 #include "Codepage.h"
 
+#include <algorithm>
+
 namespace dv {
 
 namespace {
@@ -95,6 +97,25 @@ KeySet fieldKeySet(const std::string &field)
         if (field == s.field)
             return s.set;
     return KeySet::Any;
+}
+
+bool fieldTypedInCapitals(const std::string &field)
+{
+    static const char *const asTyped[] = {"ID", "MARK", "KD", "SD", "KS", "SS", "KOD", "SUM"};
+    for (const char *f : asTyped)
+        if (field == f)
+            return false;
+    const bool monthAmount = field.size() > 2 && field.compare(0, 2, "SD") == 0
+                             && std::all_of(field.begin() + 2, field.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !monthAmount;
+}
+
+std::string typedIntoField(const std::string &field, std::string text)
+{
+    if (fieldTypedInCapitals(field))
+        for (char &c : text)
+            c = static_cast<char>(cp::capitalOf1251(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::string keySetText(KeySet set)

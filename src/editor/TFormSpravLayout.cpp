@@ -47,13 +47,14 @@ ui::KeyFilter::Predicate predicateOf(KeySet set)
     return [set](unsigned char c) { return keyAllowed(set, cp::unicodeOf1251(c)); };
 }
 
-/// A box bound to a field, with the field's key set (fieldKeySet) and capitals as typed.
+/// A box bound to a field, with the field's key set (fieldKeySet) and capitals as typed where
+/// the field takes them (fieldTypedInCapitals).
 template <class Box>
-Box *box(QWidget *parent, DataSource *source, const char *field, bool upper = true)
+Box *box(QWidget *parent, DataSource *source, const char *field)
 {
     auto *b = new Box(source, field, parent);
     b->setObjectName(QString::fromLatin1(field));
-    ui::KeyFilter::install(b, predicateOf(fieldKeySet(field)), upper);
+    ui::KeyFilter::install(b, predicateOf(fieldKeySet(field)), fieldTypedInCapitals(field));
     return b;
 }
 
@@ -293,7 +294,8 @@ void TFormSprav::buildPageIncome()
                                                {"SS", u("Сумма скидки (расхода)"), 150}});
     for (int c : {0, 2}) {
         w.gridDohod->setEllipsisColumn(c);
-        w.gridDohod->setColumnKeyFilter(c, predicateOf(fieldKeySet(c == 0 ? "KD" : "KS")));
+        const char *field = c == 0 ? "KD" : "KS";
+        w.gridDohod->setColumnKeyFilter(c, predicateOf(fieldKeySet(field)), fieldTypedInCapitals(field));
     }
     v->addWidget(w.gridDohod, 1);
 
@@ -307,7 +309,7 @@ void TFormSprav::buildPageIncome()
         auto *b = new ui::DbEdit(s, field, page);
         b->setObjectName(QString::fromStdString(field));
         b->setAlignment(Qt::AlignRight);
-        ui::KeyFilter::install(b);   // amounts are not upper-cased
+        ui::KeyFilter::install(b, {}, fieldTypedInCapitals(field));
         w.sd[size_t(m)] = b;
         place(g, m / 6, m % 6, 1, u(names[m]), b);
     }
@@ -336,7 +338,7 @@ void TFormSprav::buildPageDeduction()
     w.gridVychet->setEditable(true);
     w.gridVychet->setSource(&m_db.SourceVychet, {{"KOD", u("Код"), 60}, {"SUM", u("Сумма"), 150}});
     w.gridVychet->setEllipsisColumn(0);
-    w.gridVychet->setColumnKeyFilter(0, predicateOf(fieldKeySet("KOD")));
+    w.gridVychet->setColumnKeyFilter(0, predicateOf(fieldKeySet("KOD")), fieldTypedInCapitals("KOD"));
     v->addWidget(w.gridVychet, 1);
     v->addWidget(new QLabel(u("Наименование и адрес объекта, по которому произведен вычет по новому\n"
                               "строительству или приобретению жилья"), page));

@@ -75,8 +75,11 @@ bool parseDate(std::string_view s, Date &d)
     return false;
 }
 
-std::string storeText(const FieldDef &def, KeySet set, std::string_view text, char *out)
+std::string storeText(const FieldDef &def, KeySet set, std::string_view typed, char *out)
 {
+    // the letters as the field's box takes them typed, then the box's key set
+    const std::string capitals = typedIntoField(def.name, std::string(typed));
+    std::string_view text = capitals;
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     for (char c : text)

@@ -4,6 +4,7 @@
 #include "CertificateIds.h"
 #include "Codepage.h"
 #include "CsvReader.h"
+#include "Date.h"
 #include "DbError.h"
 #include "FieldCodec.h"
 #include "Schema.h"
@@ -208,6 +209,30 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
     }
 }
 
+namespace {
+
+/// The record every row of a file starts from: a field the file has no column for holds what
+/// adding a certificate writes without a setting, F for a logical field (the month flags) and
+/// today for the date drawn up (DS); every other such field stays blank.
+std::string recordForMissingColumns(const Table &table, const std::vector<int> &givenFields)
+{
+    std::string record(size_t(table.recordLength()), ' ');
+    const TableSchema &schema = table.schema();
+    for (int f = 0; f < int(schema.fields.size()); ++f) {
+        if (std::find(givenFields.begin(), givenFields.end(), f) != givenFields.end())
+            continue;
+        const FieldDef &def = table.fieldDef(f);
+        char *out = record.data() + table.fieldOffset(f);
+        if (def.type == FieldType::Logical)
+            out[0] = 'F';
+        else if (def.type == FieldType::Date && def.name == "DS")
+            std::memcpy(out, Date::today().toDbf().data(), 8);
+    }
+    return record;
+}
+
+} // namespace
+
 void CertificateImport::Impl::readRows(int kind)
 {
     Source &s = sources[kind];
@@ -255,7 +280,7 @@ void CertificateImport::Impl::readRows(int kind)
         return;
 
     const size_t recLen = size_t(table.recordLength());
-    const std::string blank(recLen, ' ');
+    const std::string blank = recordForMissingColumns(table, fieldOf);
     std::vector<const FieldDef *> defs(header.size(), nullptr);
     std::vector<int> offsets(header.size(), 0);
     std::vector<KeySet> keys(header.size(), KeySet::Any);
@@ -341,6 +366,8 @@ void CertificateImport::Impl::numberRange()
     report.certificates = n;
     report.incomeLines = sources[kDohod].given ? sources[kDohod].count : n * kBlankLines;
     report.deductionLines = sources[kVychet].given ? sources[kVychet].count : n * kBlankLines;
+    report.blankIncomeLines = !sources[kDohod].given;
+    report.blankDeductionLines = !sources[kVychet].given;
     report.firstNumber = highestValue(*tables[kBase], "NSPRAV") + 1;
     report.lastNumber = report.firstNumber + (n ? (long long)n - 1 : 0);
 }

@@ -32,8 +32,12 @@ std::string ImportReport::text() const
         return s;
     }
     s += added ? "Добавлено" : "Будет добавлено";
-    s += ": справок " + std::to_string(certificates) + ", строк доходов " + std::to_string(incomeLines)
-         + ", строк вычетов " + std::to_string(deductionLines) + ".\n";
+    // lines made blank (no file of that kind) are named so, not to be taken for imported ones
+    auto lines = [](const char *kind, size_t count, bool blank) {
+        return std::string(blank ? ", пустых строк " : ", строк ") + kind + " " + std::to_string(count);
+    };
+    s += ": справок " + std::to_string(certificates) + lines("доходов", incomeLines, blankIncomeLines)
+         + lines("вычетов", deductionLines, blankDeductionLines) + ".\n";
     if (certificates > 0)
         s += "Номера справок: " + std::to_string(firstNumber)
              + (lastNumber != firstNumber ? "–" + std::to_string(lastNumber) : std::string()) + ".\n";

@@ -29,6 +29,8 @@ struct ImportReport
     size_t certificates = 0;
     size_t incomeLines = 0;
     size_t deductionLines = 0;
+    bool blankIncomeLines = false;     ///< no income file: the income lines are the blank ones
+    bool blankDeductionLines = false;  ///< adding a certificate makes (kBlankLines each)
     long long firstNumber = 0;         ///< NSPRAV of the first certificate, when known
     long long lastNumber = 0;
     bool added = false;                ///< the rows are in the tables

@@ -37,6 +37,10 @@ int runBackup(const Args &args)
 int runRestore(const Args &args)
 {
     bool ok = !args.empty() && args[0].rfind("--", 0) != 0 && onlyOptions(args, {"--dir"}, {}, 1);
+    if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--dir")
+        badArgument(args, 0);
+    else if (args.empty() || args[0] == "--dir")
+        usageFault("не указан файл копии");
     const std::string dir = optionValue(args, "--dir", "", ok);
     if (!ok) {
         printUsage(restoreCommand);

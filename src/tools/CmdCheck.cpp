@@ -62,8 +62,10 @@ int runCheck(const Args &args)
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string ini = optionValue(args, "--ini", "", ok);
     const std::string format = optionValue(args, "--format", "text", ok);
-    if (format != "text" && format != "tsv")
+    if (ok && format != "text" && format != "tsv") {
+        usageFault("формат " + format + " неизвестен: нужен text или tsv");
         ok = false;
+    }
     if (!ok) {
         printUsage(checkCommand);
         return 2;

@@ -201,6 +201,7 @@ int runDump(const Args &args)
         if (args[i] == "--dir" && i + 1 < args.size()) {
             dir = args[++i];
         } else if (args[i].rfind("--", 0) == 0 || !name.empty()) {
+            badArgument(args, i, {"--dir"});
             printUsage(dumpCommand);
             return 2;
         } else {
@@ -208,6 +209,7 @@ int runDump(const Args &args)
         }
     }
     if (name.empty()) {
+        usageFault("не указана таблица");
         printUsage(dumpCommand);
         return 2;
     }

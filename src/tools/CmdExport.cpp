@@ -43,6 +43,8 @@ int runExport(const Args &args)
     const std::string ini = optionValue(args, "--ini", "", ok);
     const bool toStdout = hasFlag(args, "--stdout");
     const bool replaceInPlace = hasFlag(args, "--replace-in-place");
+    if (ok && toStdout == !out.empty())
+        usageFault(toStdout ? "--out и --stdout вместе не указываются" : "не указан параметр --out ПАПКА или --stdout");
     if (!ok || toStdout == !out.empty()) {
         printUsage(exportCommand);
         return 2;

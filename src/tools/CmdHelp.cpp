@@ -19,6 +19,9 @@ int runHelp(const Args &args)
     if (!command) {
         if (args.size() == 1)
             std::fprintf(stderr, "dorvesta-tool help: неизвестная команда %s\n", args[0].c_str());
+        else
+            std::fprintf(stderr, "dorvesta-tool help: лишний параметр %s (справка об одной команде)\n",
+                         args[1].c_str());
         std::fputs(generalUsage().c_str(), stderr);
         return 2;
     }

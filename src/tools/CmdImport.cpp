@@ -24,6 +24,7 @@ int runImport(const Args &args)
         } else if (args[i] == "--dry-run") {
             dryRun = true;
         } else if (args[i].rfind("--", 0) == 0) {
+            badArgument(args, i, {"--dir", "--ini"});
             printUsage(importCommand);
             return 2;
         } else {
@@ -31,6 +32,7 @@ int runImport(const Args &args)
         }
     }
     if (files.empty() || files.size() > 3) {
+        usageFault(files.empty() ? "не указан файл справок" : "файлов больше трёх");
         printUsage(importCommand);
         return 2;
     }

@@ -44,16 +44,21 @@ bool parse(const Args &args, Options &o)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--demo" && i + 1 < args.size()) {
-            if (!parseCount(args[++i], o.demo))
+            if (!parseCount(args[++i], o.demo)) {
+                usageFault("--demo " + args[i] + ": нужно число справок, не больше " + std::to_string(kMaxDemo));
                 return false;
+            }
         } else if (a == "--ini" && i + 1 < args.size()) {
             o.ini = args[++i];
         } else if (a.rfind("--", 0) == 0 || !o.dir.empty()) {
+            badArgument(args, i, {"--demo", "--ini"});
             return false;
         } else {
             o.dir = a;
         }
     }
+    if (o.dir.empty())
+        usageFault("не указана папка");
     return !o.dir.empty();
 }
 

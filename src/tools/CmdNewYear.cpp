@@ -14,6 +14,11 @@ int runNewYear(const Args &args)
 {
     bool ok = args.size() >= 2 && args[0].rfind("--", 0) != 0 && args[1].rfind("--", 0) != 0 &&
               onlyOptions(args, {"--ini"}, {}, 2);
+    for (size_t i = 0; i < 2 && i < args.size(); ++i)
+        if (args[i].rfind("--", 0) == 0 && args[i] != "--ini")
+            badArgument(args, i);
+    if (args.size() < 2 || args[0].rfind("--", 0) == 0 || args[1].rfind("--", 0) == 0)
+        usageFault("не указаны папки прошлого и нового года");
     const std::string ini = optionValue(args, "--ini", "", ok);
     if (!ok) {
         printUsage(newYearCommand);

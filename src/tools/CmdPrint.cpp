@@ -59,6 +59,15 @@ int runPrint(const Args &args)
     const std::string dir = optionValue(args, "--dir", "", ok);
     const std::string ini = optionValue(args, "--ini", "", ok);
     const int copies = parseCopies(copiesText);
+    if (args.empty())
+        usageFault("не указано, что печатать: certificates или register");
+    if (kind.rfind("--", 0) == 0 && kind != "--pdf" && kind != "--copies" && kind != "--dir" && kind != "--ini")
+        badArgument(args, 0);
+    if (ok && kind != "certificates" && kind != "register")
+        usageFault(kind.empty() || kind.rfind("--", 0) == 0 ? "не указано, что печатать: certificates или register"
+                                                             : "неизвестно, что печатать: " + kind);
+    else if (ok && pdf.empty())
+        usageFault("не указан параметр --pdf ФАЙЛ");
     if (!ok || (kind != "certificates" && kind != "register") || pdf.empty()) {
         printUsage(printCommand);
         return 2;

@@ -30,8 +30,26 @@ const ToolCommand *findToolCommand(const std::string &name)
     return nullptr;
 }
 
+namespace {
+
+std::string &notedFault()
+{
+    static std::string fault;
+    return fault;
+}
+
+} // namespace
+
+void usageFault(const std::string &what)
+{
+    if (notedFault().empty())
+        notedFault() = what;
+}
+
 void printUsage(const ToolCommand &command)
 {
+    if (!notedFault().empty())
+        std::fprintf(stderr, "dorvesta-tool %s: %s\n", command.name, notedFault().c_str());
     std::fprintf(stderr, "Использование: dorvesta-tool %s %s\n", command.name, command.synopsis);
 }
 

@@ -33,8 +33,16 @@ const std::vector<const ToolCommand *> &toolCommands();
 /// The command of that name, or nullptr.
 const ToolCommand *findToolCommand(const std::string &name);
 /// "Использование: dorvesta-tool NAME SYNOPSIS" and a line break, on stderr: what a command
-/// prints when its arguments are wrong (and then returns 2).
+/// prints when its arguments are wrong (and then returns 2). The fault noted for this run
+/// (usageFault) comes first, as "dorvesta-tool NAME: FAULT".
 void printUsage(const ToolCommand &command);
+/// Notes what is wrong with the arguments ("неизвестный параметр --bogus"), for printUsage to
+/// say; the first fault noted stands.
+void usageFault(const std::string &what);
+/// Notes what is wrong with the argument at index i, one the command cannot take: an option
+/// among options without its value, another "--" argument, or a value more than the command
+/// takes.
+void badArgument(const Args &args, size_t i, std::initializer_list<std::string_view> options = {});
 
 // The commands, each defined in its own file; each prints its own errors on stderr and returns
 // the exit code.

@@ -17,6 +17,7 @@ std::string optionValue(const Args &args, const std::string &flag, const std::st
     if (it == args.end())
         return def;
     if (it + 1 == args.end()) {
+        usageFault("у параметра " + flag + " нет значения");
         ok = false;
         return def;
     }
@@ -37,12 +38,25 @@ bool onlyOptions(const Args &args, std::initializer_list<std::string_view> optio
     for (size_t i = first; i < args.size(); ++i) {
         if (among(flags, args[i]))
             continue;
-        if (among(options, args[i]) && i + 1 < args.size())
+        if (among(options, args[i]) && i + 1 < args.size()) {
             ++i;
-        else
+        } else {
+            badArgument(args, i, options);
             return false;
+        }
     }
     return true;
+}
+
+void badArgument(const Args &args, size_t i, std::initializer_list<std::string_view> options)
+{
+    const std::string &a = args[i];
+    if (std::find(options.begin(), options.end(), a) != options.end() && i + 1 == args.size())
+        usageFault("у параметра " + a + " нет значения");
+    else if (a.rfind("--", 0) == 0)
+        usageFault("неизвестный параметр " + a);
+    else
+        usageFault("лишний параметр " + a);
 }
 
 bool settingsFileFound(const char *command, const std::string &ini)

@@ -1,6 +1,7 @@
 #include "KeyFilter.h"
 
 #include "Beep.h"
+#include "Codepage.h"
 #include "Text.h"
 
 #include <QAction>
@@ -53,12 +54,7 @@ QChar KeyFilter::decide(QChar typed) const
         return {};
     if (m_predicate && !m_predicate(byteOf(typed)))
         return {};
-    if (m_upper && typed.isLetter()) {
-        QChar up = typed.toUpper();
-        if (fitsCp1251(up))
-            return up;
-    }
-    return typed;
+    return m_upper ? charOf(cp::capitalOf1251(byteOf(typed))) : typed;
 }
 
 QString KeyFilter::decideText(const QString &text, bool *dropped) const

@@ -59,9 +59,9 @@ TEST_F(AppImport, ChecksShowsTheReportBacksUpAndAddsAfterConfirmation)
     EXPECT_EQ(dialogs.unscripted(), 0);
     ASSERT_EQ(dialogs.count(DialogKind::Report), 1);
     EXPECT_EQ(dialogs.texts(DialogKind::Report)[0],
-              q("Будет добавлено: справок 2, строк доходов 2, строк вычетов 16.\nНомера справок: 2–3.\n\nДобавить справки?"));
+              q("Будет добавлено: справок 2, строк доходов 2, пустых строк вычетов 16.\nНомера справок: 2–3.\n\nДобавить справки?"));
     EXPECT_EQ(dialogs.last().kind, DialogKind::Inform);
-    EXPECT_EQ(dialogs.last().text, q("Добавлено: справок 2, строк доходов 2, строк вычетов 16.\nНомера справок: 2–3.\n"));
+    EXPECT_EQ(dialogs.last().text, q("Добавлено: справок 2, строк доходов 2, пустых строк вычетов 16.\nНомера справок: 2–3.\n"));
 
     // the register shows the first certificate added, its lines follow it
     EXPECT_EQ(base().recordCount(), 3);

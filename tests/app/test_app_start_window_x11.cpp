@@ -126,6 +126,13 @@ P=$!
 wait_active "Ошибка !"
 xdotool key --clearmodifiers Return
 wait_active "Папка данных"
+# The failed run's splash window is gone, not left on top of the start window.
+sleep 0.5
+for w in $(xdotool search --onlyvisible --pid $P 2>/dev/null); do
+  if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q SPLASH; then
+    echo "a splash window is still shown"; kill $P $WM $HOLDER; exit 5
+  fi
+done
 xdotool key --clearmodifiers Escape
 for i in $(seq 100); do
   sleep 0.1

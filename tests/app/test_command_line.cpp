@@ -107,33 +107,69 @@ TEST(ToolHelp, EveryCommandHasItsHelpAndRefusesAnUnknownOption)
         const ToolRun bad = runTool({name, "--no-such-option"});
         EXPECT_EQ(bad.code, 2);
         EXPECT_EQ(bad.out, "");
-        EXPECT_NE(bad.err.find(usage.substr(std::string("Использование: ").size())), std::string::npos)
-            << bad.err;
+        EXPECT_EQ(bad.err, "dorvesta-tool " + name + ": неизвестный параметр --no-such-option\n" + usage + "\n");
     }
 }
 
-TEST(ToolHelp, WrongCallsGetTheUsageOnStderr)
+// A wrong call says first what is wrong, then the usage (of the command, or the tool's when no
+// command is known), exit 2.
+TEST(ToolHelp, WrongCallsSayWhatIsWrongThenTheUsage)
 {
     struct Case
     {
         const char *name;
         std::vector<std::string> args;
+        std::string fault;   ///< the first line on stderr; empty: the tool's usage comes first
     } cases[] = {
-        {"no command", {}},
-        {"unknown command", {"frobnicate"}},
-        {"unknown option", {"--frobnicate"}},
-        {"help for an unknown command", {"help", "frobnicate"}},
-        {"help for two commands", {"help", "check", "export"}},
-        {"--help with more", {"--help", "check"}},
-        {"--version with more", {"--version", "x"}},
+        {"no command", {}, ""},
+        {"unknown command", {"frobnicate"}, "dorvesta-tool: неизвестная команда frobnicate"},
+        {"unknown option", {"--frobnicate"}, "dorvesta-tool: неизвестный параметр --frobnicate"},
+        {"help for an unknown command", {"help", "frobnicate"}, "dorvesta-tool help: неизвестная команда frobnicate"},
+        {"help for two commands", {"help", "check", "export"},
+         "dorvesta-tool help: лишний параметр export (справка об одной команде)"},
+        {"--help with more", {"--help", "check"}, "dorvesta-tool: лишние параметры после --help"},
+        {"--version with more", {"--version", "x"}, "dorvesta-tool: лишние параметры после --version"},
+        {"an option of another command", {"check", "--bogus"}, "dorvesta-tool check: неизвестный параметр --bogus"},
+        {"an option without its value", {"check", "--dir"}, "dorvesta-tool check: у параметра --dir нет значения"},
+        {"a value without its option", {"check", "x"}, "dorvesta-tool check: лишний параметр x"},
+        {"a value the option does not take", {"check", "--format", "xml"},
+         "dorvesta-tool check: формат xml неизвестен: нужен text или tsv"},
+        {"export to nowhere", {"export"}, "dorvesta-tool export: не указан параметр --out ПАПКА или --stdout"},
+        {"export to two places", {"export", "--out", "x", "--stdout"},
+         "dorvesta-tool export: --out и --stdout вместе не указываются"},
+        {"export's folder not given", {"export", "--out"}, "dorvesta-tool export: у параметра --out нет значения"},
+        {"dump without a table", {"dump"}, "dorvesta-tool dump: не указана таблица"},
+        {"dump of two tables", {"dump", "base", "dohod"}, "dorvesta-tool dump: лишний параметр dohod"},
+        {"dump's folder not given", {"dump", "base", "--dir"}, "dorvesta-tool dump: у параметра --dir нет значения"},
+        {"import without files", {"import", "--dry-run"}, "dorvesta-tool import: не указан файл справок"},
+        {"import's settings not given", {"import", "a.csv", "--ini"},
+         "dorvesta-tool import: у параметра --ini нет значения"},
+        {"init without a folder", {"init"}, "dorvesta-tool init: не указана папка"},
+        {"init's count not given", {"init", "x", "--demo"}, "dorvesta-tool init: у параметра --demo нет значения"},
+        {"print of nothing", {"print"}, "dorvesta-tool print: не указано, что печатать: certificates или register"},
+        {"print of something else", {"print", "labels", "--pdf", "x.pdf"},
+         "dorvesta-tool print: неизвестно, что печатать: labels"},
+        {"print to no file", {"print", "register"}, "dorvesta-tool print: не указан параметр --pdf ФАЙЛ"},
+        {"restore of nothing", {"restore"}, "dorvesta-tool restore: не указан файл копии"},
+        {"new-year of one folder", {"new-year", "x"}, "dorvesta-tool new-year: не указаны папки прошлого и нового года"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun r = runTool(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Использование:"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("dorvesta-tool export "), std::string::npos) << "the usage lists the commands";
+        const std::vector<std::string> err = lines(r.err);
+        ASSERT_GE(err.size(), 2u) << r.err;
+        const size_t usageAt = c.fault.empty() ? 0 : 1;
+        if (!c.fault.empty())
+            EXPECT_EQ(err[0], c.fault);
+        EXPECT_EQ(err[usageAt].rfind("Использование:", 0), 0u) << r.err;
+        const bool command = c.args.size() > 0 && c.args[0].rfind("-", 0) != 0 && c.args[0] != "frobnicate"
+                             && c.args[0] != "help";
+        if (command)
+            EXPECT_EQ(err.size(), 2u) << r.err;
+        else
+            EXPECT_NE(r.err.find("dorvesta-tool export "), std::string::npos) << "the usage lists the commands";
     }
 }
 

@@ -1,5 +1,6 @@
 // The data-aware controls over a real data folder: bound boxes, the date box, check box,
 // drop-down list, key filter, spin box, wait cursor and form store.
+#include "Codepage.h"
 #include "DbCheckBox.h"
 #include "DbComboBox.h"
 #include "DbDateEdit.h"
@@ -224,6 +225,23 @@ TEST(UiKeyFilter, RejectedKeysBeepAndAreDropped)
     typeText(edit, q("ёжµ漢-"));
     EXPECT_EQ(edit->text(), q("ЁЖµ-"));   // µ has no capital in 1251; 漢 has no place there
     EXPECT_EQ(beeps.count(), 1);
+}
+
+// The capitals a box types are the page's own rule (the import capitalises by it too): for every
+// 1251 byte the letter's capital where 1251 holds it, the byte itself otherwise.
+TEST(UiKeyFilter, CapitalsAreThoseOfTheCodePage)
+{
+    ui::KeyFilter upper;
+    upper.setUpperCase(true);
+    for (int b = 32; b < 256; ++b) {
+        const QChar typed = ui::charOf(static_cast<unsigned char>(b));
+        if (!ui::fitsCp1251(typed))
+            continue;
+        const QChar qtCapital = typed.toUpper();
+        const QChar expected = typed.isLetter() && ui::fitsCp1251(qtCapital) ? qtCapital : typed;
+        EXPECT_EQ(ui::charOf(cp::capitalOf1251(static_cast<unsigned char>(b))), expected) << b;
+        EXPECT_EQ(upper.decide(typed), expected) << b;
+    }
 }
 
 TEST(UiKeyFilter, PastedTextGoesThroughTheKeySetAsIfTyped)

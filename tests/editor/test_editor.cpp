@@ -5,6 +5,8 @@
 #include "DbComboEdit.h"
 #include "DbEdit.h"
 #include "DbGrid.h"
+#include "EditorText.h"
+#include "KeyFilter.h"
 #include "IniFile.h"
 
 #include <QTabWidget>
@@ -55,6 +57,17 @@ TEST_F(Editor, KeySets)
         EXPECT_EQ(box->text(), q(r.shown));
         EXPECT_EQ(beeps.count(), r.beeps);
     }
+    // Which boxes type in capitals is the one rule the import follows as well.
+    int boxes = 0;
+    for (QLineEdit *edit : ed->findChildren<QLineEdit *>()) {
+        const dv::ui::KeyFilter *filter = dv::ui::KeyFilter::of(edit);
+        const std::string field = edit->objectName().toStdString();
+        if (!filter || field.empty() || field.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+            continue;
+        EXPECT_EQ(filter->upperCase(), dv::fieldTypedInCapitals(field)) << field;
+        ++boxes;
+    }
+    EXPECT_GE(boxes, 30);
     // The amount boxes keep letters as typed (the engine refuses them later).
     auto *sd = child<DbEdit>("SD2");
     sd->setFocus();

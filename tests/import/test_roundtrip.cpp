@@ -2,7 +2,10 @@
 // with ID and NSPRAV renumbered in the CSV's order; the data check finds the same on both.
 #include "ImportFixture.h"
 
+#include "Date.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 using namespace dv;
@@ -159,6 +162,51 @@ TEST(ImportRoundTrip, OtherCsvFormsReadAsTheSame)
         EXPECT_EQ(bom.dump(t), expected.at(t)) << t;
 }
 
+// Every text as the field's box would have stored it typed: letters as capitals where the box
+// types in capitals (a payroll file in small letters sorts and files with the typed rows); then
+// the box's key set.
+TEST(ImportRoundTrip, TextsTakeTheCapitalsOfTheirBoxes)
+{
+    struct Case
+    {
+        const char *field;
+        const char *given;
+        const char *stored;
+    } cases[] = {
+        {"LNAME", "Кузнецова", "КУЗНЕЦОВА"},
+        {"FNAME", "ольга", "ОЛЬГА"},
+        {"SNAME", "Ивановна", "ИВАНОВНА"},
+        {"GNI", "ab1ё", "AB1Ё"},
+        {"SERIA", "iv-мю 123", "IV-МЮ 123"},
+        {"RAYON", "ленинский р-н", "ЛЕНИНСКИЙ Р-Н"},
+        {"STREET", "ул. мира", "УЛ. МИРА"},
+        {"KORPUS", "2а", "2А"},
+        {"NAIM", "квартира, д. 5 — ўі", "КВАРТИРА, Д. 5 — ЎІ"},
+        {"MARK", "Ц", "Ц"},
+    };
+    std::string header = "ID", row = "1";
+    for (const Case &c : cases) {
+        header += std::string(";") + c.field;
+        row += std::string(";") + c.given;
+    }
+    ImportFolder f;
+    writeBytes(f.file("base.csv"), dv::test::cp(header + "\r\n" + row + "\r\n"));
+    ToolRun r = f.import({f.file("base.csv")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto base = parseCsv(f.dump("base"));
+    ASSERT_EQ(base.size(), 2u);
+    for (const Case &c : cases) {
+        const size_t at = size_t(std::find(base[0].begin(), base[0].end(), c.field) - base[0].begin());
+        ASSERT_LT(at, base[0].size()) << c.field;
+        EXPECT_EQ(base[1][at], c.stored) << c.field;
+    }
+    // the capitals come before the key set: Ё in a name is still refused, as the box refuses it
+    writeBytes(f.file("yo.csv"), "LNAME\nёлкин\n");
+    r = f.import({f.file("yo.csv")}, true);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("«ЁЛКИН»: знак «Ё» не допускается"), std::string::npos) << r.err;
+}
+
 TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
 {
     ImportFolder f;
@@ -171,13 +219,15 @@ TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
     const std::string before = f.state();
     ToolRun r = f.import({f.file("in.csv")}, true);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Будет добавлено: справок 2, строк доходов 16, строк вычетов 16.\nНомера справок: 10–11.\n");
+    EXPECT_EQ(r.out, "Будет добавлено: справок 2, пустых строк доходов 16, пустых строк вычетов 16.\n"
+                     "Номера справок: 10–11.\n");
     EXPECT_EQ(f.state(), before);
 
     // no line files: eight blank lines of each kind per certificate, as adding makes them
     r = f.import({f.file("in.csv")});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Добавлено: справок 2, строк доходов 16, строк вычетов 16.\nНомера справок: 10–11.\n");
+    EXPECT_EQ(r.out, "Добавлено: справок 2, пустых строк доходов 16, пустых строк вычетов 16.\n"
+                     "Номера справок: 10–11.\n");
     const auto base = parseCsv(f.dump("base"));
     ASSERT_EQ(base.size(), 4u);
     EXPECT_EQ(base[2][0], "32");
@@ -185,8 +235,21 @@ TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
     EXPECT_EQ(base[2][8], "ПЕТРОВ");
     EXPECT_EQ(base[3][0], "33");
     EXPECT_EQ(base[3][2], "11");
-    EXPECT_EQ(base[3][6], "");   // a missing column stays blank, no defaults
-    EXPECT_EQ(base[3][3], "");   // DS too
+    // a missing column holds what adding writes without a setting: F in a logical field, today
+    // in DS; every other one stays blank (no defaults from the settings)
+    const std::vector<std::string> &header = base[0];
+    const auto column = [&](const char *name) {
+        return size_t(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    for (const char *blank : {"GNI", "DOCUM", "STATUS", "MESTO", "SD1", "NAIM", "SN"})
+        EXPECT_EQ(base[3][column(blank)], "") << blank;
+    const Date today = Date::today();
+    char drawnUp[11];
+    std::snprintf(drawnUp, sizeof drawnUp, "%04d-%02d-%02d", today.year, today.month, today.day);
+    EXPECT_EQ(base[3][column("DS")], drawnUp);
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(base[3][column(("P" + std::to_string(m)).c_str())], "F") << m;
+    EXPECT_EQ(base[1][column("P1")], "");   // a row there before keeps its null
     const auto dohod = parseCsv(f.dump("dohod"));
     ASSERT_EQ(dohod.size(), 18u);
     EXPECT_EQ(dohod[2], (std::vector<std::string>{"32", "", "", "", ""}));
