@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dv::tool {
@@ -328,28 +329,54 @@ Certificate makeCertificate(Random &rnd, int number)
     return c;
 }
 
+/// The fields of a table by name, each looked up once for all the rows written.
+class FieldsByName
+{
+public:
+    explicit FieldsByName(Table &t) : m_table(t) {}
+    Field &operator()(const std::string &name)
+    {
+        auto it = m_fields.find(name);
+        if (it == m_fields.end())
+            it = m_fields.emplace(name, &m_table.fieldByName(name)).first;
+        return *it->second;
+    }
+
+private:
+    Table &m_table;
+    std::unordered_map<std::string, Field *> m_fields;
+};
+
 class Rows
 {
 public:
-    explicit Rows(Table &t) : m_table(t) {}
+    explicit Rows(FieldsByName &fields) : m_fields(fields) {}
     void text(const char *field, const std::string &utf8)
     {
         if (!utf8.empty())
-            m_table.fieldByName(field).setAsString(cp1251(utf8.c_str()));
+            m_fields(field).setAsString(cp1251(utf8.c_str()));
     }
     void code(const char *field, const std::string &ascii)
     {
         if (!ascii.empty())
-            m_table.fieldByName(field).setAsString(ascii);
+            m_fields(field).setAsString(ascii);
     }
-    void number(const std::string &field, double value) { m_table.fieldByName(field).setAsFloat(value); }
+    void number(const std::string &field, double value) { m_fields(field).setAsFloat(value); }
     void amount(const std::string &field, int64_t kopecks) { number(field, roubles(kopecks)); }
+    Field &operator()(const std::string &field) { return m_fields(field); }
 
 private:
-    Table &m_table;
+    FieldsByName &m_fields;
 };
 
-void store(Database &db, const Certificate &c, long long id, int number, bool marked)
+/// The three tables' fields, looked up once for the whole run.
+struct DemoFields
+{
+    explicit DemoFields(Database &db) : base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet) {}
+    FieldsByName base, income, deductions;
+};
+
+void store(Database &db, DemoFields &fields, const Certificate &c, long long id, int number, bool marked)
 {
     // The three groups of the tax page: income, discounts, deductions in kopecks.
     int64_t doh[3] = {}, skid[3] = {}, vych[2] = {};
@@ -367,11 +394,11 @@ void store(Database &db, const Certificate &c, long long id, int number, bool ma
 
     Table &base = db.TableBase;
     base.append();
-    Rows r(base);
+    Rows r(fields.base);
     r.number("ID", double(id));
     r.text("MARK", marked ? "Ц" : "");
     r.number("NSPRAV", number);
-    base.fieldByName("DS").setAsDate(c.ds);
+    r("DS").setAsDate(c.ds);
     r.code("INN", c.inn);
     r.code("GNI", c.gni);
     r.text("LNAME", c.lname);
@@ -379,7 +406,7 @@ void store(Database &db, const Certificate &c, long long id, int number, bool ma
     r.text("SNAME", c.sname);
     r.code("DOCUM", c.docum);
     r.text("SERIA", c.seria);
-    base.fieldByName("DR").setAsDate(c.dr);
+    r("DR").setAsDate(c.dr);
     r.code("INDEX", c.place->index);
     r.code("REGION", c.place->region);
     r.text("RAYON", c.place->rayon);
@@ -392,7 +419,7 @@ void store(Database &db, const Certificate &c, long long id, int number, bool ma
     r.number("STATUS", 1);
     r.number("MESTO", 1);
     for (int m = 0; m < 12; ++m) {
-        base.fieldByName("P" + std::to_string(m + 1)).setAsBoolean(c.months[size_t(m)]);
+        r("P" + std::to_string(m + 1)).setAsBoolean(c.months[size_t(m)]);
         if (c.months[size_t(m)])
             r.amount("SD" + std::to_string(m + 1), c.monthly[size_t(m)]);
     }
@@ -411,7 +438,7 @@ void store(Database &db, const Certificate &c, long long id, int number, bool ma
     for (const IncomeLine &l : c.income) {
         Table &t = db.TableDohod;
         t.append();
-        Rows lr(t);
+        Rows lr(fields.income);
         lr.number("ID", double(id));
         lr.code("KD", l.kd);
         if (l.kd[0])
@@ -424,7 +451,7 @@ void store(Database &db, const Certificate &c, long long id, int number, bool ma
     for (const DeductionLine &d : c.deductions) {
         Table &t = db.TableVychet;
         t.append();
-        Rows dr(t);
+        Rows dr(fields.deductions);
         dr.number("ID", double(id));
         dr.code("KOD", d.kod);
         if (d.kod[0])
@@ -464,9 +491,10 @@ long long appendDemoCertificates(Database &db, int count)
     // Written in large runs rather than record by record.
     QuietTables quiet({&db.TableBase, &db.TableDohod, &db.TableVychet});
     WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
+    DemoFields fields(db);
     for (int i = 0; i < count; ++i) {
         id = i + 2;
-        store(db, makeCertificate(rnd, i), id, i + 1, i % 3 == 0);
+        store(db, fields, makeCertificate(rnd, i), id, i + 1, i % 3 == 0);
     }
     base.end();
     income.end();
