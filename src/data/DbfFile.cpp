@@ -85,16 +85,6 @@ bool otherFormat(uint8_t v)
     return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x04 || v == 0x05 || v == 0x02;
 }
 
-/// Whether the bytes are a number that an earlier build wrote with a decimal comma, which a
-/// repairing load rewrites with the point.
-bool commaNumber(const char *p, int len, int decimals)
-{
-    char copy[64];
-    if (len <= 0 || len > int(sizeof copy))
-        return false;
-    std::memcpy(copy, p, size_t(len));
-    return codec::mendCommaNumber(copy, len, decimals);
-}
 
 std::string printable(const char *p, int len)
 {
@@ -350,7 +340,7 @@ void DbfFile::load()
             for (const dbf::ValueCheck &c : checks) {
                 if (codec::validStored(c.type, r + c.offset, c.length))
                     continue;
-                const bool comma = c.type == FieldType::Numeric && commaNumber(r + c.offset, c.length, c.decimals);
+                const bool comma = c.type == FieldType::Numeric && codec::isCommaNumber(r + c.offset, c.length, c.decimals);
                 const std::string v = printable(r + c.offset, c.length);
                 fail(bad + "в записи " + std::to_string(i + 1) + " поле " + *c.name + " содержит недопустимое значение"
                      + (v.empty() ? std::string() : " \"" + v + "\"") + (comma ? ". Перестройте индексы" : ""));

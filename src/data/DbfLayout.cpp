@@ -25,14 +25,6 @@ const char *typeName(char t)
     }
 }
 
-bool commaNumber(const char *p, int len, int decimals)
-{
-    char copy[64];
-    if (len <= 0 || len > int(sizeof copy))
-        return false;
-    std::memcpy(copy, p, size_t(len));
-    return codec::mendCommaNumber(copy, len, decimals);
-}
 
 } // namespace
 
@@ -160,7 +152,7 @@ RecordState recordState(const char *r, const std::vector<ValueCheck> &checks, co
     for (const ValueCheck &c : checks) {
         if (codec::validStored(c.type, r + c.offset, c.length))
             continue;
-        if (c.type == FieldType::Numeric && commaNumber(r + c.offset, c.length, c.decimals)) {
+        if (c.type == FieldType::Numeric && codec::isCommaNumber(r + c.offset, c.length, c.decimals)) {
             state = RecordState::CommaNumbers;
             continue;
         }

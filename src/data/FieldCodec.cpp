@@ -106,6 +106,15 @@ std::string numberDisplay(const char *p, int len)
     return frac.empty() ? sign + whole : sign + whole + "." + frac;
 }
 
+bool isCommaNumber(const char *p, int len, int decimals)
+{
+    char copy[64];
+    if (len <= 0 || len > int(sizeof copy))
+        return false;
+    std::memcpy(copy, p, size_t(len));
+    return mendCommaNumber(copy, len, decimals);
+}
+
 bool mendCommaNumber(char *p, int len, int decimals)
 {
     const char *b = p, *e = p + len;

@@ -32,6 +32,8 @@ bool formatNumber(double value, int len, int decimals, char *out);
 /// bytes in place in the dBASE form ("   4200.00") and returns true. False, bytes untouched, for
 /// anything else (a valid number, a blank, or bytes that are no number even with the comma).
 bool mendCommaNumber(char *p, int len, int decimals);
+/// Whether mendCommaNumber would rewrite these bytes; they stay as they are.
+bool isCommaNumber(const char *p, int len, int decimals);
 
 /// A logical byte: 1 true (T t Y y), 0 false (F f N n), -1 null (? blank NUL), -2 invalid.
 int logicalValue(char c);
