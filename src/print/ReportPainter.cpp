@@ -225,20 +225,20 @@ FontSpec ReportPainter::fittedFont(const ReportElement &e, const std::string &te
 {
     // A slot's text is never cut and never stands out of its cell: its font shrinks, a tenth of
     // a point at a time from the size that the width alone would give, until the text fits.
-    FontSpec spec = e.font;
+    FontSpec fitted = e.font;
     const auto fits = [&](const FontSpec &f) {
         const QFont &qf = font(f);
         return singleLine ? advance(f, qf, text, s) <= r.width() : wrapsInto(qf, s, r);
     };
-    if (r.width() <= 0 || fits(spec))
-        return spec;
+    if (r.width() <= 0 || fits(fitted))
+        return fitted;
     if (singleLine) {
-        const double natural = advance(spec, font(spec), text, s);
-        spec.pointSize = std::floor(e.font.pointSize * r.width() / natural * 10) / 10 + 0.1;
+        const double natural = advance(fitted, font(fitted), text, s);
+        fitted.pointSize = std::floor(e.font.pointSize * r.width() / natural * 10) / 10 + 0.1;
     }
-    while (spec.pointSize > kSmallestPoint && !fits(spec))
-        spec.pointSize = std::round((spec.pointSize - 0.1) * 10) / 10;
-    return spec;
+    while (fitted.pointSize > kSmallestPoint && !fits(fitted))
+        fitted.pointSize = std::round((fitted.pointSize - 0.1) * 10) / 10;
+    return fitted;
 }
 
 void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
@@ -249,10 +249,10 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
     // line it has no room for.
     const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
     const bool singleLine = !roomForLines || !s.contains(u' ');
-    const FontSpec spec = e.isDynamic() && !e.autoWidth && !s.isEmpty() ? fittedFont(e, text, s, r, singleLine)
+    const FontSpec slotFont = e.isDynamic() && !e.autoWidth && !s.isEmpty() ? fittedFont(e, text, s, r, singleLine)
                                                                          : e.font;
-    const QFont &f = font(spec);
-    const double natural = s.isEmpty() ? 0 : advance(spec, f, text, s);
+    const QFont &f = font(slotFont);
+    const double natural = s.isEmpty() ? 0 : advance(slotFont, f, text, s);
     if (e.autoWidth)
         r.setWidth(natural);
     if (e.opaque && coversInk(r))
@@ -272,7 +272,7 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
     // fitted above).
     const double overhang = e.isDynamic() ? 0 : kOverhangMm * m_geo.pxPerMmX;
     if (e.autoWidth || singleLine || natural <= r.width() + overhang) {
-        const ShapedLine &shaped = oneLine(spec, f, text, s);
+        const ShapedLine &shaped = oneLine(slotFont, f, text, s);
         const double width = shaped.layout->lineAt(0).naturalTextWidth();
         double x = r.left();
         if (e.align == Align::Centre)
