@@ -2,13 +2,12 @@
 // posting row by row leaves, in code page 1251 and in 866; the operations that need the file
 // current write what is pending first; a write the disk refuses at the end of a batch is
 // reported and stops the table as any failed write does.
+#include "FileSizeLimit.h"
 #include "helper_tables.h"
 
 #include "DbError.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace dv;
 using namespace dv::test;
@@ -52,28 +51,6 @@ std::unique_ptr<Table> tableWithRows(const TempDir &dir, uint8_t ldid)
     }
     return t;
 }
-
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
 
 } // namespace
 
