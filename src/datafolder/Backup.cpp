@@ -104,10 +104,7 @@ void syncFileAndFolder(const std::string &path)
             throw BackupError("Не удается записать файл " + path + ": " + systemErrorText(errno));
     }
     const std::string dir = fs::path(path).parent_path().string();
-    if (const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolderEntries(dir.empty() ? "." : dir);
 }
 
 std::string timeStamp()

@@ -122,4 +122,12 @@ FolderSummary summarizeFolder(const std::string &settingsPath)
     return out;
 }
 
+void syncFolderEntries(const std::string &folder)
+{
+    if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
 } // namespace dv

@@ -43,6 +43,9 @@ std::string absoluteFolder(const std::string &folder);
 
 /// The folder of the running executable, with a trailing '/'.
 std::string executableFolder();
+/// Makes the names in a folder durable (fsync of the folder) after a rename into it; a folder
+/// that cannot be opened is passed over, as the rename itself has already been done.
+void syncFolderEntries(const std::string &folder);
 
 /// What the folder choice shows of a data folder, from the settings file it uses.
 struct FolderSummary

@@ -185,10 +185,7 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
             t->save();
         db.closeAll();
         moveIntoPlace(temp, dir);
-        if (const int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+        syncFolderEntries(parent);
     } catch (const std::exception &e) {
         fs::remove_all(temp, ec);
         if (dynamic_cast<const FolderError *>(&e))

@@ -187,10 +187,7 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
 
         if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) != 0)
             throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
-        if (const int dfd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+        syncFolderEntries(parent);
     } catch (const std::exception &e) {
         fs::remove_all(temp, ec);
         if (dynamic_cast<const FolderError *>(&e))
