@@ -66,6 +66,15 @@ TEST(ToolReaders, AReadOnlyCopyIsReadByEveryReadingCommand)
 {
     // A colleague's folder with 0444 tables in a 0555 folder (or a CD). Root may write anything,
     // so the commands run as user nobody there.
+    const std::string tool = std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool";
+    if (::geteuid() == 0) {
+        // A build inside a folder only root may enter (mktemp -d) cannot run the tool as nobody.
+        const pid_t probe = ::fork();
+        if (probe == 0)
+            ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && ::access(tool.c_str(), X_OK) == 0 ? 0 : 1);
+        if (waitTool(probe) != 0)
+            GTEST_SKIP() << "user nobody cannot run " << tool;
+    }
     ToolFolder fx(20);
     TempDir out;
     ::chmod(fx.root.path().c_str(), 0755);
@@ -87,7 +96,7 @@ TEST(ToolReaders, AReadOnlyCopyIsReadByEveryReadingCommand)
         if (pid == 0) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(99);
-            std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool"};
+            std::vector<std::string> all = {tool};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char *> argv;
             for (std::string &a : all)
