@@ -3,6 +3,8 @@
 // the kept numbers span several pages and grow past what the open made room for.
 #include "helper_tables.h"
 
+#include "FieldCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +19,10 @@ namespace {
 double storedAmount(Table &t, uint32_t record)
 {
     const std::string text = t.textAt(record, t.schema().fieldIndex("AMOUNT"));
-    return text.empty() ? 0 : std::stod(text);
+    double v = 0;
+    if (!text.empty())
+        EXPECT_TRUE(codec::parseText(text, v)) << text;
+    return v;
 }
 
 } // namespace
