@@ -387,6 +387,7 @@ void BM_SwitchFolder(benchmark::State &state)
     const std::string copy = p.dir + "-copy";
     std::filesystem::remove_all(copy);
     std::filesystem::copy(p.dir, copy);
+    cleanShutdown(copy, p.n);   // the copy of a folder in use carries its run mark
     const std::string folders[] = {copy, p.dir};
     int i = 0;
     for (auto _ : state) {
