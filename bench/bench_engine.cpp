@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -92,6 +93,7 @@ struct DataTables
 void BM_OpenDataTables(benchmark::State &state)
 {
     const std::string &dir = dataFolder(int(state.range(0)));
+    ::malloc_trim(0);   // what making the folder freed goes back first, so the open cannot hide in it
     const long before = bench::statusKb("VmRSS:");
     long rss = 0;
     for (auto _ : state) {
