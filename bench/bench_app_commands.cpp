@@ -12,6 +12,7 @@
 //   BM_Delete           Ctrl+Del: a certificate and its sixteen lines deleted (confirmed)
 //   BM_Check            "Проверить": every certificate checked, n / 10 findings listed
 //   BM_ErrorsWindowMove a step down the errors window's list of n / 10 findings
+//   BM_FollowFinding    a finding of a certificate near the end followed: the editor opens on it
 //   BM_RefBook          a reference book opened and closed
 //   BM_Settings         the settings window opened and closed
 //   BM_Board            the editor's totals board shown and hidden
@@ -35,6 +36,7 @@
 #include "TextBox.h"
 #include "NewYear.h"
 
+#include "check/CheckData.h"
 #include "check/TFormErrors.h"
 #include "editor/TFormSprav.h"
 #include "editor/TFormTbl.h"
@@ -348,6 +350,18 @@ void BM_ErrorsWindowMove(benchmark::State &state)
     p.w->FormErrors().hide();
 }
 
+void BM_FollowFinding(benchmark::State &state)
+{
+    Program &p = program(size(state));
+    // A finding of a certificate near the end of the register: the editor opens on it.
+    Finding f;
+    f.rule = "R2";
+    f.id = p.n - 5;
+    modalRuns(state, [&p, &f] { p.main().followFinding(f); });
+    if (p.base().fieldByName("ID").asInteger() != f.id)
+        state.SkipWithError("the certificate was not made current");
+}
+
 void BM_RefBook(benchmark::State &state)
 {
     Program &p = program(size(state));
@@ -517,6 +531,7 @@ int main(int argc, char **argv)
         {"BM_RefBook", BM_RefBook},
         {"BM_Settings", BM_Settings},               {"BM_Board", BM_Board},
         {"BM_Check", BM_Check},                     {"BM_ErrorsWindowMove", BM_ErrorsWindowMove},
+        {"BM_FollowFinding", BM_FollowFinding},
         {"BM_PreviewRegister", BM_PreviewRegister}, {"BM_Backup", BM_Backup},
         {"BM_SwitchFolder", BM_SwitchFolder},       {"BM_Restore", BM_Restore},
         {"BM_NewYear", BM_NewYear},                 {"BM_Delete", BM_Delete},

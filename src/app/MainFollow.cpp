@@ -13,25 +13,26 @@
 
 #include <QTimer>
 
-#include <charconv>
+#include <vector>
 
 namespace dv {
 
 namespace {
 
-/// The position of the certificate with this ID in the register's view, -1 when it is not there.
-int positionOfCertificate(Table &t, long long id)
+/// Makes the certificate with this ID current in the register's view; false when it is not
+/// there (deleted, or not shown). Its rows come from the ID's index in the view's order, so the
+/// first of them the view shows is the one a walk down the register would meet first.
+bool goToCertificate(Table &t, long long id)
 {
     const int fi = t.schema().fieldIndex("ID");
-    const int n = t.recordCount();
-    for (int pos = 0; fi >= 0 && pos < n; ++pos) {
-        const std::string text = t.displayTextAt(pos, fi);
-        long long value = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc() && end == text.data() + text.size() && value == id)
-            return pos;
-    }
-    return -1;
+    if (fi < 0)
+        return false;
+    std::vector<uint32_t> records;
+    t.recordsWithValue(fi, double(id), records);
+    for (uint32_t rec : records)
+        if (t.gotoBookmark(Bookmark{int64_t(rec)}))
+            return true;
+    return false;
 }
 
 /// Once the window's modal loop runs (after its show has placed the focus), shows the target.
@@ -62,11 +63,7 @@ void TFormMain::followFinding(const Finding &finding)
     bool found = false;
     if (!guarded([&] {
             m_db.postPending();
-            const int pos = positionOfCertificate(t, finding.id);
-            if (pos >= 0) {
-                t.setPosition(pos);
-                found = true;
-            }
+            found = goToCertificate(t, finding.id);
         }))
         return;
     if (!found) {
