@@ -5,6 +5,7 @@
 #include "DbfFile.h"
 #include "FieldCodec.h"
 #include "KeyOrder.h"
+#include "RecordReader.h"
 #include "RowFilter.h"
 #include "RowSequence.h"
 
@@ -85,9 +86,6 @@ struct Table::Impl
     std::vector<detail::RowSequence> tagRows;     ///< per tag: every live record in its order
     std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
-    /// Other numeric fields decoded once, on their first read through numberAt, then kept current
-    /// on every post: value per record, NaN for null or not read yet.
-    std::map<int, std::vector<double>> decoded;
     detail::RowFilter filter;
     std::map<int, ValueIndex> valueIndexes;       ///< built on the first filter on the field
     std::map<int, double> highest;                ///< numeric fields asked for: highest live value
@@ -266,12 +264,11 @@ struct Table::Impl
     }
     void setKeyValues(uint32_t rec)
     {
-        for (auto *columns : {&numKeys, &decoded})
-            for (auto &[field, values] : *columns) {
-                if (values.size() <= rec)
-                    values.resize(size_t(rec) + 1, kNull);
-                values[rec] = valueOf(rec, field);
-            }
+        for (auto &[field, values] : numKeys) {
+            if (values.size() <= rec)
+                values.resize(size_t(rec) + 1, kNull);
+            values[rec] = valueOf(rec, field);
+        }
     }
 };
 
@@ -430,7 +427,6 @@ void Table::loaded()
         d->offsets[i] = c.offset;
     }
     d->numKeys.clear();
-    d->decoded.clear();
     for (const TagDef &tag : m_schema.tags)
         for (const std::string &name : tag.fields) {
             const int f = m_schema.fieldIndex(name);
@@ -541,7 +537,6 @@ void Table::closeQuietly()
     d->tagRows.assign(d->tagRows.size(), {});
     d->tagBuilt.assign(d->tagBuilt.size(), 0);
     d->numKeys.clear();
-    d->decoded.clear();
     d->valueIndexes.clear();
     d->highest.clear();
     d->buf.clear();
@@ -1183,8 +1178,7 @@ void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t>
 double Table::numberAt(uint32_t record, int fieldIndex) const
 {
     const FieldDef &def = d->defs[size_t(fieldIndex)];
-    const char *p = (int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record))
-                    + d->offsets[size_t(fieldIndex)];
+    const char *p = storedRecord(record) + d->offsets[size_t(fieldIndex)];
     bool ok = true;
     if (def.type != FieldType::Numeric) {
         const double v = codec::numberValue(def, p, ok);
@@ -1192,25 +1186,23 @@ double Table::numberAt(uint32_t record, int fieldIndex) const
             throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
         return v;
     }
-    auto it = d->numKeys.find(fieldIndex);
-    if (it == d->numKeys.end()) {
-        it = d->decoded.find(fieldIndex);
-        if (it == d->decoded.end())
-            it = d->decoded.emplace(fieldIndex, std::vector<double>(d->file.recordCount(), kNull)).first;
-    }
-    std::vector<double> &column = it->second;
-    if (record < column.size() && !std::isnan(column[record]))
-        return column[record];
+    if (int64_t(record) != d->heldRecord)
+        if (auto it = d->numKeys.find(fieldIndex); it != d->numKeys.end() && record < it->second.size()
+                                                    && !std::isnan(it->second[record]))
+            return it->second[record];
     double v = 0;
     bool null = false;
-    if (!codec::parseStored(p, def.length, v, null))
+    if (!parseStoredNumber(p, def.length, v, null))
         throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
-    if (null)
-        return 0;   // stays NaN in the column, as the tags and the highest value want a null
-    if (record < column.size())
-        column[record] = v;
     return v;
 }
+
+const char *Table::storedRecord(uint32_t record) const
+{
+    return int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
+}
+
+uint32_t Table::storedRecordCount() const { return isOpen() ? d->file.recordCount() : 0; }
 
 std::string Table::textAt(uint32_t record, int fieldIndex) const
 {
