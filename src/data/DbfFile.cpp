@@ -326,6 +326,7 @@ void DbfFile::load()
     for (uint64_t first = 0; first < n; first += m_blockMask + 1) {
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
         ensureCapacity(uint32_t(first + count));
+        m_blocks[size_t(first >> m_blockShift)].prepare(size_t(count) * size_t(m_recLen));
         if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
                      m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
             fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
@@ -358,7 +359,7 @@ void DbfFile::ensureCapacity(uint32_t count)
 {
     const size_t blocks = size_t((uint64_t(count) + m_blockMask) >> m_blockShift);
     while (m_blocks.size() < blocks)
-        m_blocks.emplace_back(new char[size_t(m_blockMask + 1) * size_t(m_recLen)]);
+        m_blocks.emplace_back(size_t(m_blockMask + 1) * size_t(m_recLen));
 }
 
 char *DbfFile::recordPtr(uint32_t n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordBlock.h"
 #include "Schema.h"
 
 #include <cstdint>
@@ -126,7 +127,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;
     std::vector<int> m_textColumns;        ///< character columns, converted for an 866 table
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<detail::RecordBlock> m_blocks;
     std::vector<char> m_scratch;           ///< a record on its way to disk
     int m_batchDepth = 0;
     uint32_t m_diskCount = 0;              ///< in a batch: the records the file's header counts

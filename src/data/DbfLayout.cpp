@@ -150,7 +150,9 @@ RecordState recordState(const char *r, const std::vector<ValueCheck> &checks, co
         return RecordState::Invalid;
     RecordState state = RecordState::Valid;
     for (const ValueCheck &c : checks) {
-        if (codec::validStored(c.type, r + c.offset, c.length))
+        // Numbers are most of the checks: theirs inline, the rest through the general one.
+        if (c.type == FieldType::Numeric ? codec::validStoredNumber(r + c.offset, c.length)
+                                         : codec::validStored(c.type, r + c.offset, c.length))
             continue;
         if (c.type == FieldType::Numeric && codec::isCommaNumber(r + c.offset, c.length, c.decimals)) {
             state = RecordState::CommaNumbers;

@@ -163,45 +163,6 @@ bool formatNumber(double value, int len, int decimals, char *out)
     return true;
 }
 
-int logicalValue(char c)
-{
-    switch (c) {
-    case 'T': case 't': case 'Y': case 'y':
-        return 1;
-    case 'F': case 'f': case 'N': case 'n':
-        return 0;
-    case '?': case ' ': case '\0':
-        return -1;
-    default:
-        return -2;
-    }
-}
-
-bool validStored(FieldType type, const char *p, int len)
-{
-    switch (type) {
-    case FieldType::Character:
-        return true;
-    case FieldType::Numeric: {
-        const char *b = p, *e = p + len;
-        while (b < e && isPad(*b))
-            ++b;
-        while (e > b && isPad(e[-1]))
-            --e;
-        return b == e || numtext::wellFormed(b, e);
-    }
-    case FieldType::Date: {
-        if (len != 8)
-            return false;
-        Date d;
-        return Date::fromDbf(p, d);
-    }
-    case FieldType::Logical:
-        return len == 1 && logicalValue(p[0]) != -2;
-    }
-    return false;
-}
-
 bool isNullStored(const FieldDef &def, const char *p)
 {
     switch (def.type) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Date.h"
+#include "NumberText.h"
 #include "Schema.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,10 +39,57 @@ bool mendCommaNumber(char *p, int len, int decimals);
 bool isCommaNumber(const char *p, int len, int decimals);
 
 /// A logical byte: 1 true (T t Y y), 0 false (F f N n), -1 null (? blank NUL), -2 invalid.
-int logicalValue(char c);
+inline int logicalValue(char c)
+{
+    switch (c) {
+    case 'T': case 't': case 'Y': case 'y':
+        return 1;
+    case 'F': case 'f': case 'N': case 'n':
+        return 0;
+    case '?': case ' ': case '\0':
+        return -1;
+    default:
+        return -2;
+    }
+}
+
+/// Whether the stored bytes of a numeric field are a number or blank, as the file loader checks
+/// them. Inline: the loader runs it on every number of every record.
+inline bool validStoredNumber(const char *p, int len)
+{
+    const auto pad = [](char c) { return c == ' ' || c == '\0'; };
+    const char *b = p, *e = p + len;
+    // Numbers stand right-aligned in wide fields: the leading blanks go eight at a time.
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t word;
+    while (e - b >= 8 && (std::memcpy(&word, b, 8), word == kBlanks))
+        b += 8;
+    while (b < e && pad(*b))
+        ++b;
+    while (e > b && pad(e[-1]))
+        --e;
+    return b == e || numtext::wellFormed(b, e);
+}
 
 /// Checks the stored bytes of a field as the file loader does. Character fields are always valid.
-bool validStored(FieldType type, const char *p, int len);
+inline bool validStored(FieldType type, const char *p, int len)
+{
+    switch (type) {
+    case FieldType::Character:
+        return true;
+    case FieldType::Numeric:
+        return validStoredNumber(p, len);
+    case FieldType::Date: {
+        if (len != 8)
+            return false;
+        Date d;
+        return Date::fromDbf(p, d);
+    }
+    case FieldType::Logical:
+        return len == 1 && logicalValue(p[0]) != -2;
+    }
+    return false;
+}
 
 /// Whether the field is null as stored.
 bool isNullStored(const FieldDef &def, const char *p);

@@ -58,23 +58,6 @@ std::string shownGeneral(double value)
     return shown(general(value, 15));
 }
 
-bool wellFormed(const char *b, const char *e, char alsoPoint)
-{
-    if (b < e && (*b == '+' || *b == '-'))
-        ++b;
-    int digits = 0;
-    bool seenPoint = false;
-    for (; b < e; ++b) {
-        if (*b >= '0' && *b <= '9')
-            ++digits;
-        else if (isSeparator(*b, alsoPoint) && !seenPoint)
-            seenPoint = true;
-        else
-            return false;
-    }
-    return digits > 0;
-}
-
 bool parse(const char *b, const char *e, double &value, char alsoPoint)
 {
     if (!wellFormed(b, e, alsoPoint))

@@ -39,7 +39,22 @@ std::string shownGeneral(double value);
 /// Parses "[sign]digits[.digits]" in [b, e) (no blanks): at least one digit, at most one decimal
 /// separator, which is the point or `alsoPoint` (pass '.' for the point alone). False when malformed.
 bool parse(const char *b, const char *e, double &value, char alsoPoint = '.');
-/// Whether [b, e) is well formed for parse.
-bool wellFormed(const char *b, const char *e, char alsoPoint = '.');
+/// Whether [b, e) is well formed for parse. Inline: the file loader checks every stored number.
+inline bool wellFormed(const char *b, const char *e, char alsoPoint = '.')
+{
+    if (b < e && (*b == '+' || *b == '-'))
+        ++b;
+    int digits = 0;
+    bool seenPoint = false;
+    for (; b < e; ++b) {
+        if (*b >= '0' && *b <= '9')
+            ++digits;
+        else if ((*b == '.' || *b == alsoPoint) && !seenPoint)
+            seenPoint = true;
+        else
+            return false;
+    }
+    return digits > 0;
+}
 
 } // namespace dv::numtext

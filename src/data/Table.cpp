@@ -8,6 +8,7 @@
 #include "RecordReader.h"
 #include "RowFilter.h"
 #include "RowSequence.h"
+#include "ValueRuns.h"
 
 #include <atomic>
 #include <algorithm>
@@ -19,45 +20,12 @@
 #include <map>
 #include <strings.h>
 #include <thread>
-#include <unordered_map>
 
 namespace dv {
 
 namespace {
 
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
-/// Record numbers by the value of one numeric field (live records only, ascending): answers
-/// the filter FIELD=number without a scan.
-struct ValueIndex
-{
-    std::unordered_map<double, std::vector<uint32_t>> rows;
-
-    void add(uint32_t rec, double value)
-    {
-        if (std::isnan(value))
-            return;
-        auto &v = rows[value];
-        if (v.empty() || v.back() < rec)
-            v.push_back(rec);
-        else
-            v.insert(std::lower_bound(v.begin(), v.end(), rec), rec);
-    }
-    void remove(uint32_t rec, double value)
-    {
-        if (std::isnan(value))
-            return;
-        auto it = rows.find(value);
-        if (it == rows.end())
-            return;
-        auto &v = it->second;
-        auto at = std::lower_bound(v.begin(), v.end(), rec);
-        if (at != v.end() && *at == rec)
-            v.erase(at);
-        if (v.empty())
-            rows.erase(it);
-    }
-};
 
 std::string baseName(const std::string &path)
 {
@@ -87,7 +55,7 @@ struct Table::Impl
     std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
     detail::RowFilter filter;
-    std::map<int, ValueIndex> valueIndexes;       ///< built on the first filter on the field
+    std::map<int, detail::ValueRuns> valueIndexes;   ///< built on the first filter on the field
     std::map<int, double> highest;                ///< numeric fields asked for: highest live value
 
     /// Keeps the highest values current as a live row's image goes from before to after (either
@@ -115,8 +83,7 @@ struct Table::Impl
                 best = v;
         };
         if (auto idx = valueIndexes.find(field); idx != valueIndexes.end()) {
-            for (const auto &[value, rows] : idx->second.rows)
-                consider(value);
+            consider(idx->second.highest());
         } else if (auto keys = numKeys.find(field); keys != numKeys.end()) {
             const uint32_t n = file.recordCount();
             for (uint32_t i = 0; i < n; ++i)
@@ -147,46 +114,26 @@ struct Table::Impl
             return true;
         return filter.matches(record + offsets[size_t(filter.field)], defs[size_t(filter.field)].length);
     }
-    ValueIndex &valueIndex(int field)
+    detail::ValueRuns &valueIndex(int field)
     {
         auto it = valueIndexes.find(field);
         if (it != valueIndexes.end())
             return it->second;
-        ValueIndex &idx = valueIndexes[field];
+        detail::ValueRuns::Builder builder;
         const uint32_t n = file.recordCount();
-        // Room for a value per few rows up front (the lines of a certificate share one): the
-        // table is not rehashed over and over as it fills.
-        idx.rows.reserve(n / 4 + 16);
-        // Rows of one value usually lie together (the lines of a certificate): one look-up per run.
-        std::vector<uint32_t> *run = nullptr;
-        double runValue = 0;
-        double highestSeen = kNull;
-        for (uint32_t i = 0; i < n; ++i) {
-            if (file.isDeleted(i))
-                continue;
-            const double v = valueOf(i, field);
-            if (std::isnan(v))
-                continue;
-            if (!run || v != runValue) {
-                run = &idx.rows[v];
-                runValue = v;
-            }
-            run->push_back(i);
-            if (!(v <= highestSeen))
-                highestSeen = v;
-        }
+        for (uint32_t i = 0; i < n; ++i)
+            if (!file.isDeleted(i))
+                builder.add(i, valueOf(i, field));
+        detail::ValueRuns &idx = valueIndexes[field] = builder.finish();
         // The pass has seen every live value: the highest of them comes for free.
-        highest[field] = highestSeen;
+        highest[field] = idx.highest();
         return idx;
     }
     /// The live records whose numeric field holds value, in the active order.
     void recordsWithValue(int field, double value, std::vector<uint32_t> &out)
     {
         out.clear();
-        const ValueIndex &idx = valueIndex(field);
-        auto it = idx.rows.find(value);
-        if (it != idx.rows.end())
-            out.assign(it->second.begin(), it->second.end());
+        valueIndex(field).appendRecords(value, out);
         if (order.active())
             std::sort(out.begin(), out.end(), [this](uint32_t a, uint32_t b) { return order.less(a, b); });
     }

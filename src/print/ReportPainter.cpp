@@ -82,15 +82,9 @@ std::string ReportPainter::fontKey(const FontSpec &want)
     return key;
 }
 
-double ReportPainter::advance(const FontSpec &want, const QFont &f, const std::string &text, const QString &s)
+double ReportPainter::advance(const QFont &f, const QString &s) const
 {
-    std::string key = fontKey(want);
-    key += '\x01';
-    key += text;
-    auto it = m_advances.find(key);
-    if (it == m_advances.end())
-        it = m_advances.emplace(std::move(key), QFontMetricsF(f, m_painter.device()).horizontalAdvance(s)).first;
-    return it->second;
+    return QFontMetricsF(f, m_painter.device()).horizontalAdvance(s);
 }
 
 const QFont &ReportPainter::font(const FontSpec &want)
@@ -172,36 +166,6 @@ void ReportPainter::paintBoxOutline(const ReportElement &e, double bandY)
     m_outlines.emplace_back(Area(r.adjusted(-half, -half, half, half)), Area(r.adjusted(half, half, -half, -half)));
 }
 
-const ReportPainter::ShapedLine &ReportPainter::oneLine(const FontSpec &want, const QFont &f, const std::string &text,
-                                          const QString &s)
-{
-    std::string key = fontKey(want);
-    key += '\x01';
-    key += text;
-    auto it = m_lines.find(key);
-    if (it == m_lines.end()) {
-        if (m_lines.size() >= 4096)
-            m_lines.clear();   // amounts of earlier rows; the captions are shaped again once
-        QString single = s;
-        single.replace(u'\n', u' ');
-        single.replace(u'\r', u' ');
-        auto layout = std::make_unique<QTextLayout>(single, f, m_painter.device());
-        QTextOption option(Qt::AlignLeft);
-        option.setWrapMode(QTextOption::NoWrap);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setPosition(QPointF(0, 0));
-        layout->endLayout();
-        // The glyphs' own extent (with a dot to spare for antialiasing), not the line box: a
-        // line box reaches into the slot below, its glyphs hardly ever do.
-        QRectF ink = QFontMetricsF(f, m_painter.device()).tightBoundingRect(single).translated(0, line.ascent());
-        ink.adjust(-dots(1), -dots(1), dots(1), dots(1));
-        it = m_lines.emplace(std::move(key), ShapedLine{std::move(layout), ink}).first;
-    }
-    return it->second;
-}
-
 bool ReportPainter::wrapsInto(const QFont &f, const QString &s, const QRectF &r) const
 {
     QTextLayout layout(s, f, m_painter.device());
@@ -220,20 +184,19 @@ bool ReportPainter::wrapsInto(const QFont &f, const QString &s, const QRectF &r)
     return fits;
 }
 
-FontSpec ReportPainter::fittedFont(const ReportElement &e, const std::string &text, const QString &s,
-                                   const QRectF &r, bool singleLine)
+FontSpec ReportPainter::fittedFont(const ReportElement &e, const QString &s, const QRectF &r, bool singleLine)
 {
     // A slot's text is never cut and never stands out of its cell: its font shrinks, a tenth of
     // a point at a time from the size that the width alone would give, until the text fits.
     FontSpec fitted = e.font;
     const auto fits = [&](const FontSpec &f) {
         const QFont &qf = font(f);
-        return singleLine ? advance(f, qf, text, s) <= r.width() : wrapsInto(qf, s, r);
+        return singleLine ? advance(qf, s) <= r.width() : wrapsInto(qf, s, r);
     };
     if (r.width() <= 0 || fits(fitted))
         return fitted;
     if (singleLine) {
-        const double natural = advance(fitted, font(fitted), text, s);
+        const double natural = advance(font(fitted), s);
         fitted.pointSize = std::floor(e.font.pointSize * r.width() / natural * 10) / 10 + 0.1;
     }
     while (fitted.pointSize > kSmallestPoint && !fits(fitted))
@@ -241,20 +204,91 @@ FontSpec ReportPainter::fittedFont(const ReportElement &e, const std::string &te
     return fitted;
 }
 
-void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
+const ReportPainter::TextSetting &ReportPainter::setting(const ReportElement &e, const std::string &text,
+                                                         const QRectF &r)
+{
+    if (e.kind == ElementKind::Caption) {
+        auto it = m_captions.find(&e);
+        if (it == m_captions.end())
+            it = m_captions.emplace(&e, makeSetting(e, text, r)).first;
+        return it->second;
+    }
+    const ReportElement *element = &e;
+    std::string key(reinterpret_cast<const char *>(&element), sizeof element);
+    key += text;
+    auto it = m_slotTexts.find(key);
+    if (it == m_slotTexts.end()) {
+        if (m_slotTexts.size() >= 4096)
+            m_slotTexts.clear();   // amounts of earlier rows
+        it = m_slotTexts.emplace(std::move(key), makeSetting(e, text, r)).first;
+    }
+    return it->second;
+}
+
+ReportPainter::TextSetting ReportPainter::makeSetting(const ReportElement &e, const std::string &text, const QRectF &r)
 {
     const QString s = fromCp1251(text);
-    QRectF r = m_geo.rect(e.rect, bandY);
     // An element one line high keeps its text on that one line, rather than wrapping onto a
     // line it has no room for.
     const bool roomForLines = e.rect.h >= 1.5 * lineHeightMm(e.font.pointSize);
     const bool singleLine = !roomForLines || !s.contains(u' ');
-    const FontSpec slotFont = e.isDynamic() && !e.autoWidth && !s.isEmpty() ? fittedFont(e, text, s, r, singleLine)
+    const FontSpec slotFont = e.isDynamic() && !e.autoWidth && !s.isEmpty() ? fittedFont(e, s, r, singleLine)
                                                                          : e.font;
-    const QFont &f = font(slotFont);
-    const double natural = s.isEmpty() ? 0 : advance(slotFont, f, text, s);
+    TextSetting t;
+    t.font = &font(slotFont);
+    const QFont &f = *t.font;
+    if (s.isEmpty())
+        return t;
+    t.natural = advance(f, s);
+    // A fixed caption one line high stands out beyond its element when it must (slots were
+    // fitted above).
+    const double overhang = e.isDynamic() ? 0 : kOverhangMm * m_geo.pxPerMmX;
+    t.oneLine = e.autoWidth || singleLine || t.natural <= r.width() + overhang;
+    if (t.oneLine) {
+        QString single = s;
+        single.replace(u'\n', u' ');
+        single.replace(u'\r', u' ');
+        t.layout = std::make_unique<QTextLayout>(single, f, m_painter.device());
+        t.layout->setCacheEnabled(true);   // keeps the shaped glyphs for drawing
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::NoWrap);
+        t.layout->setTextOption(option);
+        t.layout->beginLayout();
+        QTextLine line = t.layout->createLine();
+        line.setPosition(QPointF(0, 0));
+        t.layout->endLayout();
+        t.width = line.naturalTextWidth();
+        // The glyphs' own extent (with a dot to spare for antialiasing), not the line box: a
+        // line box reaches into the slot below, its glyphs hardly ever do.
+        t.ink = QFontMetricsF(f, m_painter.device()).tightBoundingRect(single).translated(0, line.ascent());
+        t.ink.adjust(-dots(1), -dots(1), dots(1), dots(1));
+        return t;
+    }
+    // Wrapped at the element's width; only the lines that fit its height are printed.
+    t.layout = std::make_unique<QTextLayout>(s, f, m_painter.device());
+    t.layout->setCacheEnabled(true);
+    QTextOption option(qtAlign(e.align));
+    option.setWrapMode(QTextOption::WordWrap);
+    t.layout->setTextOption(option);
+    t.layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = t.layout->createLine(); line.isValid(); line = t.layout->createLine()) {
+        line.setLineWidth(r.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (y <= r.height() + 0.01 * m_geo.pxPerMmY)
+            ++t.fitting;
+    }
+    t.layout->endLayout();
+    return t;
+}
+
+void ReportPainter::paintText(const ReportElement &e, const std::string &text, double bandY)
+{
+    QRectF r = m_geo.rect(e.rect, bandY);
+    const TextSetting &t = setting(e, text, r);
     if (e.autoWidth)
-        r.setWidth(natural);
+        r.setWidth(t.natural);
     if (e.opaque && coversInk(r))
         m_painter.fillRect(r, Qt::white);
     const double spare = dots(1);
@@ -264,55 +298,22 @@ void ReportPainter::paintText(const ReportElement &e, const std::string &text, d
         m_painter.drawRect(r);
         m_inked.emplace_back(r.adjusted(-spare, -spare, spare, spare));
     }
-    if (s.isEmpty())
+    if (!t.layout)
         return;
-    m_painter.setFont(f);
+    m_painter.setFont(*t.font);
     m_painter.setPen(Qt::black);
-    // A fixed caption one line high stands out beyond its element when it must (slots were
-    // fitted above).
-    const double overhang = e.isDynamic() ? 0 : kOverhangMm * m_geo.pxPerMmX;
-    if (e.autoWidth || singleLine || natural <= r.width() + overhang) {
-        const ShapedLine &shaped = oneLine(slotFont, f, text, s);
-        const double width = shaped.layout->lineAt(0).naturalTextWidth();
+    if (t.oneLine) {
         double x = r.left();
         if (e.align == Align::Centre)
-            x += (r.width() - width) / 2;
+            x += (r.width() - t.width) / 2;
         else if (e.align == Align::Right)
-            x += r.width() - width;
-        shaped.layout->draw(&m_painter, QPointF(x, r.top()));
-        m_inked.emplace_back(shaped.ink.translated(x, r.top()));
+            x += r.width() - t.width;
+        t.layout->draw(&m_painter, QPointF(x, r.top()));
+        m_inked.emplace_back(t.ink.translated(x, r.top()));
         return;
     }
-    // Wrapped at the element's width; only the lines that fit its height are printed. A caption
-    // is wrapped once; a slot's text on every row.
-    std::unique_ptr<QTextLayout> own;
-    const QTextLayout *layout = nullptr;
-    int fitting = 0;
-    auto cached = e.kind == ElementKind::Caption ? m_wrapped.find(&e) : m_wrapped.end();
-    if (cached != m_wrapped.end()) {
-        layout = cached->second.first.get();
-        fitting = cached->second.second;
-    } else {
-        own = std::make_unique<QTextLayout>(s, f, m_painter.device());
-        QTextOption option(qtAlign(e.align));
-        option.setWrapMode(QTextOption::WordWrap);
-        own->setTextOption(option);
-        own->beginLayout();
-        double y = 0;
-        for (QTextLine line = own->createLine(); line.isValid(); line = own->createLine()) {
-            line.setLineWidth(r.width());
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            if (y <= r.height() + 0.01 * m_geo.pxPerMmY)
-                ++fitting;
-        }
-        own->endLayout();
-        layout = own.get();
-        if (e.kind == ElementKind::Caption)
-            m_wrapped.emplace(&e, std::make_pair(std::move(own), fitting));
-    }
-    for (int i = 0; i < fitting; ++i)
-        layout->lineAt(i).draw(&m_painter, r.topLeft());
+    for (int i = 0; i < t.fitting; ++i)
+        t.layout->lineAt(i).draw(&m_painter, r.topLeft());
     m_inked.emplace_back(r);
 }
 

@@ -53,17 +53,24 @@ private:
     QPainter &m_painter;
     DeviceGeometry m_geo;
     std::unordered_map<std::string, QFont> m_fonts;
-    std::unordered_map<std::string, double> m_advances;   ///< font key + text -> width in px
     std::unordered_map<const ReportElement *, double> m_verticalSizes;   ///< fitted point sizes
-    /// Texts shaped once and drawn again from their glyphs: one-line texts by font and text (a
-    /// bounded number, as amounts vary from row to row), wrapped captions by element.
-    struct ShapedLine
+    /// How a text stands in its element, worked out once and drawn again from its shaped glyphs:
+    /// the font it is printed in (a slot's may be smaller than the element's), its width, and
+    /// its one line or its wrapped lines.
+    struct TextSetting
     {
-        std::unique_ptr<QTextLayout> layout;
-        QRectF ink;   ///< where its glyphs reach, from the line's top-left corner
+        const QFont *font = nullptr;
+        double natural = 0;    ///< the text's width on one line, px
+        bool oneLine = true;
+        std::unique_ptr<QTextLayout> layout;   ///< none for an empty text
+        int fitting = 0;       ///< wrapped: the lines that fit the element's height
+        double width = 0;      ///< one line: the line's own width
+        QRectF ink;            ///< one line: where its glyphs reach, from the line's top-left corner
     };
-    std::unordered_map<std::string, ShapedLine> m_lines;
-    std::unordered_map<const ReportElement *, std::pair<std::unique_ptr<QTextLayout>, int>> m_wrapped;
+    /// Captions by element; slot texts by element and text (a bounded number, as amounts vary
+    /// from row to row).
+    std::unordered_map<const ReportElement *, TextSetting> m_captions;
+    std::unordered_map<std::string, TextSetting> m_slotTexts;
     // What the page painted so far, for the white grounds: box outlines (outside edge, inside
     // edge) and the extents of the texts.
     struct Area
@@ -78,16 +85,16 @@ private:
 
     static std::string fontKey(const FontSpec &want);
     const QFont &font(const FontSpec &want);
-    /// The width of a one-line text; texts repeat from page to page, so they are measured once.
-    double advance(const FontSpec &want, const QFont &f, const std::string &text, const QString &s);
+    /// The width of a one-line text.
+    double advance(const QFont &f, const QString &s) const;
     /// Whether a white ground at r would cover something the page already shows.
     bool coversInk(const QRectF &r) const;
-    const ShapedLine &oneLine(const FontSpec &want, const QFont &f, const std::string &text, const QString &s);
+    const TextSetting &setting(const ReportElement &e, const std::string &text, const QRectF &r);
+    TextSetting makeSetting(const ReportElement &e, const std::string &text, const QRectF &r);
     void paintBoxOutline(const ReportElement &e, double bandY);
     void paintText(const ReportElement &e, const std::string &text, double bandY);
     /// The font a slot's text fits its rectangle with: the element's own, or smaller.
-    FontSpec fittedFont(const ReportElement &e, const std::string &text, const QString &s, const QRectF &r,
-                        bool singleLine);
+    FontSpec fittedFont(const ReportElement &e, const QString &s, const QRectF &r, bool singleLine);
     /// True when the text, wrapped at words, fits the rectangle's width and height.
     bool wrapsInto(const QFont &f, const QString &s, const QRectF &r) const;
     void paintVerticalCaption(const ReportElement &e, double bandY);

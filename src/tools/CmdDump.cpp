@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -38,77 +39,70 @@ const TableSchema *schemaNamed(const std::string &name)
     return nullptr;
 }
 
-/// The UTF-8 bytes of a code page 1251 byte (at most three).
-struct Utf8Bytes
+/// What a code page 1251 byte becomes in a CSV text: its UTF-8 bytes (at most three, packed in
+/// the low bytes of a word so that one store writes them) and whether the text must be quoted.
+struct Utf8Of
 {
+    uint32_t bytes = 0;
     unsigned char length = 0;
-    char bytes[3] = {};
+    bool quotes = false;   ///< ',', '"' or a line break
 };
 
-const std::array<Utf8Bytes, 256> &utf8Of1251()
+const std::array<Utf8Of, 256> &utf8Of1251()
 {
-    static const std::array<Utf8Bytes, 256> table = [] {
-        std::array<Utf8Bytes, 256> t;
+    static const std::array<Utf8Of, 256> table = [] {
+        std::array<Utf8Of, 256> t;
         for (int b = 0; b < 256; ++b) {
             const char c = char(b);
-            const std::string u = cp::utf8From1251(std::string_view(&c, 1));
-            t[size_t(b)].length = static_cast<unsigned char>(std::min<size_t>(u.size(), 3));
-            std::memcpy(t[size_t(b)].bytes, u.data(), t[size_t(b)].length);
+            std::string u = b < 0x80 && b != 0 ? std::string(1, c) : cp::utf8From1251(std::string_view(&c, 1));
+            u.resize(std::min<size_t>(u.size(), 3));
+            Utf8Of &o = t[size_t(b)];
+            o.length = static_cast<unsigned char>(u.size());
+            for (size_t k = 0; k < u.size(); ++k)
+                o.bytes |= uint32_t(static_cast<unsigned char>(u[k])) << (8 * k);
+            o.quotes = c == ',' || c == '"' || c == '\r' || c == '\n';
         }
         return t;
     }();
     return table;
 }
 
+/// The most bytes a row of these fields can take as CSV: a text byte becomes at most three
+/// (a doubled quote two), a text may gain two quotes, a date ten, a logical one; a comma or the
+/// line break after each field.
+size_t rowBound(const std::vector<const FieldDef *> &defs)
+{
+    size_t n = 1;
+    for (const FieldDef *def : defs)
+        n += def->type == FieldType::Character ? 3 * size_t(def->length) + 3 : size_t(def->length) + 32;
+    return n;
+}
+
 /// Rows of CSV written straight from the record bytes into one buffer, and the buffer to
-/// standard output in large pieces: no string per cell.
+/// standard output in large pieces: no string per cell. A row is given room for its largest
+/// form first, then written without further checks.
 class CsvOut
 {
 public:
-    CsvOut() : m_buf(new char[kFlushAt + kRoom]) {}
+    CsvOut() : m_capacity(kFlushAt + kRoom), m_buf(new char[m_capacity]) {}
 
-    /// A text in code page 1251, in double quotes when it holds ',', '"' or a line break.
-    void text(const char *p, size_t len)
+    /// Room for a row of at most n bytes: where it is written.
+    char *beginRow(size_t n)
     {
-        room(len * 6 + 2);
-        bool quote = false;
-        for (size_t i = 0; i < len && !quote; ++i)
-            quote = p[i] == ',' || p[i] == '"' || p[i] == '\r' || p[i] == '\n';
-        const auto &utf8 = utf8Of1251();
-        char *o = m_buf.get() + m_len;
-        if (quote)
-            *o++ = '"';
-        for (size_t i = 0; i < len; ++i) {
-            const unsigned char c = static_cast<unsigned char>(p[i]);
-            if (c == '"')
-                *o++ = '"';
-            if (c < 0x80 && c != 0) {
-                *o++ = char(c);
-            } else {
-                const Utf8Bytes &u = utf8[c];
-                for (unsigned k = 0; k < u.length; ++k)
-                    *o++ = u.bytes[k];
+        if (m_len + n > m_capacity) {
+            m_ok = flush() && m_ok;
+            if (n > m_capacity) {
+                m_capacity = n;   // a record longer than the buffer (foreign headers)
+                m_buf.reset(new char[n]);
             }
         }
-        if (quote)
-            *o++ = '"';
-        m_len = size_t(o - m_buf.get());
+        return m_buf.get() + m_len;
     }
-    void ascii(const char *p, size_t len)
+    /// Ends a row written up to end (its line break included); false (errno set) when the output
+    /// refuses.
+    bool endRow(char *end)
     {
-        room(len);
-        std::memcpy(m_buf.get() + m_len, p, len);
-        m_len += len;
-    }
-    void put(char c)
-    {
-        room(1);
-        m_buf[m_len++] = c;
-    }
-    /// Ends a row; false (errno set) when the output refuses.
-    bool endRow()
-    {
-        put('\n');
+        m_len = size_t(end - m_buf.get());
         return m_len < kFlushAt || flush();
     }
     bool flush()
@@ -121,74 +115,106 @@ public:
 
 private:
     static constexpr size_t kFlushAt = size_t(1) << 20;
-    static constexpr size_t kRoom = size_t(1) << 16;   ///< more than any row can add at once
+    static constexpr size_t kRoom = size_t(1) << 16;   ///< more than a row of the schemas takes
+    size_t m_capacity;
     std::unique_ptr<char[]> m_buf;
     size_t m_len = 0;
     bool m_ok = true;
-
-    /// Makes room for n more bytes, writing the buffer out when it is full (a failed write is
-    /// remembered for the next flush).
-    void room(size_t n)
-    {
-        if (m_len + n > kFlushAt + kRoom) {
-            m_ok = flush() && m_ok;
-            if (n > kFlushAt + kRoom)
-                m_buf.reset(new char[n]);   // a record longer than the buffer (foreign headers)
-        }
-    }
 };
+
+/// A text in code page 1251 as UTF-8, in double quotes (a quote doubled) when it holds ',', '"'
+/// or a line break.
+char *text(char *o, const char *p, size_t len)
+{
+    const auto &utf8 = utf8Of1251();
+    char *const start = o;
+    bool quotes = false;
+    for (size_t i = 0; i < len; ++i) {
+        const Utf8Of &u = utf8[static_cast<unsigned char>(p[i])];
+        std::memcpy(o, &u.bytes, 4);   // the row's room has three bytes a byte and more
+        o += u.length;
+        quotes |= u.quotes;
+    }
+    if (!quotes)
+        return o;
+    o = start;
+    *o++ = '"';
+    for (size_t i = 0; i < len; ++i) {
+        const Utf8Of &u = utf8[static_cast<unsigned char>(p[i])];
+        if (p[i] == '"')
+            *o++ = '"';
+        std::memcpy(o, &u.bytes, 4);
+        o += u.length;
+    }
+    *o++ = '"';
+    return o;
+}
+
+bool allBlanks(const char *p)
+{
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word == kBlanks;
+}
 
 /// One field of a stored record: null fields empty, numbers as stored (blanks around dropped),
 /// dates YYYY-MM-DD, logicals T or F, texts without their trailing blanks.
-void cell(CsvOut &out, const FieldDef &def, const char *p)
+char *cell(char *o, const FieldDef &def, const char *p)
 {
     switch (def.type) {
     case FieldType::Numeric: {
         size_t b = 0, e = size_t(def.length);
+        while (b + 8 <= e && allBlanks(p + b))
+            b += 8;
         while (b < e && p[b] == ' ')
             ++b;
         while (e > b && p[e - 1] == ' ')
             --e;
         if (b < e && (p[b] != '\0' || !codec::isBlank(p, def.length)))
-            out.ascii(p + b, e - b);
-        return;
+            for (size_t i = b; i < e; ++i)
+                *o++ = p[i];
+        return o;
     }
     case FieldType::Date: {
         Date d;
         if (!Date::fromDbf(p, d) || d.isNull())
-            return;
-        char buf[10];
-        const auto digits = [&buf](int at, int value, int count) {
-            for (int i = count - 1; i >= 0; --i, value /= 10)
-                buf[at + i] = char('0' + value % 10);
-        };
+            return o;
         if (d.year < 0 || d.year > 9999) {
             char wide[24];
-            out.ascii(wide, size_t(std::snprintf(wide, sizeof wide, "%04d-%02d-%02d", d.year, d.month, d.day)));
-            return;
+            const int n = std::snprintf(wide, sizeof wide, "%04d-%02d-%02d", d.year, d.month, d.day);
+            std::memcpy(o, wide, size_t(n));
+            return o + n;
         }
-        digits(0, d.year, 4);
-        buf[4] = '-';
-        digits(5, d.month, 2);
-        buf[7] = '-';
-        digits(8, d.day, 2);
-        out.ascii(buf, sizeof buf);
-        return;
+        const auto digits = [&o](int value, int count) {
+            for (int i = count - 1; i >= 0; --i, value /= 10)
+                o[i] = char('0' + value % 10);
+            o += count;
+        };
+        digits(d.year, 4);
+        *o++ = '-';
+        digits(d.month, 2);
+        *o++ = '-';
+        digits(d.day, 2);
+        return o;
     }
     case FieldType::Logical: {
         const int v = codec::logicalValue(p[0]);
         if (v >= 0)
-            out.put(v == 1 ? 'T' : 'F');
-        return;
+            *o++ = v == 1 ? 'T' : 'F';
+        return o;
     }
     case FieldType::Character: {
+        // Most texts are short or blank in wide fields: the trailing blanks go eight at a time.
         int len = def.length;
+        while (len >= 8 && allBlanks(p + len - 8))
+            len -= 8;
         while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == '\0'))
             --len;
-        out.text(p, size_t(len));
-        return;
+        return len > 0 ? text(o, p, size_t(len)) : o;
     }
     }
+    return o;
 }
 
 } // namespace
@@ -227,29 +253,36 @@ int runDump(const Args &args)
         table.setDirectory(dir);
         table.openReadOnly();
         CsvOut csv;
-        for (int i = 0; i < table.fieldCount(); ++i) {
-            if (i)
-                csv.put(',');
-            const std::string &name = table.field(i).name();
-            csv.ascii(name.data(), name.size());
-        }
-        bool ok = csv.endRow();
         std::vector<const FieldDef *> defs;
         std::vector<int> offsets;
+        size_t header = 1;
         for (int i = 0; i < table.fieldCount(); ++i) {
             defs.push_back(&table.fieldDef(i));
             offsets.push_back(table.fieldOffset(i));
+            header += table.field(i).name().size() + 1;
         }
+        char *o = csv.beginRow(header);
+        for (int i = 0; i < table.fieldCount(); ++i) {
+            if (i)
+                *o++ = ',';
+            const std::string &name = table.field(i).name();
+            o = std::copy(name.begin(), name.end(), o);
+        }
+        *o++ = '\n';
+        bool ok = csv.endRow(o);
         // The rows in stored order, read where they lie (no cursor moves, no field objects).
+        const size_t bound = rowBound(defs);
         const int rows = table.recordCount();
         for (int pos = 0; ok && pos < rows; ++pos) {
             const char *record = table.recordAt(pos);
+            o = csv.beginRow(bound);
             for (size_t i = 0; i < defs.size(); ++i) {
                 if (i)
-                    csv.put(',');
-                cell(csv, *defs[i], record + offsets[i]);
+                    *o++ = ',';
+                o = cell(o, *defs[i], record + offsets[i]);
             }
-            ok = csv.endRow();
+            *o++ = '\n';
+            ok = csv.endRow(o);
         }
         ok = ok && csv.flush();
         if (!ok || std::fflush(stdout) != 0) {

@@ -419,3 +419,44 @@ TEST(ReportPaint, SlotTextShrinksUntilItFitsItsCell)
     EXPECT_LT(shown.bottom - shown.top, kept.bottom - kept.top);
     EXPECT_GT(shown.bottom - shown.top, 0.5 * (kept.bottom - kept.top));   // shrunk no more than needed
 }
+
+// Texts are worked out once and drawn again from their shaped glyphs: a text that recurs in other
+// elements and on later pages keeps each element's own font, place and alignment.
+TEST(ReportPaint, ARecurringTextKeepsEachElementsFontAndPlace)
+{
+    OnePage p;
+    p.data = Numbers(2);   // a page per row
+    FontSpec big = pt10();
+    big.pointSize = 14;
+    big.bold = true;
+    p.band.label("SMALL", {20.00, 30.00, 60.00, 4.50}, pt10(), Align::Left);
+    p.band.label("BIG", {20.00, 60.00, 60.00, 7.00}, big, Align::Right);
+    p.band.caption({20.00, 90.00, 60.00, 0}, "SAME 42", pt10(), Align::Centre);
+    p.band.field("N", {20.00, 120.00, 60.00, 4.50}, pt10(), Align::Left);
+    p.band.field("N", {20.00, 150.00, 60.00, 7.00}, big, Align::Right);
+    p.report.setLabel("SMALL", "SAME 42");
+    p.report.setLabel("BIG", "SAME 42");
+    p.print();
+    const auto pages = test::readPdf(p.path);
+    ASSERT_EQ(pages.size(), 2u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const auto small = test::findText(pages[i], "SAME 42", 20, 30);
+        const auto large = test::findText(pages[i], "SAME 42", 80, 60, test::At::Right);
+        const auto centred = test::findText(pages[i], "SAME 42", 50, 90, test::At::Centre);
+        ASSERT_TRUE(small.found && large.found && centred.found) << pages[i].text();
+        EXPECT_NEAR(small.left, 20.00, 0.05);
+        EXPECT_NEAR(small.top, 30.00, 0.05);
+        EXPECT_NEAR(large.right, 80.00, 0.05);
+        EXPECT_NEAR(large.top, 60.00, 0.05);
+        EXPECT_NEAR((centred.left + centred.right) / 2, 50.00, 0.05);
+        EXPECT_GT(large.bottom - large.top, 1.3 * (small.bottom - small.top));
+        const std::string row = std::to_string(i + 1);
+        const auto rowSmall = test::findText(pages[i], row, 20, 120);
+        const auto rowLarge = test::findText(pages[i], row, 80, 150, test::At::Right);
+        ASSERT_TRUE(rowSmall.found && rowLarge.found) << pages[i].text();
+        EXPECT_NEAR(rowSmall.left, 20.00, 0.05);
+        EXPECT_NEAR(rowLarge.right, 80.00, 0.05);
+        EXPECT_GT(rowLarge.bottom - rowLarge.top, 1.3 * (rowSmall.bottom - rowSmall.top));
+    }
+}
