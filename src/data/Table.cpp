@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <strings.h>
 #include <thread>
 
@@ -26,6 +27,16 @@ namespace dv {
 namespace {
 
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+
+/// A key field's column of n records, with room reserved for a quarter more: the rows a session
+/// appends (Ins, an import) then grow it in place instead of copying it on the first append
+/// after a load. The room is address space only until rows fill it.
+void sizeColumn(std::vector<double> &values, size_t n)
+{
+    values.clear();
+    values.reserve(n + n / 4 + 1024);
+    values.resize(n, kNull);
+}
 
 std::string baseName(const std::string &path)
 {
@@ -382,7 +393,7 @@ void Table::loaded()
         }
     const uint32_t n = d->file.recordCount();
     for (auto &[field, values] : d->numKeys) {
-        values.resize(n);
+        sizeColumn(values, n);
         for (uint32_t i = 0; i < n; ++i)
             values[i] = d->valueOf(i, field);
     }
