@@ -12,9 +12,9 @@ bool isPad(char c) { return c == ' ' || c == '\0'; }
 
 } // namespace
 
-bool parseStoredNumber(const char *p, int length, double &value, bool &null)
+bool detail::parseStoredNumberFrom(const char *p, int length, const char *b, const char *e, double &value,
+                                   bool &null)
 {
-    const char *b = p, *e = p + length;
     while (b < e && isPad(*b))
         ++b;
     while (e > b && isPad(e[-1]))
@@ -56,7 +56,7 @@ bool parseStoredNumber(const char *p, int length, double &value, bool &null)
     if (significant > 15 || decimals > 15)
         return codec::parseStored(p, length, value, null);
     const double v = double(mantissa) / powers[decimals];
-    value = negative && v != 0 ? -v : v;
+    value = negative && mantissa != 0 ? -v : v;
     return true;
 }
 

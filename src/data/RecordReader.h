@@ -4,6 +4,7 @@
 #include "Schema.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -44,8 +45,26 @@ private:
     std::vector<int> m_offsets;   ///< from the start of the record (the deletion flag included)
 };
 
+namespace detail {
+/// What parseStoredNumber does after the blanks in front: [b, e) starts with no blank.
+bool parseStoredNumberFrom(const char *p, int length, const char *b, const char *e, double &value, bool &null);
+} // namespace detail
+
 /// A stored number "[blanks][sign]digits[.digits][blanks]" as the engine reads it; false when it
 /// is not a number. null tells a field of blanks (value 0).
-bool parseStoredNumber(const char *p, int length, double &value, bool &null);
+inline bool parseStoredNumber(const char *p, int length, double &value, bool &null)
+{
+    // Numbers stand right-aligned in their field: the blanks in front go eight at a time.
+    const char *b = p, *e = p + length;
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+    while (e - b >= 8) {
+        uint64_t word;
+        std::memcpy(&word, b, 8);
+        if (word != kBlanks)
+            break;
+        b += 8;
+    }
+    return detail::parseStoredNumberFrom(p, length, b, e, value, null);
+}
 
 } // namespace dv
