@@ -17,8 +17,11 @@
 //   BM_Board            the editor's totals board shown and hidden
 //   BM_PreviewRegister  the register's preview opened (first page shown) and closed
 //   BM_Enab             the enabling of the commands and the status texts
+//   BM_EditAndSave      Space (a mark posted), then F5: the three tables made durable
 //   BM_SwitchFolder     the data folder switched to a copy of the same folder
 //   BM_Backup           "Резервная копия…": the nine tables into a zip
+//   BM_Restore          "Восстановить…": the tables from that zip (the replaced ones kept first)
+//   BM_NewYear          "Новый год…": the next year's folder made from the open one
 //   BM_Import           "Импорт…": n / 10 certificates of a demo folder with their lines, from the
 //                       CSV files the tool's dump writes
 #include "BenchData.h"
@@ -30,6 +33,7 @@
 #include "TFormMain.h"
 #include "TFormSplash.h"
 #include "TextBox.h"
+#include "NewYear.h"
 
 #include "check/TFormErrors.h"
 #include "editor/TFormSprav.h"
@@ -49,6 +53,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 using namespace dv;
 using namespace dv::bench;
@@ -113,7 +118,7 @@ BenchDialogs &dialogs()
 void cleanShutdown(const std::string &dir, int n)
 {
     std::ofstream(dir + "/Dorvesta.ini", std::ios::binary)
-        << "[System]\r\nShutDown=Normal\r\nLastID=" << n + 1 << "\r\n[Settings]\r\nCheck=1\r\n";
+        << "[System]\r\nShutDown=Normal\r\nLastID=" << n + 1 << "\r\n[Settings]\r\nCheck=1\r\nYear=2025\r\n";
 }
 
 /// The program started on a folder of n certificates, kept for the benchmarks of that size (one
@@ -372,6 +377,18 @@ void BM_PreviewRegister(benchmark::State &state)
     modalRuns(state, [&p] { p.main().N7PClick(); }, false);
 }
 
+void BM_EditAndSave(benchmark::State &state)
+{
+    Program &p = program(size(state));
+    ui::DbGrid *grid = p.main().grid();
+    p.base().setPosition(p.n / 2);
+    for (auto _ : state) {
+        key(grid, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        p.main().N17Click();
+        QCoreApplication::processEvents();
+    }
+}
+
 void BM_Enab(benchmark::State &state)
 {
     Program &p = program(size(state));
@@ -387,6 +404,8 @@ void BM_SwitchFolder(benchmark::State &state)
     const std::string copy = p.dir + "-copy";
     std::filesystem::remove_all(copy);
     std::filesystem::copy(p.dir, copy);
+    cleanShutdown(copy, p.n);   // the copy of a folder in use carries its run mark
+    ::sync();                   // the copy's writing is not the switch's
     const std::string folders[] = {copy, p.dir};
     int i = 0;
     for (auto _ : state) {
@@ -407,6 +426,46 @@ void BM_Backup(benchmark::State &state)
         QCoreApplication::processEvents();
         state.PauseTiming();
         std::filesystem::remove_all(p.dir + "/backup");
+        state.ResumeTiming();
+    }
+}
+
+void BM_Restore(benchmark::State &state)
+{
+    Program &p = program(size(state));
+    const std::string backups = p.dir + "/backup";
+    std::filesystem::remove_all(backups);
+    p.main().NBackupClick();
+    std::string zip;
+    for (const auto &e : std::filesystem::directory_iterator(backups))
+        zip = e.path().string();
+    dialogs().file = QString::fromStdString(zip);
+    for (auto _ : state) {
+        p.main().NRestoreClick();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        for (const auto &e : std::filesystem::directory_iterator(backups))   // the tables kept
+            if (e.path().string() != zip)
+                std::filesystem::remove(e.path());
+        ::sync();
+        state.ResumeTiming();
+    }
+    if (p.base().recordCount() != p.n)
+        state.SkipWithError("not restored");
+    std::filesystem::remove_all(backups);
+}
+
+void BM_NewYear(benchmark::State &state)
+{
+    Program &p = program(size(state));
+    const std::string target = p.dir + "-next";
+    for (auto _ : state) {
+        const NewYearResult r = carryOverYear(p.base(), p.dir, p.main().settingsPath(), target);
+        state.PauseTiming();
+        if (r.certificates != p.base().recordCount())
+            state.SkipWithError("not every certificate carried over");
+        std::filesystem::remove_all(target);
+        ::sync();
         state.ResumeTiming();
     }
 }
@@ -453,17 +512,19 @@ int main(int argc, char **argv)
         {"BM_EditorOpenClose", BM_EditorOpenClose}, {"BM_EditorNext", BM_EditorNext},
         {"BM_EditorFind", BM_EditorFind},           {"BM_OrderSwitch", BM_OrderSwitch},
         {"BM_PageDown", BM_PageDown},               {"BM_CtrlEndHome", BM_CtrlEndHome},
-        {"BM_Enab", BM_Enab},                       {"BM_RefBook", BM_RefBook},
+        {"BM_Enab", BM_Enab},                       {"BM_EditAndSave", BM_EditAndSave},
+        {"BM_RefBook", BM_RefBook},
         {"BM_Settings", BM_Settings},               {"BM_Board", BM_Board},
         {"BM_Check", BM_Check},                     {"BM_ErrorsWindowMove", BM_ErrorsWindowMove},
         {"BM_PreviewRegister", BM_PreviewRegister}, {"BM_Backup", BM_Backup},
-        {"BM_SwitchFolder", BM_SwitchFolder},       {"BM_Delete", BM_Delete},
+        {"BM_SwitchFolder", BM_SwitchFolder},       {"BM_Restore", BM_Restore},
+        {"BM_NewYear", BM_NewYear},                 {"BM_Delete", BM_Delete},
         {"BM_Import", BM_Import},
     };
     const std::map<std::string, int> iterations = {
         {"BM_EditorNext", 50}, {"BM_PageDown", 50}, {"BM_Enab", 50},     {"BM_EditorFind", 20},
         {"BM_CtrlEndHome", 20}, {"BM_ErrorsWindowMove", 20}, {"BM_Check", 2}, {"BM_PreviewRegister", 2},
-        {"BM_Backup", 2},        {"BM_SwitchFolder", 2}, {"BM_Import", 1},  {"BM_RefBook", 5},
+        {"BM_Backup", 2},        {"BM_SwitchFolder", 2}, {"BM_Import", 1}, {"BM_Restore", 2}, {"BM_NewYear", 2},  {"BM_RefBook", 5},
         {"BM_Settings", 5},
     };
     for (int n : {1000, 10000, 100000})

@@ -177,7 +177,7 @@ struct Table::Impl
                 if (!file.isDeleted(i))
                     rows.push_back(i);
             const detail::KeyOrder &o = tagOrders[size_t(t)];
-            std::sort(rows.begin(), rows.end(), [&o](uint32_t a, uint32_t b) { return o.less(a, b); });
+            o.sort(rows);
             tagRows[size_t(t)].assign(rows);
             tagBuilt[size_t(t)] = 1;
         }
