@@ -177,33 +177,40 @@ int size(const benchmark::State &state)
     return int(state.range(0));
 }
 
-/// The resident memory of the program started on an empty folder, in kB (measured once).
-long emptyProgramKb()
+/// The resident memory of the program started on an empty folder, in kB (measured once): the
+/// whole and its anonymous part.
+std::pair<long, long> emptyProgram()
 {
-    static const long kb = [] {
+    static const std::pair<long, long> kb = [] {
         auto w = started(0);
         QCoreApplication::processEvents();
-        return statusKb("VmRSS:");
+        return std::pair<long, long>(statusKb("VmRSS:"), statusKb("RssAnon:"));
     }();
     return kb;
 }
+long emptyProgramKb() { return emptyProgram().first; }
+long emptyProgramAnonKb() { return emptyProgram().second; }
 
 void BM_StartUp(benchmark::State &state)
 {
     const int n = size(state);
     folder(n);
     const long empty = emptyProgramKb();
-    long rss = 0;
+    long rss = 0, anon = 0;
     for (auto _ : state) {
         auto w = started(n);
         QCoreApplication::processEvents();
         state.PauseTiming();
         rss = std::max(rss, statusKb("VmRSS:"));
+        anon = std::max(anon, statusKb("RssAnon:"));
         w.reset();
         ::malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["rss_MB"] = double(rss - empty) / 1024.0;
+    // of it, the program's own memory (records, indexes, widgets), the rest being pages of files
+    // mapped (libraries, fonts) that the larger folder touched
+    state.counters["anon_MB"] = double(anon - emptyProgramAnonKb()) / 1024.0;
     state.counters["x_files"] = double(rss - empty) * 1024.0 / dataBytes(folder(n));
 }
 

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <malloc.h>
 #include <random>
 
 namespace {
@@ -92,6 +93,8 @@ struct DataTables
 void BM_OpenDataTables(benchmark::State &state)
 {
     const std::string &dir = dataFolder(int(state.range(0)));
+    ::malloc_trim(0);   // what making the folder freed goes back first, so the open cannot hide in it
+    const long before = bench::statusKb("VmRSS:");
     long rss = 0;
     for (auto _ : state) {
         DataTables tables(dir);
@@ -101,6 +104,13 @@ void BM_OpenDataTables(benchmark::State &state)
         benchmark::DoNotOptimize(tables.db.TableBase.recordCount());
     }
     state.counters["rss_MB"] = double(rss) / 1024.0;
+    // What the open tables hold beyond the process before the first open, over the bytes of the
+    // three data tables (the records are the files' bytes; the rest is tags, views and indexes).
+    double bytes = 0;
+    for (const char *name : {"base.dbf", "dohod.DBF", "vychet.DBF"})
+        bytes += double(std::filesystem::file_size(dir + "/" + name));
+    state.counters["beyond_MB"] = double(rss - before) / 1024.0;
+    state.counters["x_files"] = double(rss - before) * 1024.0 / bytes;
 }
 
 void BM_ChangeCertificate(benchmark::State &state)

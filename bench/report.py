@@ -137,6 +137,8 @@ def report(build, out):
     bench_row("GUI start-up to the register", "<= 300 ms", "app", "BM_StartUp")
     bench_row("GUI memory beyond the empty program", "", "app", "BM_StartUp", counter="rss_MB", unit="MB")
     bench_row("  ... over the table files' bytes", "<= 1.0", "app", "BM_StartUp", counter="x_files", unit="x")
+    bench_row("  ... of it anonymous (not file pages)", "", "app", "BM_StartUp", counter="anon_MB", unit="MB")
+    bench_row("engine: open tables' memory / file bytes", "", "engine", "BM_OpenDataTables", counter="x_files", unit="x")
     bench_row("change certificate (line filters)", "", "engine", "BM_ChangeCertificate")
     bench_row("append and post a certificate", "", "engine", "BM_AppendPostCertificate")
 

@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "AppWindows.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "StartFolder.h"
 #include "TFormMain.h"
@@ -9,8 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QWidget>
 
 namespace dv {
@@ -21,10 +20,7 @@ void setUpApplication(QApplication &app)
     app.setApplicationVersion(QStringLiteral("2.0"));
     app.setWindowIcon(QIcon(QStringLiteral(":/dorvesta.png")));
     app.setQuitOnLastWindowClosed(false);
-    auto *qt = new QTranslator(&app);
-    if (qt->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(qt);
+    installQtTranslations(app);
 }
 
 int runApplication(QApplication &app)

@@ -5,7 +5,7 @@ class QApplication;
 
 namespace dv {
 
-/// Qt's own texts in Russian (qtbase_ru from Qt's translations folder), the window icon, and
+/// Qt's own texts in Russian (installQtTranslations), the window icon, and
 /// the program ends when the register window closes rather than when the last window does.
 void setUpApplication(QApplication &app);
 

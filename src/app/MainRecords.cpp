@@ -133,20 +133,24 @@ void TFormMain::N4Click()
 
     // 6: eight income and eight deduction lines carrying only the ID. A line that cannot be
     // written (a full disk) is cancelled, so no table stays inserting and the filters follow.
+    // The grids of the lines are told once, when all of them are there, not at every row.
     const PendingMark before = m_db.markPending();
     const bool lines = guarded([&] {
-        try {
-            for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
+        for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
+            lt->disableControls();
+            try {
                 for (int i = 0; i < 8; ++i) {
                     lt->append();
                     lt->fieldByName("ID").setAsString(std::to_string(id));
                     lt->post();
                 }
                 lt->first();
+            } catch (...) {
+                m_db.cancelPending(before);
+                lt->enableControls();
+                throw;
             }
-        } catch (...) {
-            m_db.cancelPending(before);
-            throw;
+            lt->enableControls();
         }
     });
     // 7, 8.

@@ -2,8 +2,11 @@
 
 #include "DbfFile.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace dv::detail {
 
@@ -96,6 +99,79 @@ int KeyOrder::compareKey(uint32_t rec, const SearchKey &key, size_t count) const
             return c;
     }
     return 0;
+}
+
+void KeyOrder::sort(std::vector<uint32_t> &rows) const
+{
+    if (m_parts.empty()) {
+        std::sort(rows.begin(), rows.end());
+        return;
+    }
+    // The key bytes: a character part as its collation weights less one (weights run from 1 to
+    // 256 and tell bytes apart as compareText does, NUL weighing as a blank); a number as eight
+    // bytes big-endian that order as compareNumbers does (null first, -0 as 0).
+    size_t width = 0;
+    for (const KeyPart &p : m_parts)
+        width += p.numeric ? 8 : size_t(p.length);
+    const size_t n = rows.size();
+    std::vector<unsigned char> keys(n * width + 8);
+    const uint16_t *w = collationWeights();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t rec = rows[i];
+        const unsigned char *r = reinterpret_cast<const unsigned char *>(m_file->record(rec));
+        unsigned char *k = keys.data() + i * width;
+        for (const KeyPart &p : m_parts) {
+            if (p.numeric) {
+                double v = (*p.values)[rec];
+                uint64_t bits = 0;
+                if (!std::isnan(v)) {
+                    if (v == 0)
+                        v = 0;
+                    bits = std::bit_cast<uint64_t>(v);
+                    bits = (bits & (uint64_t(1) << 63)) ? ~bits : bits | (uint64_t(1) << 63);
+                }
+                for (int b = 7; b >= 0; --b, bits >>= 8)
+                    k[b] = static_cast<unsigned char>(bits & 0xFF);
+                k += 8;
+            } else {
+                for (int j = 0; j < p.length; ++j)
+                    k[j] = static_cast<unsigned char>(w[r[p.offset + j]] - 1);
+                k += p.length;
+            }
+        }
+    }
+    // Sorted by the first eight key bytes as one number, the rest and the record number only
+    // where those are equal.
+    struct Entry
+    {
+        uint64_t head;
+        uint32_t rec;
+        uint32_t index;
+    };
+    const size_t headWidth = std::min<size_t>(8, width);
+    std::vector<Entry> entries(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t head = 0;
+        const unsigned char *k = keys.data() + i * width;
+        for (size_t b = 0; b < 8; ++b)
+            head = (head << 8) | (b < headWidth ? k[b] : 0);
+        entries[i] = {head, rows[i], uint32_t(i)};
+    }
+    const unsigned char *base = keys.data();
+    const size_t rest = width - headWidth;
+    std::sort(entries.begin(), entries.end(), [base, width, headWidth, rest](const Entry &a, const Entry &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (rest) {
+            const int c = std::memcmp(base + size_t(a.index) * width + headWidth,
+                                      base + size_t(b.index) * width + headWidth, rest);
+            if (c != 0)
+                return c < 0;
+        }
+        return a.rec < b.rec;
+    });
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = entries[i].rec;
 }
 
 } // namespace dv::detail

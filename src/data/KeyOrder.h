@@ -49,6 +49,10 @@ public:
     int compare(uint32_t a, uint32_t b) const;
     /// Compares the first count key parts of a record with a search key.
     int compareKey(uint32_t rec, const SearchKey &key, size_t count) const;
+    /// Puts records into this order, as std::sort with less() would. Each record's key is laid
+    /// out once as bytes that compare as the key does, so the sort reads the records once, in
+    /// the order given, instead of two at random on every comparison.
+    void sort(std::vector<uint32_t> &rows) const;
 
 private:
     const DbfFile *m_file = nullptr;

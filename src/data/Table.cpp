@@ -17,6 +17,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <strings.h>
 #include <thread>
 
@@ -26,11 +27,53 @@ namespace {
 
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 
+/// A key field's column of n records, with room reserved for a quarter more: the rows a session
+/// appends (Ins, an import) then grow it in place instead of copying it on the first append
+/// after a load. The room is address space only until rows fill it.
+void sizeColumn(std::vector<double> &values, size_t n)
+{
+    values.clear();
+    values.reserve(n + n / 4 + 1024);
+    values.resize(n, kNull);
+}
+
 std::string baseName(const std::string &path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+/// The numbers of one non-key field, each decoded on its first read and then kept: in pages of
+/// 4096 records, a page made on the first read inside it. Reading one certificate (the editor's
+/// rules) makes a page or two rather than a column of the whole table, and rows appended later
+/// never move the pages before them. NaN: null, or not decoded yet.
+class DecodedColumn
+{
+public:
+    /// The slot of a record, its page made (NaN throughout) when first reached.
+    double &slot(uint32_t rec)
+    {
+        const size_t page = rec >> kShift;
+        if (page >= m_pages.size())
+            m_pages.resize(page + 1);
+        if (!m_pages[page]) {
+            m_pages[page] = std::make_unique<double[]>(kPage);
+            std::fill_n(m_pages[page].get(), kPage, kNull);
+        }
+        return m_pages[page][rec & (kPage - 1)];
+    }
+    /// The slot of a record whose page is made; nullptr when it is not.
+    double *existing(uint32_t rec)
+    {
+        const size_t page = rec >> kShift;
+        return page < m_pages.size() && m_pages[page] ? &m_pages[page][rec & (kPage - 1)] : nullptr;
+    }
+
+private:
+    static constexpr unsigned kShift = 12;
+    static constexpr size_t kPage = size_t(1) << kShift;
+    std::vector<std::unique_ptr<double[]>> m_pages;
+};
 
 } // namespace
 
@@ -55,7 +98,7 @@ struct Table::Impl
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
     /// Other numeric fields decoded once, on their first read through numberAt, then kept current
     /// on every post: value per record, NaN for null or not read yet.
-    std::map<int, std::vector<double>> decoded;
+    std::map<int, DecodedColumn> decoded;
     detail::RowFilter filter;
     std::map<int, detail::ValueRuns> valueIndexes;   ///< built on the first filter on the field
     std::map<int, double> highest;                ///< numeric fields asked for: highest live value
@@ -168,7 +211,7 @@ struct Table::Impl
                 if (!file.isDeleted(i))
                     rows.push_back(i);
             const detail::KeyOrder &o = tagOrders[size_t(t)];
-            std::sort(rows.begin(), rows.end(), [&o](uint32_t a, uint32_t b) { return o.less(a, b); });
+            o.sort(rows);
             tagRows[size_t(t)].assign(rows);
             tagBuilt[size_t(t)] = 1;
         }
@@ -213,12 +256,14 @@ struct Table::Impl
     }
     void setKeyValues(uint32_t rec)
     {
-        for (auto *columns : {&numKeys, &decoded})
-            for (auto &[field, values] : *columns) {
-                if (values.size() <= rec)
-                    values.resize(size_t(rec) + 1, kNull);
-                values[rec] = valueOf(rec, field);
-            }
+        for (auto &[field, values] : numKeys) {
+            if (values.size() <= rec)
+                values.resize(size_t(rec) + 1, kNull);
+            values[rec] = valueOf(rec, field);
+        }
+        for (auto &[field, column] : decoded)
+            if (double *slot = column.existing(rec))
+                *slot = valueOf(rec, field);
     }
 };
 
@@ -386,7 +431,7 @@ void Table::loaded()
         }
     const uint32_t n = d->file.recordCount();
     for (auto &[field, values] : d->numKeys) {
-        values.resize(n);
+        sizeColumn(values, n);
         for (uint32_t i = 0; i < n; ++i)
             values[i] = d->valueOf(i, field);
     }
@@ -1139,23 +1184,23 @@ double Table::numberAt(uint32_t record, int fieldIndex) const
             throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
         return v;
     }
-    auto it = d->numKeys.find(fieldIndex);
-    if (it == d->numKeys.end()) {
-        it = d->decoded.find(fieldIndex);
-        if (it == d->decoded.end())
-            it = d->decoded.emplace(fieldIndex, std::vector<double>(d->file.recordCount(), kNull)).first;
+    double *slot = nullptr;
+    if (auto keys = d->numKeys.find(fieldIndex); keys != d->numKeys.end()) {
+        if (record < keys->second.size())
+            slot = &keys->second[record];
+    } else {
+        slot = &d->decoded[fieldIndex].slot(record);
     }
-    std::vector<double> &column = it->second;
-    if (record < column.size() && !std::isnan(column[record]))
-        return column[record];
+    if (slot && !std::isnan(*slot))
+        return *slot;
     double v = 0;
     bool null = false;
     if (!codec::parseStored(p, def.length, v, null))
         throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
     if (null)
         return 0;   // stays NaN in the column, as the tags and the highest value want a null
-    if (record < column.size())
-        column[record] = v;
+    if (slot)
+        *slot = v;
     return v;
 }
 

@@ -17,6 +17,16 @@ namespace dv::ui {
 namespace {
 /// The table a cell editor was opened over (its text belongs to no other).
 const char *const kEditorTable = "dv_editorTable";
+
+/// The row indicator column: a fixed width and fixed row heights, so its size is known without
+/// measuring the indicator of a couple of hundred rows, which the view would otherwise do after
+/// every reload of the rows (a filter, a move to another certificate, an added row).
+class IndicatorHeader : public QHeaderView
+{
+public:
+    explicit IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return QSize(minimumWidth(), defaultSectionSize()); }
+};
 } // namespace
 
 /// Cell editors: a line edit with the column's key filter, the field's length and, where
@@ -86,7 +96,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setMinimumSectionSize(8);
-    QHeaderView *v = verticalHeader();
+    QHeaderView *v = new IndicatorHeader(this);
+    v->setHighlightSections(true);   // as the view's own vertical header
+    setVerticalHeader(v);
     v->setSectionResizeMode(QHeaderView::Fixed);
     v->setDefaultSectionSize(fontMetrics().height() + 5);
     v->setMinimumSectionSize(fontMetrics().height() + 2);

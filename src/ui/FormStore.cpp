@@ -141,7 +141,11 @@ QList<int> FormStore::columnWidths(const QString &section, const QString &grid) 
 
 void FormStore::setValue(const QString &section, const QString &key, const QVariant &value)
 {
-    m_settings->setValue(section + QLatin1Char('/') + key, value);
+    // The same value again (the column widths at every close of a window) rewrites nothing.
+    const QString name = section + QLatin1Char('/') + key;
+    if (m_settings->contains(name) && m_settings->value(name) == value)
+        return;
+    m_settings->setValue(name, value);
     m_settings->sync();
 }
 

@@ -9,7 +9,9 @@
 #include "TFormAbout.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -41,6 +43,17 @@ TEST(AppPieces, QtDialogsSpeakRussian)
     setUpApplication(app);
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), q("Отмена"));
+
+    // the file dialogs' list: the column titles, and the type of a folder, which Qt's own
+    // Russian file leaves in English
+    const TempDir tmp;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tmp.file("2025"))));
+    QFileSystemModel model;
+    const QModelIndex root = model.setRootPath(QString::fromStdString(tmp.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount(root) == 1; }, 5000));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), q("Имя"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), q("Тип"));
+    EXPECT_EQ(model.type(model.index(0, 0, root)), q("Папка"));
 }
 
 class AppHelp : public AppTest

@@ -419,6 +419,70 @@ TEST(ToolDump, CsvOfNullsDatesLogicalsQuotesAndDeletedRows)
     EXPECT_EQ(r["SD3"], "");
 }
 
+TEST(ToolDump, TextsThatGrowTheMostComeOutWholeAcrossManyBufferFills)
+{
+    // Every text field full to its width with what grows most as CSV: quotes (each doubled, the
+    // value quoted), a character of three UTF-8 bytes, and the two mixed with a comma. Enough
+    // rows for the output to fill its buffer several times, rows straddling each write.
+    TempDir tmp;
+    ASSERT_EQ(tool({"init", tmp.path()}).code, 0);
+    struct Pattern
+    {
+        std::string cp1251;   ///< repeated to the field's width
+        std::string utf8;     ///< the same bytes in UTF-8
+    };
+    const Pattern patterns[] = {{"\"", "\""}, {"\xB9", "№"}, {"\xB9\",", "№\","}};
+    const dv::TableSchema &schema = dv::baseSchema();
+    const auto filled = [](const std::string &unit, size_t count) {
+        std::string s;
+        for (size_t i = 0; i < count; ++i)
+            s += unit;
+        return s;
+    };
+    std::vector<std::string> expected;   // the CSV line of each pattern
+    for (const Pattern &p : patterns) {
+        std::string line;
+        for (size_t f = 0; f < schema.fields.size(); ++f) {
+            if (f)
+                line += ',';
+            const dv::FieldDef &def = schema.fields[f];
+            if (def.type == dv::FieldType::Character) {
+                const size_t units = size_t(def.length) / p.cp1251.size();
+                const size_t rest = size_t(def.length) % p.cp1251.size();
+                const std::string value = filled(p.utf8, units)
+                                          + dv::cp::utf8From1251(p.cp1251.substr(0, rest));
+                line += csv(value);
+            }
+        }
+        expected.push_back(line);
+    }
+    const int rows = 3000;
+    {
+        dv::Table base(schema);
+        base.setDirectory(tmp.path());
+        base.open();
+        dv::WriteBatch batch(base);
+        for (int i = 0; i < rows; ++i) {
+            const Pattern &p = patterns[size_t(i) % std::size(patterns)];
+            base.append();
+            for (size_t f = 0; f < schema.fields.size(); ++f) {
+                const dv::FieldDef &def = schema.fields[f];
+                if (def.type == dv::FieldType::Character)
+                    base.field(int(f)).setAsString(filled(p.cp1251, size_t(def.length)).substr(0, size_t(def.length)));
+            }
+            base.post();
+        }
+        batch.end();
+        base.save();
+    }
+    const ToolRun b = tool({"dump", "base", "--dir", tmp.path()});
+    ASSERT_EQ(b.code, 0) << b.err;
+    const auto bl = lines(b.out);
+    ASSERT_EQ(bl.size(), size_t(rows) + 1);
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(bl[size_t(i) + 1], expected[size_t(i) % expected.size()]) << "row " << i;
+}
+
 TEST(ToolDump, TablesThatCannotBeReadNameTheFile)
 {
     TempDir tmp;

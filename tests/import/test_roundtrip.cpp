@@ -257,3 +257,29 @@ TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
     EXPECT_EQ(parseCsv(f.dump("vychet")).size(), 17u);
     EXPECT_NE(readBytes(f.ini()).find("LastID=33"), std::string::npos);
 }
+
+// The program's own sample certificates are data the program itself accepts: every value
+// passes the boxes' key sets as the import applies them (a surname with Ё would be refused),
+// and the data check finds nothing in the certificates themselves.
+TEST(ImportRoundTrip, DemoCertificatesPassTheImportAndTheCheck)
+{
+    const TempDir tmp;
+    const std::string demo = tmp.file("demo");
+    ToolRun r = runTool({"init", demo, "--demo", "2000", "--ini", tmp.file("demo.ini")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> files;
+    for (const char *t : {"base", "dohod", "vychet"}) {
+        r = runTool({"dump", t, "--dir", demo});
+        ASSERT_EQ(r.code, 0) << r.err;
+        files.push_back(tmp.file(std::string(t) + ".csv"));
+        writeBytes(files.back(), r.out);
+    }
+    ImportFolder target("target");
+    r = target.import(files, true);
+    EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+
+    r = runTool({"check", "--dir", demo, "--ini", tmp.file("demo.ini")});
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind("- ОСНОВНЫЕ НАСТРОЙКИ:", 0), 0u) << line;
+}
