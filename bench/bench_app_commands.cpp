@@ -132,6 +132,7 @@ struct Program
         std::filesystem::create_directories(dir);
         writeMarkedFolder(dir, n);
         cleanShutdown(dir, n);
+        ::sync();   // the folder's writing is not the first save's
         w = std::make_unique<AppWindows>(StartOptions{{}, tempRoot() + "/", dir});
         w->FormMain().show();
         if (!w->FormMain().isStartedUp())

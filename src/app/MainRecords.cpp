@@ -167,10 +167,18 @@ void TFormMain::N5Click()
     if (!ui::appDialogs().confirm(QStringLiteral("Удалить физическое лицо ?")))
         return;
     guarded([&] {
+        // The grids of the lines are told once, when the last line is gone.
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
-            lt->first();
-            while (!lt->isEmpty())
-                lt->deleteRecord();
+            lt->disableControls();
+            try {
+                lt->first();
+                while (!lt->isEmpty())
+                    lt->deleteRecord();
+            } catch (...) {
+                lt->enableControls();
+                throw;
+            }
+            lt->enableControls();
         }
         t.deleteRecord();
     });
