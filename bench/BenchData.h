@@ -150,7 +150,8 @@ inline void resetPeak()
 /// passes every rule of the check but one: every tenth has an unknown income code on one line,
 /// so a check with its rules on finds n / 10 errors. The reference books hold the codes the rest
 /// use; the individuals have no taxpayer number, so the rules on documents and addresses apply.
-inline void writeMarkedFolder(const std::string &dir, int n)
+/// With allPass the book of income codes holds that code too, and the check finds nothing.
+inline void writeMarkedFolder(const std::string &dir, int n, bool allPass = false)
 {
     const auto book = [&dir](const TableSchema &schema, std::vector<const char *> codes) {
         RawWriter w(dir + "/" + schema.fileName, schema);
@@ -160,7 +161,10 @@ inline void writeMarkedFolder(const std::string &dir, int n)
             w.endRecord();
         }
     };
-    book(sdohodSchema(), {"2000", "2001", "2002", "2003", "2004", "2005", "2006", "2007"});
+    std::vector<const char *> incomeCodes = {"2000", "2001", "2002", "2003", "2004", "2005", "2006", "2007"};
+    if (allPass)
+        incomeCodes.push_back("9999");
+    book(sdohodSchema(), incomeCodes);
     book(sskidSchema(), {"01"});
     book(svychSchema(), {"01", "02", "03"});
     book(sdocSchema(), {"21"});
@@ -231,16 +235,17 @@ inline void writeMarkedFolder(const std::string &dir, int n)
 }
 
 /// A folder of writeMarkedFolder under /tmp, opened as the register window opens it; closed and
-/// removed at the end. name tells the benchmark programs' folders apart.
+/// removed at the end. name tells the benchmark programs' folders apart; allPass as for
+/// writeMarkedFolder.
 struct MarkedFolder
 {
-    MarkedFolder(const std::string &name, int size) : n(size)
+    MarkedFolder(const std::string &name, int size, bool allPass = false) : n(size)
     {
         std::string pattern = "/tmp/dorvesta-bench-" + name + "-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp");
         dir = pattern;
-        writeMarkedFolder(dir, n);
+        writeMarkedFolder(dir, n, allPass);
         db = std::make_unique<Database>();
         db->setDirectory(dir);
         db->openAll();

@@ -33,6 +33,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 using namespace dv;
 using namespace dv::bench;
@@ -109,6 +110,7 @@ const std::string &folder(int n)
     for (const TableSchema *s : {&sdocSchema(), &sskidSchema(), &svychSchema(), &sdohodSchema(),
                                  &sregSchema(), &sadrSchema()})
         DbfFile::create(d + "/" + s->fileName, *s);
+    ::sync();   // the folder's writing is not the commands' (a settings file's fsync waits for it)
     return folders[n] = d;
 }
 

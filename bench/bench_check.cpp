@@ -1,18 +1,21 @@
 // The data check over generated folders of 1k, 10k and 100k marked certificates with eight income
 // and eight deduction lines each. The folder is written straight into the dBASE files (faster than
 // posting 1.7 million rows), opened once per size, and the check is timed including its walk.
-// The second run of each size has "Check" off: the walk and the mark test alone.
+// The second run of each size has "Check" off: the walk and the mark test alone. The rules run on
+// the threads the program would use ("threads:0") and on the calling thread alone ("threads:1").
 // Counters: peak_MB is the peak resident memory during the checks beyond what the open tables took.
 #include "BenchData.h"
 
 #include "CheckData.h"
 #include "CommandHost.h"
 #include "IniFile.h"
+#include "OrderedBatches.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 using namespace dv;
 using namespace dv::bench;
@@ -44,6 +47,7 @@ void BM_CheckData(benchmark::State &state)
 {
     const bool rules = state.range(0) != 0;
     const int n = int(state.range(1));
+    setWalkThreads(unsigned(state.range(2)));
     CheckFolder &f = folderOfSize<CheckFolder>(n);
     NullHost host;
     resetPeak();
@@ -57,6 +61,8 @@ void BM_CheckData(benchmark::State &state)
         marked = r.marked;
         benchmark::DoNotOptimize(r.passed);
     }
+    setWalkThreads(0);
+    state.counters["threads"] = double(state.range(2) ? state.range(2) : walkThreads());
     if (marked != n || findings != (rules ? size_t(n / 10) : 0))
         state.SkipWithError("unexpected result of the check");
     state.counters["findings"] = double(findings);
@@ -79,10 +85,10 @@ int main(int argc, char **argv)
     // rules apply, 0 "Check" is off and the walk only counts the marks.
     for (int n : {1000, 10000, 100000}) {
         benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-        for (int rules : {1, 0})
+        for (auto [rules, threads] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0}})
             benchmark::RegisterBenchmark("BM_CheckData", BM_CheckData)
-                ->Args({rules, n})
-                ->ArgNames({"rules", "certificates"})
+                ->Args({rules, n, threads})
+                ->ArgNames({"rules", "certificates", "threads"})
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }

@@ -2,15 +2,20 @@
 // income and eight deduction lines each, against merely reading the three tables once.
 //   BM_ReadTables     walks base.dbf, dohod.DBF and vychet.DBF once, reading every field
 //   BM_WriteSubmission the walk and the formatting, bytes handed to a sink that only counts them
-//   BM_ExportFile     the whole file on disk: temporary file, checked writes, fsync, rename
+//   BM_ExportFile     what the command does: the check (its rules on, as "Check" is by default),
+//                     then the whole file on disk: temporary file, checked writes, fsync, rename
+// The formatting and the export run on the threads the program would use ("threads:0") and on
+// the calling thread alone ("threads:1"). Every certificate passes the check here.
 // Counters: peak_MB is the peak resident memory during the runs beyond what the open tables took;
 // x_read is the time against BM_ReadTables of the same size.
 #include "BenchData.h"
 
 #include "ByteSink.h"
+#include "CheckData.h"
 #include "CommandHost.h"
 #include "ExportSettings.h"
 #include "IniFile.h"
+#include "OrderedBatches.h"
 #include "SubmissionExport.h"
 #include "SubmissionWriter.h"
 
@@ -32,7 +37,7 @@ std::string writeSettings(const MarkedFolder &f)
 {
     const std::string path = f.file("Dorvesta.ini");
     std::ofstream(path, std::ios::binary)
-        << "[Settings]\r\nYear=2000\r\nINN=1234567890\r\nUL=1\r\nKod=123456789\r\nGNI=6901\r\n"
+        << "[Settings]\r\nYear=2000\r\nINN=1234567890\r\nUL=1\r\nCompany=X\r\nKod=123456789\r\nGNI=6901\r\n"
            "FIO=X\r\nPhone=223344\r\nNFile=1\r\nNFileA=0\r\n";
     return path;
 }
@@ -41,7 +46,7 @@ std::string writeSettings(const MarkedFolder &f)
 /// its folder "out".
 struct ExportFolder : MarkedFolder
 {
-    explicit ExportFolder(int size) : MarkedFolder("export", size), ini(writeSettings(*this))
+    explicit ExportFolder(int size) : MarkedFolder("export", size, true), ini(writeSettings(*this))
     {
         std::filesystem::create_directory(file("out"));
     }
@@ -112,9 +117,26 @@ void BM_ReadTables(benchmark::State &state)
     finish(state, f, seconds);
 }
 
+/// Runs the formatting on the threads a benchmark's "threads" argument names (0: the program's).
+struct ThreadsOf
+{
+    explicit ThreadsOf(benchmark::State &state) : m_state(state) { setWalkThreads(unsigned(state.range(1))); }
+    ~ThreadsOf()
+    {
+        setWalkThreads(0);
+        m_state.counters["threads"] = double(m_state.range(1) ? m_state.range(1) : walkThreads());
+    }
+    ThreadsOf(const ThreadsOf &) = delete;
+    ThreadsOf &operator=(const ThreadsOf &) = delete;
+
+private:
+    benchmark::State &m_state;
+};
+
 void BM_WriteSubmission(benchmark::State &state)
 {
     ExportFolder &f = folderOfSize<ExportFolder>(int(state.range(0)));
+    const ThreadsOf threads(state);
     const ExportSettings settings = ExportSettings::read(f.ini);
     resetPeak();
     size_t bytes = 0;
@@ -131,11 +153,19 @@ void BM_WriteSubmission(benchmark::State &state)
 void BM_ExportFile(benchmark::State &state)
 {
     ExportFolder &f = folderOfSize<ExportFolder>(int(state.range(0)));
+    const ThreadsOf threads(state);
     NullHost host;
     resetPeak();
     const double start = now();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(exportSubmissionFile(*f.db, f.ini, f.file("out"), f.n, host));
+    for (auto _ : state) {
+        // As the command: the check first, the file only when it passes.
+        const CheckResult check = CheckData(*f.db, f.ini, true, host);
+        if (!check.passed || check.marked != f.n) {
+            state.SkipWithError("the check did not pass");
+            break;
+        }
+        benchmark::DoNotOptimize(exportSubmissionFile(*f.db, f.ini, f.file("out"), check.marked, host));
+    }
     finish(state, f, now() - start);
 }
 
@@ -152,8 +182,18 @@ int main(int argc, char **argv)
     for (int n : {1000, 10000, 100000}) {
         benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ReadTables", BM_ReadTables)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_WriteSubmission", BM_WriteSubmission)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("BM_ExportFile", BM_ExportFile)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        for (int threads : {0, 1})
+            benchmark::RegisterBenchmark("BM_WriteSubmission", BM_WriteSubmission)
+                ->Args({n, threads})
+                ->ArgNames({"", "threads"})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        for (int threads : {0, 1})
+            benchmark::RegisterBenchmark("BM_ExportFile", BM_ExportFile)
+                ->Args({n, threads})
+                ->ArgNames({"", "threads"})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

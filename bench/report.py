@@ -111,10 +111,11 @@ def report(build, out):
                 values[n] = (seconds(b), "s", floor_of(floor_program, n))
         rows.append((title, target, values))
 
-    def check_pick(rules):
+    def check_pick(rules, threads=0):
         def pick(benchmarks, n):
             for b in benchmarks:
-                if b["name"].startswith("BM_CheckData/rules:%d/certificates:%d" % (rules, n)) and not b.get("error_occurred"):
+                name = "BM_CheckData/rules:%d/certificates:%d/threads:%d" % (rules, n, threads)
+                if b["name"].startswith(name) and not b.get("error_occurred"):
                     return b
             return None
         return pick
@@ -125,9 +126,20 @@ def report(build, out):
     bench_row("Ins up to the editor opening", "<= 15 ms", "app", "BM_Add")
     bench_row("open the three data tables", "<= 0.6x floor", "engine", "BM_OpenDataTables")
     bench_row("check, all marked", "<= 1.0x floor", "check", None, check_pick(1), "check")
+    bench_row("  ... on one thread", "", "check", None, check_pick(1, 1), "check")
     bench_row("check walk, Check off", "", "check", None, check_pick(0), "check")
+    def threads_pick(prefix, threads):
+        def pick(benchmarks, n):
+            for b in benchmarks:
+                if b["name"].startswith("%s/%d/threads:%d" % (prefix, n, threads)) and not b.get("error_occurred"):
+                    return b
+            return None
+        return pick
+
     bench_row("submission, formatting only", "", "export", "BM_WriteSubmission", floor_program="export")
-    bench_row("export file, all marked", "<= 1.3x floor", "export", "BM_ExportFile", floor_program="export")
+    bench_row("  ... on one thread", "", "export", None, threads_pick("BM_WriteSubmission", 1), "export")
+    bench_row("export file, Check on, all marked", "<= 1.3x floor", "export", "BM_ExportFile", floor_program="export")
+    bench_row("  ... on one thread", "", "export", None, threads_pick("BM_ExportFile", 1), "export")
     bench_row("print certificates (PDF)", "<= 2.5 s at 1k", "print", "BM_Certificates")
     bench_row("print certificates, peak memory", "<= 120 MB at 10k", "print", "BM_Certificates",
               counter="peak_MB", unit="MB")

@@ -7,11 +7,16 @@
 #include "Database.h"
 #include "Format.h"
 #include "IniFile.h"
+#include "OrderedBatches.h"
+#include "RecordReader.h"
 #include "ReferenceLookup.h"
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
 
 namespace dv {
 
@@ -68,17 +73,17 @@ void checkSettings(const Settings &s, std::vector<Finding> &out)
     rule(IsBlank(s.gni), Rule::S12);
 }
 
-/// The fields of the three tables the rules read, looked up once per check.
+/// The fields of the certificates table the rules read, looked up once per check.
 struct BaseFields
 {
-    Field *id, *mark, *nsprav, *ds, *inn, *gni, *fname, *sname, *lname, *docum, *seria, *dr,
-        *country, *region, *rayon, *gorod, *punkt, *street, *dom, *korpus, *kvart, *status, *mesto,
-        *sobch, *sobl, *sisch, *sud, *kobch, *kobl, *kisch, *kud, *mobch, *mobl, *misch, *mud;
-    std::array<Field *, 12> p, sd;
+    int id, mark, nsprav, ds, inn, gni, fname, sname, lname, docum, seria, dr, country, region, rayon,
+        gorod, punkt, street, dom, korpus, kvart, status, mesto, sobch, sobl, sisch, sud, kobch, kobl,
+        kisch, kud, mobch, mobl, misch, mud;
+    std::array<int, 12> p, sd;
 
     explicit BaseFields(Table &t)
     {
-        auto f = [&t](const char *name) { return &t.fieldByName(name); };
+        auto f = [&t](const char *name) { return t.fieldByName(name).index(); };
         id = f("ID"); mark = f("MARK"); nsprav = f("NSPRAV"); ds = f("DS"); inn = f("INN");
         gni = f("GNI"); fname = f("FNAME"); sname = f("SNAME"); lname = f("LNAME");
         docum = f("DOCUM"); seria = f("SERIA"); dr = f("DR"); country = f("COUNTRY");
@@ -89,8 +94,8 @@ struct BaseFields
         kobch = f("KOBCH"); kobl = f("KOBL"); kisch = f("KISCH"); kud = f("KUD");
         mobch = f("MOBCH"); mobl = f("MOBL"); misch = f("MISCH"); mud = f("MUD");
         for (int i = 0; i < 12; ++i) {
-            p[i] = f(("P" + std::to_string(i + 1)).c_str());
-            sd[i] = f(("SD" + std::to_string(i + 1)).c_str());
+            p[size_t(i)] = f(("P" + std::to_string(i + 1)).c_str());
+            sd[size_t(i)] = f(("SD" + std::to_string(i + 1)).c_str());
         }
     }
 };
@@ -108,85 +113,107 @@ private:
     Table &m_table;
 };
 
-/// The individual rules R1..R40 over one marked certificate at a time.
+/// What the rules of one check share, whichever thread runs them: the fields, the lines of the
+/// certificates and the reference books. Reading it changes nothing but the books' kept answers.
+struct RuleSources
+{
+    explicit RuleSources(Database &db)
+        : base(db.TableBase), baseFields(db.TableBase), income(db.TableDohod), deductions(db.TableVychet),
+          kd(income.field("KD")), sd(income.field("SD")), ks(income.field("KS")), ss(income.field("SS")),
+          vkod(deductions.field("KOD")), vsum(deductions.field("SUM")),
+          sdoc(db.TableSDoc), sreg(db.TableSReg), sadr(db.TableSAdr), sdohod(db.TableSDohod),
+          sskid(db.TableSSkid), svych(db.TableSVych)
+    {
+    }
+    RecordReader base;
+    BaseFields baseFields;
+    CertificateLines income, deductions;
+    int kd, sd, ks, ss, vkod, vsum;
+    ReferenceBook sdoc, sreg, sadr, sdohod, sskid, svych;
+};
+
+/// The individual rules R1..R40 over one marked certificate at a time, on one thread.
 class IndividualRules
 {
 public:
-    IndividualRules(Database &db, std::vector<Finding> &out)
-        : m_out(out), m_base(db.TableBase),
-          m_income(db.TableDohod), m_deductions(db.TableVychet),
-          m_kd(m_income.field("KD")), m_sd(m_income.field("SD")), m_ks(m_income.field("KS")),
-          m_ss(m_income.field("SS")), m_vkod(m_deductions.field("KOD")), m_vsum(m_deductions.field("SUM")),
-          m_sdoc(db.TableSDoc), m_sreg(db.TableSReg), m_sadr(db.TableSAdr),
-          m_sdohod(db.TableSDohod), m_sskid(db.TableSSkid), m_svych(db.TableSVych)
+    explicit IndividualRules(RuleSources &s)
+        : m_s(s), m_b(s.baseFields), m_sdoc(s.sdoc), m_sreg(s.sreg), m_sadr(s.sadr), m_sdohod(s.sdohod),
+          m_sskid(s.sskid), m_svych(s.svych)
     {
     }
 
-    /// Runs the rules on the current row of the certificates table.
-    void run(long long id)
+    /// Runs the rules on the certificate whose record bytes are given, its ID id; the findings
+    /// are added to out. Its lines come from the gathered ranges when gathered is true.
+    void run(const char *record, long long id, bool gathered, std::vector<Finding> &out)
     {
-        const BaseFields &b = m_base;
+        const BaseFields &b = m_b;
+        const RecordReader &r = m_s.base;
+        m_record = record;
+        m_out = &out;
         m_id = id;
         m_prefixBuilt = false;
 
-        rule(b.nsprav->asFloat() <= 0, Rule::R1);
-        rule(IsBlank(b.lname->asString()), Rule::R2);
-        rule(IsBlank(b.fname->asString()), Rule::R3);
+        rule(r.number(record, b.nsprav) <= 0, Rule::R1);
+        rule(IsBlank(r.text(record, b.lname)), Rule::R2);
+        rule(IsBlank(r.text(record, b.fname)), Rule::R3);
 
-        const bool noInn = IsBlank(b.inn->asString());
-        rule(!noInn && IsBlank(b.gni->asString()), Rule::R4);
+        const bool noInn = IsBlank(r.text(record, b.inn));
+        rule(!noInn && IsBlank(r.text(record, b.gni)), Rule::R4);
         if (noInn) {
-            const std::string docum = b.docum->asString();
+            const std::string_view docum = r.text(record, b.docum);
             rule(IsBlank(docum), Rule::R5);
             rule(!IsBlank(docum) && !m_sdoc.find(docum), Rule::R6);
-            rule(IsBlank(b.seria->asString()), Rule::R7);
-            rule(b.dr->isNull(), Rule::R8);
-            if (IsBlank(b.country->asString()))
+            rule(IsBlank(r.text(record, b.seria)), Rule::R7);
+            rule(r.isNull(record, b.dr), Rule::R8);
+            if (IsBlank(r.text(record, b.country)))
                 addressRules();
         }
-        rule(b.status->isNull(), Rule::R18);
-        rule(b.mesto->isNull(), Rule::R19);
+        rule(r.isNull(record, b.status), Rule::R18);
+        rule(r.isNull(record, b.mesto), Rule::R19);
         bool anyMonth = false;
-        for (Field *p : b.p)
-            anyMonth = anyMonth || p->asBoolean();
+        for (const int p : b.p)
+            anyMonth = anyMonth || r.boolean(record, p);
         rule(!anyMonth, Rule::R20);
 
         double income = 0, discount = 0;
-        incomeLines(income, discount);
+        incomeLines(gathered, income, discount);
 
         // A month flag without a value counts as false here, as it does for R20: an amount in
         // such a month is reported like one in a month that is not ticked.
         double monthly = 0;
         for (int i = 0; i < 12; ++i) {
-            const Field *amount = b.sd[i];
-            const bool hasAmount = !amount->isNull();
-            const double value = hasAmount ? amount->asFloat() : 0.0;
+            const int amount = b.sd[size_t(i)];
+            const bool hasAmount = !r.isNull(record, amount);
+            const double value = hasAmount ? r.number(record, amount) : 0.0;
             m_item = i;
-            rule(!b.p[i]->asBoolean() && hasAmount && value != 0, Rule::R28);
+            rule(!r.boolean(record, b.p[size_t(i)]) && hasAmount && value != 0, Rule::R28);
             monthly += value;
         }
         m_item = -1;
         rule(RoundDec(monthly, 2) != RoundDec(income - discount, 2), Rule::R29);
 
-        deductionLines();
+        deductionLines(gathered);
 
-        const double total = b.sobch->asFloat() + b.kobch->asFloat() + b.mobch->asFloat();
+        const auto number = [&](int f) { return r.number(record, f); };
+        const auto isNull = [&](int f) { return r.isNull(record, f); };
+        const double total = number(b.sobch) + number(b.kobch) + number(b.mobch);
         rule(RoundDec(total, 2) != RoundDec(income, 2), Rule::R33);
-        rule(b.sobl->asFloat() > 0 && b.sisch->isNull(), Rule::R34);
-        rule(b.sobl->asFloat() > 0 && b.sud->isNull(), Rule::R35);
-        rule(b.kobl->asFloat() > 0 && b.kisch->isNull(), Rule::R36);
-        rule(b.kobl->asFloat() > 0 && b.kud->isNull(), Rule::R37);
-        rule(b.mobl->asFloat() > 0 && b.misch->isNull(), Rule::R38);
-        rule(b.mobl->asFloat() > 0 && b.mud->isNull(), Rule::R39);
-        rule(b.ds->isNull(), Rule::R40);
+        rule(number(b.sobl) > 0 && isNull(b.sisch), Rule::R34);
+        rule(number(b.sobl) > 0 && isNull(b.sud), Rule::R35);
+        rule(number(b.kobl) > 0 && isNull(b.kisch), Rule::R36);
+        rule(number(b.kobl) > 0 && isNull(b.kud), Rule::R37);
+        rule(number(b.mobl) > 0 && isNull(b.misch), Rule::R38);
+        rule(number(b.mobl) > 0 && isNull(b.mud), Rule::R39);
+        rule(isNull(b.ds), Rule::R40);
     }
 
 private:
-    std::vector<Finding> &m_out;
-    BaseFields m_base;
-    CertificateLines m_income, m_deductions;
-    int m_kd, m_sd, m_ks, m_ss, m_vkod, m_vsum;
+    RuleSources &m_s;
+    const BaseFields &m_b;
     ReferenceLookup m_sdoc, m_sreg, m_sadr, m_sdohod, m_sskid, m_svych;
+    CertificateLines::Hint m_incomeHint, m_deductionHint;
+    const char *m_record = nullptr;
+    std::vector<Finding> *m_out = nullptr;
     long long m_id = 0;
     int m_item = -1;        ///< the line or month the rules are looking at, -1 for the row itself
     std::string m_prefix;
@@ -197,47 +224,62 @@ private:
         if (!fires)
             return;
         if (!m_prefixBuilt) {
-            m_prefix = "- " + m_base.lname->asString() + " " + m_base.fname->asString() + " "
-                + m_base.sname->asString();
+            const RecordReader &f = m_s.base;
+            m_prefix = "- ";
+            m_prefix += f.text(m_record, m_b.lname);
+            m_prefix += ' ';
+            m_prefix += f.text(m_record, m_b.fname);
+            m_prefix += ' ';
+            m_prefix += f.text(m_record, m_b.sname);
             m_prefixBuilt = true;
         }
-        m_out.push_back({ruleName(r), m_id, m_prefix + ruleText(r), m_item});
+        m_out->push_back({ruleName(r), m_id, m_prefix + ruleText(r), m_item});
     }
+
+    std::string_view text(int field) const { return m_s.base.text(m_record, field); }
 
     /// R9..R17: only for an individual with neither a taxpayer number nor a country.
     void addressRules()
     {
-        const BaseFields &b = m_base;
-        const std::string region = b.region->asString();
+        const BaseFields &b = m_b;
+        const std::string_view region = text(b.region);
         rule(!IsBlank(region) && !m_sreg.find(region), Rule::R9);
-        const std::string gorod = b.gorod->asString();
-        addressElement(b.rayon->asString(), Rule::R10);
+        const std::string_view gorod = text(b.gorod);
+        addressElement(text(b.rayon), Rule::R10);
         addressElement(gorod, Rule::R11);
-        addressElement(b.punkt->asString(), Rule::R12);
-        addressElement(b.street->asString(), Rule::R13);
+        addressElement(text(b.punkt), Rule::R12);
+        addressElement(text(b.street), Rule::R13);
         rule(gorod == kMoscow, Rule::R14);
         rule(gorod == kPetersburg, Rule::R15);
-        const bool noDom = IsBlank(b.dom->asString());
-        rule(!IsBlank(b.korpus->asString()) && noDom, Rule::R16);
-        rule(!IsBlank(b.kvart->asString()) && noDom, Rule::R17);
+        const bool noDom = IsBlank(text(b.dom));
+        rule(!IsBlank(text(b.korpus)) && noDom, Rule::R16);
+        rule(!IsBlank(text(b.kvart)) && noDom, Rule::R17);
     }
 
     /// An address element ends with the code of its kind ("ЛЕНИНСКИЙ Р-Н"); one word is looked up whole.
-    void addressElement(const std::string &text, Rule r)
+    void addressElement(std::string_view text, Rule r)
     {
-        rule(!IsBlank(text) && !m_sadr.find(LastWord(text)), r);
+        rule(!IsBlank(text) && !m_sadr.find(LastWordView(text)), r);
+    }
+
+    static std::span<const uint32_t> linesOf(CertificateLines &lines, long long id, bool gathered,
+                                             CertificateLines::Hint &hint)
+    {
+        return gathered ? lines.lookup(id, hint) : lines.of(id);
     }
 
     /// R21..R27 on each income line in stored order, then the line's amounts join the totals.
-    void incomeLines(double &income, double &discount)
+    void incomeLines(bool gathered, double &income, double &discount)
     {
-        const CertificateLines &t = m_income;
+        CertificateLines &t = m_s.income;
+        const RecordReader &f = t.fields();
         m_item = 0;
-        for (const uint32_t line : m_income.of(m_id)) {
-            const std::string kd = t.text(line, m_kd);
-            const std::string ks = t.text(line, m_ks);
-            const double sd = t.number(line, m_sd);
-            const double ss = t.number(line, m_ss);
+        for (const uint32_t line : linesOf(t, m_id, gathered, m_incomeHint)) {
+            const char *l = t.record(line);
+            const std::string_view kd = f.text(l, m_s.kd);
+            const std::string_view ks = f.text(l, m_s.ks);
+            const double sd = f.number(l, m_s.sd);
+            const double ss = f.number(l, m_s.ss);
             const bool hasKd = !IsBlank(kd);
             const bool hasKs = !IsBlank(ks);
             rule(hasKd && !m_sdohod.find(kd), Rule::R21);
@@ -255,13 +297,15 @@ private:
     }
 
     /// R30..R32 on each deduction line in stored order.
-    void deductionLines()
+    void deductionLines(bool gathered)
     {
-        const CertificateLines &t = m_deductions;
+        CertificateLines &t = m_s.deductions;
+        const RecordReader &f = t.fields();
         m_item = 0;
-        for (const uint32_t line : m_deductions.of(m_id)) {
-            const std::string kod = t.text(line, m_vkod);
-            const double sum = t.number(line, m_vsum);
+        for (const uint32_t line : linesOf(t, m_id, gathered, m_deductionHint)) {
+            const char *l = t.record(line);
+            const std::string_view kod = f.text(l, m_s.vkod);
+            const double sum = f.number(l, m_s.vsum);
             const bool hasKod = !IsBlank(kod);
             rule(hasKod && !m_svych.find(kod), Rule::R30);
             rule(hasKod && sum == 0, Rule::R31);
@@ -281,6 +325,9 @@ void restrictLines(Table &lines, long long certificate)
     if (!lines.filtered())
         lines.setFiltered(true);
 }
+
+/// Marked certificates per batch of a check on threads.
+constexpr size_t kBatch = 2048;
 
 } // namespace
 
@@ -306,24 +353,48 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
     ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,
                                &db.TableSReg, &db.TableSAdr});
 
-    Field &mark = base.fieldByName("MARK");
-    Field &id = base.fieldByName("ID");
-    std::unique_ptr<IndividualRules> rules;
-    if (rulesApply)
-        rules = std::make_unique<IndividualRules>(db, result.findings);
+    // The marked rows in the register's order, straight from their bytes: the walk moves no
+    // cursor, so the rules may run over ranges of them on several threads.
+    const RecordReader baseFields(base);
+    const int mark = base.fieldByName("MARK").index();
+    const int id = base.fieldByName("ID").index();
+    std::vector<const char *> marked;
+    for (int pos = 0, n = base.recordCount(); pos < n; ++pos) {
+        const char *record = base.recordAt(pos);
+        if (baseFields.text(record, mark) == kMark)
+            marked.push_back(record);
+    }
+    base.last();   // where a walk to the end leaves the table
+    result.marked = int(marked.size());
 
     std::optional<long long> lastChecked;
-    for (base.first(); !base.isEmpty() && !base.eof(); base.next()) {
-        if (mark.asString() != kMark)
-            continue;
-        ++result.marked;
-        if (!rules)
-            continue;
-        lastChecked = std::llround(id.asFloat());
-        rules->run(*lastChecked);   // the lines are read by record, the line tables stay as they are
+    if (rulesApply && !marked.empty()) {
+        RuleSources sources(db);
+        const bool gathered = sources.income.gatherAll() && sources.deductions.gatherAll();
+        const unsigned threads = gathered ? walkThreads() : 1;
+        const size_t batches = (marked.size() + kBatch - 1) / kBatch;
+        // Each thread has rules of its own: their books' answers and line hints are theirs.
+        std::vector<std::unique_ptr<IndividualRules>> rulesOf;
+        for (unsigned t = 0; t < std::max(threads, 1u); ++t)
+            rulesOf.push_back(std::make_unique<IndividualRules>(sources));
+        runInOrder<std::vector<Finding>>(
+            batches, threads,
+            [&](size_t b, unsigned worker) {
+                IndividualRules &rules = *rulesOf[worker];
+                std::vector<Finding> found;
+                const size_t end = std::min(marked.size(), (b + 1) * kBatch);
+                for (size_t i = b * kBatch; i < end; ++i)
+                    rules.run(marked[i], std::llround(baseFields.number(marked[i], id)), gathered, found);
+                return found;
+            },
+            [&](std::vector<Finding> &&found) {
+                result.findings.insert(result.findings.end(), std::make_move_iterator(found.begin()),
+                                       std::make_move_iterator(found.end()));
+            });
+        lastChecked = std::llround(baseFields.number(marked.back(), id));
     }
-    // ...and are left showing the lines of the last certificate checked, as a walk with their
-    // filters would have left them.
+    // The line tables are left showing the lines of the last certificate checked, as a walk with
+    // their filters would have left them.
     if (lastChecked) {
         restrictLines(db.TableDohod, *lastChecked);
         restrictLines(db.TableVychet, *lastChecked);
@@ -350,8 +421,9 @@ std::optional<std::vector<Finding>> CheckCertificate(Database &db)
     Table::HeldEdit vychetEdit(db.TableVychet);
     ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,
                                &db.TableSReg, &db.TableSAdr});
-    IndividualRules rules(db, findings);
-    rules.run(std::llround(base.fieldByName("ID").asFloat()));
+    RuleSources sources(db);
+    IndividualRules rules(sources);
+    rules.run(base.currentRecord(), std::llround(base.fieldByName("ID").asFloat()), false, findings);
     return findings;
 }
 

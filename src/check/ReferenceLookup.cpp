@@ -8,14 +8,25 @@ namespace {
 const std::string kTag = "KOD";
 }
 
-ReferenceLookup::ReferenceLookup(Table &table) : m_table(table) {}
+ReferenceBook::ReferenceBook(Table &table) : m_table(table) {}
 
-bool ReferenceLookup::find(const std::string &code)
+bool ReferenceBook::find(std::string_view code)
+{
+    std::lock_guard lock(m_mutex);
+    std::string key(code);
+    if (auto it = m_known.find(key); it != m_known.end())
+        return it->second;
+    const bool found = m_table.findKey({key});
+    m_known.emplace(std::move(key), found);
+    return found;
+}
+
+bool ReferenceLookup::find(std::string_view code)
 {
     if (auto it = m_known.find(code); it != m_known.end())
         return it->second;
-    const bool found = m_table.findKey({code});
-    m_known.emplace(code, found);
+    const bool found = m_book.find(code);
+    m_known.emplace(std::string(code), found);
     return found;
 }
 

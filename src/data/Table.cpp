@@ -5,6 +5,7 @@
 #include "DbfFile.h"
 #include "FieldCodec.h"
 #include "KeyOrder.h"
+#include "RecordReader.h"
 #include "RowFilter.h"
 #include "RowSequence.h"
 #include "ValueRuns.h"
@@ -43,38 +44,6 @@ std::string baseName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-/// The numbers of one non-key field, each decoded on its first read and then kept: in pages of
-/// 4096 records, a page made on the first read inside it. Reading one certificate (the editor's
-/// rules) makes a page or two rather than a column of the whole table, and rows appended later
-/// never move the pages before them. NaN: null, or not decoded yet.
-class DecodedColumn
-{
-public:
-    /// The slot of a record, its page made (NaN throughout) when first reached.
-    double &slot(uint32_t rec)
-    {
-        const size_t page = rec >> kShift;
-        if (page >= m_pages.size())
-            m_pages.resize(page + 1);
-        if (!m_pages[page]) {
-            m_pages[page] = std::make_unique<double[]>(kPage);
-            std::fill_n(m_pages[page].get(), kPage, kNull);
-        }
-        return m_pages[page][rec & (kPage - 1)];
-    }
-    /// The slot of a record whose page is made; nullptr when it is not.
-    double *existing(uint32_t rec)
-    {
-        const size_t page = rec >> kShift;
-        return page < m_pages.size() && m_pages[page] ? &m_pages[page][rec & (kPage - 1)] : nullptr;
-    }
-
-private:
-    static constexpr unsigned kShift = 12;
-    static constexpr size_t kPage = size_t(1) << kShift;
-    std::vector<std::unique_ptr<double[]>> m_pages;
-};
-
 } // namespace
 
 struct Table::Impl
@@ -96,9 +65,6 @@ struct Table::Impl
     std::vector<detail::RowSequence> tagRows;     ///< per tag: every live record in its order
     std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
     std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
-    /// Other numeric fields decoded once, on their first read through numberAt, then kept current
-    /// on every post: value per record, NaN for null or not read yet.
-    std::map<int, DecodedColumn> decoded;
     detail::RowFilter filter;
     std::map<int, detail::ValueRuns> valueIndexes;   ///< built on the first filter on the field
     std::map<int, double> highest;                ///< numeric fields asked for: highest live value
@@ -261,9 +227,6 @@ struct Table::Impl
                 values.resize(size_t(rec) + 1, kNull);
             values[rec] = valueOf(rec, field);
         }
-        for (auto &[field, column] : decoded)
-            if (double *slot = column.existing(rec))
-                *slot = valueOf(rec, field);
     }
 };
 
@@ -422,7 +385,6 @@ void Table::loaded()
         d->offsets[i] = c.offset;
     }
     d->numKeys.clear();
-    d->decoded.clear();
     for (const TagDef &tag : m_schema.tags)
         for (const std::string &name : tag.fields) {
             const int f = m_schema.fieldIndex(name);
@@ -533,7 +495,6 @@ void Table::closeQuietly()
     d->tagRows.assign(d->tagRows.size(), {});
     d->tagBuilt.assign(d->tagBuilt.size(), 0);
     d->numKeys.clear();
-    d->decoded.clear();
     d->valueIndexes.clear();
     d->highest.clear();
     d->buf.clear();
@@ -1175,8 +1136,7 @@ void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t>
 double Table::numberAt(uint32_t record, int fieldIndex) const
 {
     const FieldDef &def = d->defs[size_t(fieldIndex)];
-    const char *p = (int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record))
-                    + d->offsets[size_t(fieldIndex)];
+    const char *p = storedRecord(record) + d->offsets[size_t(fieldIndex)];
     bool ok = true;
     if (def.type != FieldType::Numeric) {
         const double v = codec::numberValue(def, p, ok);
@@ -1184,25 +1144,23 @@ double Table::numberAt(uint32_t record, int fieldIndex) const
             throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
         return v;
     }
-    double *slot = nullptr;
-    if (auto keys = d->numKeys.find(fieldIndex); keys != d->numKeys.end()) {
-        if (record < keys->second.size())
-            slot = &keys->second[record];
-    } else {
-        slot = &d->decoded[fieldIndex].slot(record);
-    }
-    if (slot && !std::isnan(*slot))
-        return *slot;
+    if (int64_t(record) != d->heldRecord)
+        if (auto it = d->numKeys.find(fieldIndex); it != d->numKeys.end() && record < it->second.size()
+                                                    && !std::isnan(it->second[record]))
+            return it->second[record];
     double v = 0;
     bool null = false;
-    if (!codec::parseStored(p, def.length, v, null))
+    if (!parseStoredNumber(p, def.length, v, null))
         throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
-    if (null)
-        return 0;   // stays NaN in the column, as the tags and the highest value want a null
-    if (slot)
-        *slot = v;
     return v;
 }
+
+const char *Table::storedRecord(uint32_t record) const
+{
+    return int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
+}
+
+uint32_t Table::storedRecordCount() const { return isOpen() ? d->file.recordCount() : 0; }
 
 std::string Table::textAt(uint32_t record, int fieldIndex) const
 {

@@ -184,10 +184,16 @@ public:
     /// Answered from the field's ID -> rows map, which the filter also uses.
     void recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out);
     /// A numeric field of a stored record as Field::asFloat reads it (0 for null; DbError when it
-    /// is not a number), decoded once and then kept with the table, current on every post.
+    /// is not a number). A key field of a tag is read from the tag's decoded values, any other is
+    /// decoded from the record's bytes at each call (which costs less than a column per field).
     double numberAt(uint32_t record, int fieldIndex) const;
     /// A field of a stored record as Field::asString reads it.
     std::string textAt(uint32_t record, int fieldIndex) const;
+    /// The bytes of a stored record (the deletion flag first, as recordLength() lays them out),
+    /// the edit as it stands for the row a HeldEdit sets aside; for a RecordReader.
+    const char *storedRecord(uint32_t record) const;
+    /// How many records the open file holds, deleted ones included.
+    uint32_t storedRecordCount() const;
 
     // --- notifications --------------------------------------------------------------------
     void disableControls();

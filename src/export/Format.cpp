@@ -45,12 +45,17 @@ std::string OemStr(const std::string &s)
     return cp::cp866From1251(s);
 }
 
-bool IsBlank(const std::string &s)
+bool IsBlank(std::string_view s)
 {
     for (char c : s)
         if (static_cast<unsigned char>(c) > 32)
             return false;
     return true;
+}
+
+bool IsBlank(const std::string &s)
+{
+    return IsBlank(std::string_view(s));
 }
 
 std::string TwoDigits(uint16_t n)
@@ -133,7 +138,7 @@ std::string SumStr(double x)
     return t;
 }
 
-std::string LastWord(const std::string &s)
+std::string_view LastWordView(std::string_view s)
 {
     size_t b = 0;
     size_t e = s.size();
@@ -142,11 +147,16 @@ std::string LastWord(const std::string &s)
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
         --e;
     if (b == e)
-        return std::string();
+        return {};
     const size_t blank = s.rfind(' ', e - 1);
-    if (blank == std::string::npos || blank < b)
+    if (blank == std::string_view::npos || blank < b)
         return s.substr(b, e - b);
     return s.substr(blank + 1, e - blank - 1);
+}
+
+std::string LastWord(const std::string &s)
+{
+    return std::string(LastWordView(s));
 }
 
 } // namespace dv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dv {
 
@@ -12,6 +13,7 @@ namespace dv {
 std::string OemStr(const std::string &s);
 /// True when s is empty or holds only characters with codes 0 to 32.
 bool IsBlank(const std::string &s);
+bool IsBlank(std::string_view s);
 /// Decimal text with a leading "0" when it has one digit: 7 -> "07", 2001 -> "2001".
 std::string TwoDigits(uint16_t n);
 /// x rounded to n decimals, halves to even, decided on the exact product of the stored double.
@@ -20,6 +22,8 @@ double RoundDec(double x, int16_t n);
 std::string SumStr(double x);
 /// The last blank-separated word after trimming codes 0 to 32 at both ends; "" when nothing is left.
 std::string LastWord(const std::string &s);
+/// LastWord as a view into s.
+std::string_view LastWordView(std::string_view s);
 
 /// G(x) of SumStr: 15 significant digits, no exponent for 1e-5 <= |x| < 1e15, trailing zeros of
 /// the fraction removed, "0" for zero.

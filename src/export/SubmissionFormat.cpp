@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "SubmissionName.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace dv {
@@ -43,25 +44,153 @@ const Keys &keys()
     return k;
 }
 
+/// The text that names a line in the message about a line break: up to its first ':'.
+std::string keyOf(const std::string &text)
+{
+    return text.substr(0, text.find(':') + 1);
+}
+
+[[noreturn]] void refuseLineBreak(const std::string &key)
+{
+    throw ExportError("Файл не сформирован: значение ключа \"" + cp::utf8From1251(key)
+                      + "\" содержит перевод строки. Исправьте его в справке или в основных настройках.");
+}
+
 /// One line of the file: the text converted to the OEM code page, then CR LF. A value holding a
 /// line break (a field of a table another program wrote or damaged) would split its line in
 /// two and break the file: it is refused, naming the key, and no file is written.
 void appendLine(std::string &out, const std::string &text)
 {
     if (text.find_first_of("\r\n") != std::string::npos)
-        throw ExportError("Файл не сформирован: значение ключа \"" + cp::utf8From1251(text.substr(0, text.find(':') + 1))
-                          + "\" содержит перевод строки. Исправьте его в справке или в основных настройках.");
+        refuseLineBreak(keyOf(text));
     out += OemStr(text);
     out += "\r\n";
 }
 
+/// Code page 1251 to 866 byte by byte, as OemStr converts.
+struct OemTable
+{
+    std::array<char, 256> to866;
+    OemTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            to866[size_t(b)] = OemStr(std::string(1, char(b)))[0];
+    }
+};
+
+const OemTable &oemTable()
+{
+    static const OemTable t;
+    return t;
+}
+
+/// The keys of a document's lines, already in code page 866, beside their text in 1251 for the
+/// message about a line break.
+struct DocumentKeys
+{
+    struct Key
+    {
+        std::string oem, text;
+    };
+    static Key key(const std::string &text) { return {OemStr(text), keyOf(text)}; }
+
+    const Keys &k = keys();
+    const Key dateDoc = key(k.dateDoc), innFl = key(k.innFl), gniFl = key(k.gniFl), name = key(k.name),
+              document = key(k.document), birth = key(k.birth), address = key(k.address),
+              status = key(k.status), place = key(k.place), period = key(k.period), income = key(k.income),
+              monthly = key(k.monthly), deduction = key(k.deduction), housing = key(k.housing),
+              collected = key(k.collected), refunded = key(k.refunded), end = key(k.end);
+    const Key groups[3][4] = {
+        {key(k.groups[0][0]), key(k.groups[0][1]), key(k.groups[0][2]), key(k.groups[0][3])},
+        {key(k.groups[1][0]), key(k.groups[1][1]), key(k.groups[1][2]), key(k.groups[1][3])},
+        {key(k.groups[2][0]), key(k.groups[2][1]), key(k.groups[2][2]), key(k.groups[2][3])},
+    };
+};
+
+const DocumentKeys &documentKeys()
+{
+    static const DocumentKeys k;
+    return k;
+}
+
+/// Builds one line of a document straight in the output: the key, then values; field texts are
+/// converted to code page 866 as they are appended (numbers and punctuation need nothing).
+class Line
+{
+public:
+    Line(std::string &out, const DocumentKeys::Key &key) : m_out(out), m_key(key.text) { out += key.oem; }
+
+    /// A field's text, in code page 1251.
+    Line &text(std::string_view t)
+    {
+        const size_t at = m_out.size();
+        m_out.append(t);
+        const auto &to866 = oemTable().to866;
+        for (size_t i = at, n = m_out.size(); i < n; ++i) {
+            const auto b = static_cast<unsigned char>(m_out[i]);
+            if (b >= 0x80)
+                m_out[i] = to866[b];
+            else if (b == '\r' || b == '\n')
+                m_broken = true;
+        }
+        return *this;
+    }
+    Line &ch(char c)
+    {
+        m_out += c;
+        return *this;
+    }
+    Line &sum(double x)
+    {
+        appendSumStr(m_out, x);
+        return *this;
+    }
+    Line &whole(double x)
+    {
+        appendWholeText(m_out, x);
+        return *this;
+    }
+    Line &date(const Date &d)
+    {
+        twoDigits(uint16_t(d.day));
+        m_out += '.';
+        twoDigits(uint16_t(d.month));
+        m_out += '.';
+        char buf[16];
+        m_out.append(buf, std::to_chars(buf, buf + sizeof buf, d.year).ptr);
+        return *this;
+    }
+    std::string &out() { return m_out; }
+    void end()
+    {
+        if (m_broken)
+            refuseLineBreak(m_key);
+        m_out += "\r\n";
+    }
+
+private:
+    std::string &m_out;
+    const std::string &m_key;
+    bool m_broken = false;
+
+    /// TwoDigits.
+    void twoDigits(uint16_t n)
+    {
+        if (n < 10)
+            m_out += '0';
+        char buf[8];
+        m_out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+    }
+};
+
 } // namespace
 
 SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
-    : m_settings(settings), m_sender(senderId(settings)), m_income(db.TableDohod), m_deductions(db.TableVychet)
+    : m_settings(settings), m_sender(senderId(settings)), m_fields(db.TableBase), m_income(db.TableDohod),
+      m_deductions(db.TableVychet)
 {
     Table &b = db.TableBase;
-    auto f = [&b](const std::string &name) { return &b.fieldByName(name); };
+    auto f = [&b](const std::string &name) { return b.fieldByName(name).index(); };
     m_base.nsprav = f("NSPRAV");
     m_base.ds = f("DS");
     m_base.inn = f("INN");
@@ -81,15 +210,15 @@ SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
                              "PUNKT",   "STREET", "DOM",   "KORPUS", "KVART"};
     for (size_t i = 0; i < m_base.address.size(); ++i)
         m_base.address[i] = f(address[i]);
-    for (int m = 0; m < 12; ++m) {
+    for (size_t m = 0; m < 12; ++m) {
         m_base.p[m] = f("P" + std::to_string(m + 1));
         m_base.sd[m] = f("SD" + std::to_string(m + 1));
     }
     const char *groups[3][4] = {{"SOBCH", "SOBL", "SISCH", "SUD"},
                                 {"KOBCH", "KOBL", "KISCH", "KUD"},
                                 {"MOBCH", "MOBL", "MISCH", "MUD"}};
-    for (int g = 0; g < 3; ++g)
-        for (int i = 0; i < 4; ++i)
+    for (size_t g = 0; g < 3; ++g)
+        for (size_t i = 0; i < 4; ++i)
             m_base.groups[g][i] = f(groups[g][i]);
 
     m_kd = m_income.field("KD");
@@ -98,6 +227,11 @@ SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
     m_ss = m_income.field("SS");
     m_kod = m_deductions.field("KOD");
     m_sum = m_deductions.field("SUM");
+    m_gathered = m_income.gatherAll() && m_deductions.gatherAll();
+
+    const std::string idDoc = keys().idDoc + m_sender + m_settings.year;
+    m_idDocBroken = idDoc.find_first_of("\r\n") != std::string::npos;
+    m_idDoc = OemStr(idDoc);
 }
 
 std::string SubmissionFormat::dateText(int day, int month, int year)
@@ -132,158 +266,127 @@ void SubmissionFormat::trailer(std::string &out) const
     appendLine(out, keys().trailer);
 }
 
-void SubmissionFormat::incomeList(std::string &list, long long id)
+void SubmissionFormat::incomeList(std::string &out, long long id, Hints &hints) const
 {
-    const CertificateLines &t = m_income;
-    for (const uint32_t line : m_income.of(id)) {
-        const double sd = t.number(line, m_sdLine);
+    const RecordReader &f = m_income.fields();
+    Line line(out, documentKeys().income);
+    const size_t listStart = out.size();
+    for (const uint32_t rec : m_gathered ? m_income.lookup(id, hints.income) : m_income.of(id)) {
+        const char *r = m_income.record(rec);
+        const double sd = f.number(r, m_sdLine);
         if (sd == 0)
             continue;
-        const std::string ks = t.text(line, m_ks);
-        list += t.text(line, m_kd);
-        list += ',';
-        appendSumStr(list, sd);
-        list += ',';
-        list += ks.empty() ? std::string("0") : ks;
-        list += ',';
-        appendSumStr(list, t.number(line, m_ss));
-        list += ';';
+        const std::string_view ks = f.text(r, m_ks);
+        line.text(f.text(r, m_kd)).ch(',').sum(sd).ch(',');
+        if (ks.empty())
+            line.ch('0');
+        else
+            line.text(ks);
+        line.ch(',').sum(f.number(r, m_ss)).ch(';');
     }
-    if (!IsBlank(list) && list.back() == ';')
-        list.pop_back();
+    if (out.size() > listStart)
+        out.pop_back();   // the last ';'
+    line.end();
 }
 
-void SubmissionFormat::deductionList(std::string &list, long long id)
+void SubmissionFormat::deductionList(std::string &out, long long id, Hints &hints) const
 {
-    const CertificateLines &t = m_deductions;
-    for (const uint32_t line : m_deductions.of(id)) {
-        const double sum = t.number(line, m_sum);
+    const RecordReader &f = m_deductions.fields();
+    const size_t start = out.size();
+    Line line(out, documentKeys().deduction);
+    const size_t listStart = out.size();
+    for (const uint32_t rec : m_gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id)) {
+        const char *r = m_deductions.record(rec);
+        const double sum = f.number(r, m_sum);
         if (sum == 0)
             continue;
-        list += t.text(line, m_kod);
-        list += ',';
-        appendSumStr(list, sum);
-        list += ';';
+        line.text(f.text(r, m_kod)).ch(',').sum(sum).ch(';');
     }
-    if (!IsBlank(list) && list.back() == ';')
-        list.pop_back();
+    if (out.size() == listStart) {
+        out.resize(start);   // no deduction: no line
+        return;
+    }
+    out.pop_back();   // the last ';'
+    line.end();
 }
 
-void SubmissionFormat::document(std::string &out, long long id)
+void SubmissionFormat::document(std::string &out, const char *record, long long id, Hints &hints) const
 {
-    const Keys &k = keys();
+    const DocumentKeys &k = documentKeys();
     const BaseFields &b = m_base;
-    std::string &l = m_line;
-    auto date = [](const Field *f) {
-        const Date d = f->asDate();
-        return dateText(d.day, d.month, d.year);
-    };
+    const RecordReader &f = m_fields;
+    const auto text = [&](int field) { return f.text(record, field); };
 
-    std::string number;
-    appendWholeText(number, b.nsprav->asFloat());
-    if (number.size() < 8)
-        number.insert(0, 8 - number.size(), '0');
-    l = k.idDoc + m_sender + m_settings.year + number;
-    appendLine(out, l);
-    if (!b.ds->isNull()) {
-        l = k.dateDoc + date(b.ds);
-        appendLine(out, l);
-    }
-    const std::string inn = b.inn->asString();
-    if (!IsBlank(inn)) {
-        l = k.innFl + inn;
-        appendLine(out, l);
-    }
-    const std::string gni = b.gni->asString();
-    if (!IsBlank(gni)) {
-        l = k.gniFl + gni;
-        appendLine(out, l);
-    }
-    l = k.name + b.lname->asString() + "," + b.fname->asString() + "," + b.sname->asString();
-    appendLine(out, l);
+    if (m_idDocBroken)
+        refuseLineBreak(keyOf(keys().idDoc));
+    out += m_idDoc;
+    const size_t number = out.size();
+    appendWholeText(out, f.number(record, b.nsprav));
+    if (out.size() - number < 8)
+        out.insert(number, 8 - (out.size() - number), '0');
+    out += "\r\n";
+    if (!f.isNull(record, b.ds))
+        Line(out, k.dateDoc).date(f.date(record, b.ds)).end();
+    const std::string_view inn = text(b.inn);
+    if (!IsBlank(inn))
+        Line(out, k.innFl).text(inn).end();
+    const std::string_view gni = text(b.gni);
+    if (!IsBlank(gni))
+        Line(out, k.gniFl).text(gni).end();
+    Line(out, k.name).text(text(b.lname)).ch(',').text(text(b.fname)).ch(',').text(text(b.sname)).end();
     if (IsBlank(inn) || m_settings.ank) {
-        l = k.document + b.docum->asString() + "," + b.seria->asString();
-        appendLine(out, l);
-        l = k.birth + (b.dr->isNull() ? std::string() : date(b.dr));
-        appendLine(out, l);
-        l = k.address;
+        Line(out, k.document).text(text(b.docum)).ch(',').text(text(b.seria)).end();
+        Line birth(out, k.birth);
+        if (!f.isNull(record, b.dr))
+            birth.date(f.date(record, b.dr));
+        birth.end();
+        Line address(out, k.address);
         for (size_t i = 0; i < b.address.size(); ++i) {
             if (i > 0)
-                l += ',';
-            l += b.address[i]->asString();
+                address.ch(',');
+            address.text(text(b.address[i]));
         }
-        appendLine(out, l);
+        address.end();
     }
-    l = k.status;
-    appendWholeText(l, b.status->asFloat());
-    appendLine(out, l);
-    l = k.place;
-    appendWholeText(l, b.mesto->asFloat());
-    appendLine(out, l);
+    Line(out, k.status).whole(f.number(record, b.status)).end();
+    Line(out, k.place).whole(f.number(record, b.mesto)).end();
     // A month flag without a value (which the program never writes) counts as false: "0".
-    l = k.period;
-    for (const Field *p : b.p)
-        l += p->asBoolean() ? '1' : '0';
-    appendLine(out, l);
+    Line period(out, k.period);
+    for (const int p : b.p)
+        period.ch(f.boolean(record, p) ? '1' : '0');
+    period.end();
 
-    std::string list;
-    incomeList(list, id);
-    l = k.income + list;
-    appendLine(out, l);
-    l = k.monthly;
+    incomeList(out, id, hints);
+    Line monthly(out, k.monthly);
     for (size_t m = 0; m < b.sd.size(); ++m) {
         if (m > 0)
-            l += ',';
-        appendSumStr(l, b.sd[m]->asFloat());
+            monthly.ch(',');
+        monthly.sum(f.number(record, b.sd[m]));
     }
-    appendLine(out, l);
-    list.clear();
-    deductionList(list, id);
-    if (!IsBlank(list)) {
-        l = k.deduction + list;
-        appendLine(out, l);
-    }
-    const std::string naim = b.naim->asString();
-    if (!IsBlank(naim)) {
-        l = k.housing + naim;
-        appendLine(out, l);
-    }
-    for (int g = 0; g < 3; ++g) {
-        const auto &f = b.groups[g];
+    monthly.end();
+    deductionList(out, id, hints);
+    const std::string_view naim = text(b.naim);
+    if (!IsBlank(naim))
+        Line(out, k.housing).text(naim).end();
+    for (size_t g = 0; g < 3; ++g) {
+        const auto &fields = b.groups[g];
         const auto &key = k.groups[g];
-        const double total = f[0]->asFloat();
-        const bool taxable = f[1]->asFloat() > 0;
+        const double total = f.number(record, fields[0]);
+        const bool taxable = f.number(record, fields[1]) > 0;
         if (total != 0) {
-            l = key[0];
-            appendSumStr(l, total);
-            appendLine(out, l);
-            l = key[1];
-            appendSumStr(l, f[1]->asFloat());
-            appendLine(out, l);
+            Line(out, key[0]).sum(total).end();
+            Line(out, key[1]).sum(f.number(record, fields[1])).end();
         }
-        if (taxable) {
-            l = key[2];
-            appendWholeText(l, f[2]->asFloat());
-            appendLine(out, l);
-        }
-        if (total != 0) {
-            l = key[3];
-            appendWholeText(l, f[3]->asFloat());
-            appendLine(out, l);
-        }
+        if (taxable)
+            Line(out, key[2]).whole(f.number(record, fields[2])).end();
+        if (total != 0)
+            Line(out, key[3]).whole(f.number(record, fields[3])).end();
     }
-    if (const double sn = b.sn->asFloat(); sn != 0) {
-        l = k.collected;
-        appendWholeText(l, sn);
-        appendLine(out, l);
-    }
-    if (const double sv = b.sv->asFloat(); sv != 0) {
-        l = k.refunded;
-        appendWholeText(l, sv);
-        appendLine(out, l);
-    }
-    l = k.end;
-    appendLine(out, l);
+    if (const double sn = f.number(record, b.sn); sn != 0)
+        Line(out, k.collected).whole(sn).end();
+    if (const double sv = f.number(record, b.sv); sv != 0)
+        Line(out, k.refunded).whole(sv).end();
+    Line(out, k.end).end();
 }
 
 } // namespace dv

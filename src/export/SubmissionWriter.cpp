@@ -3,9 +3,13 @@
 #include "ByteSink.h"
 #include "Database.h"
 #include "ExportError.h"
+#include "OrderedBatches.h"
+#include "RecordReader.h"
 #include "SubmissionFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace dv {
 
@@ -44,10 +48,15 @@ private:
     bool m_wasFiltered;
 };
 
-bool isMarked(const Field &mark)
+/// Certificates per batch of the file formatted on threads.
+constexpr size_t kBatch = 512;
+
+/// The bytes of a batch of documents and where each document ends in them.
+struct FormattedBatch
 {
-    return mark.asString() == kMark;
-}
+    std::string bytes;
+    std::vector<size_t> ends;
+};
 
 } // namespace
 
@@ -59,23 +68,52 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
     WalkScope dohodScope(db.TableDohod, true);
     WalkScope vychetScope(db.TableVychet, true);
     SubmissionFormat format(db, settings);
-    const Field &mark = base.fieldByName("MARK");
-    const Field &id = base.fieldByName("ID");
+    const RecordReader fields(base);
+    const int mark = base.fieldByName("MARK").index();
+    const int id = base.fieldByName("ID").index();
 
     std::string out;
     out.reserve(2 * kChunk);
     format.header(out, documents, now);
-    int written = 0;
-    for (base.first(); !base.eof(); base.next()) {
-        if (!isMarked(mark))
-            continue;
-        format.document(out, std::llround(id.asFloat()));
-        ++written;
-        if (out.size() >= kChunk) {
-            sink.write(out);
-            out.clear();
-        }
+    // The marked rows in the register's order, from their bytes: formatting them moves no cursor,
+    // so batches of them may be formatted on several threads and written in order.
+    base.first();   // posts a pending edit, as every walk does
+    std::vector<const char *> marked;
+    for (int pos = 0, n = base.recordCount(); pos < n; ++pos) {
+        const char *record = base.recordAt(pos);
+        if (fields.text(record, mark) == kMark)
+            marked.push_back(record);
     }
+    base.last();   // where the walk to the end leaves the table
+    const unsigned threads = format.threadSafe() ? walkThreads() : 1;
+    std::vector<SubmissionFormat::Hints> hints(std::max(threads, 1u));
+    int written = 0;
+    runInOrder<FormattedBatch>(
+        (marked.size() + kBatch - 1) / kBatch, threads,
+        [&](size_t b, unsigned worker) {
+            FormattedBatch batch;
+            const size_t end = std::min(marked.size(), (b + 1) * kBatch);
+            batch.bytes.reserve((end - b * kBatch) * 1024);
+            batch.ends.reserve(end - b * kBatch);
+            for (size_t i = b * kBatch; i < end; ++i) {
+                format.document(batch.bytes, marked[i], std::llround(fields.number(marked[i], id)), hints[worker]);
+                batch.ends.push_back(batch.bytes.size());
+            }
+            return batch;
+        },
+        [&](FormattedBatch &&batch) {
+            // Handed on in blocks of about kChunk that end with a document, as they are made.
+            size_t from = 0;
+            for (const size_t to : batch.ends) {
+                out.append(batch.bytes, from, to - from);
+                from = to;
+                ++written;
+                if (out.size() >= kChunk) {
+                    sink.write(out);
+                    out.clear();
+                }
+            }
+        });
     format.trailer(out);
     if (written != documents)
         throw ExportError("Файл не сформирован: отмечено физических лиц " + std::to_string(written) +

@@ -153,11 +153,21 @@ TEST(Database, CertificateLinesAreTheRowsTheLineFilterShows)
     }
     CertificateLines income(db.TableDohod), deductions(db.TableVychet);
     auto same = [&](const char *when) {
-        for (const long long id : {a, b, c, 999LL}) {
+        // Gathered at once for a walk, the lines of each certificate are the same too, however the
+        // certificates are asked for (in ID order or not).
+        CertificateLines gatheredIncome(db.TableDohod), gatheredDeductions(db.TableVychet);
+        ASSERT_TRUE(gatheredIncome.gatherAll());
+        ASSERT_TRUE(gatheredDeductions.gatherAll());
+        for (const long long id : {a, b, c, 999LL, c, a}) {
             EXPECT_EQ(throughRange(income, id, "KD", "SD"), throughFilter(db.TableDohod, id, "KD", "SD"))
                 << when << ", certificate " << id;
             EXPECT_EQ(throughRange(deductions, id, "KOD", "SUM"), throughFilter(db.TableVychet, id, "KOD", "SUM"))
                 << when << ", certificate " << id;
+            EXPECT_EQ(throughRange(gatheredIncome, id, "KD", "SD"), throughFilter(db.TableDohod, id, "KD", "SD"))
+                << when << ", gathered, certificate " << id;
+            EXPECT_EQ(throughRange(gatheredDeductions, id, "KOD", "SUM"),
+                      throughFilter(db.TableVychet, id, "KOD", "SUM"))
+                << when << ", gathered, certificate " << id;
         }
     };
     same("as added");

@@ -1,6 +1,8 @@
-// Stored number texts: the fast conversion gives exactly the double a full decimal conversion
-// gives, and the shortest display text reads back as the same value.
+// Stored number texts: the fast conversions (the engine's and the one-pass reader of the walks)
+// give exactly the double a full decimal conversion gives, and the shortest display text reads
+// back as the same value.
 #include "FieldCodec.h"
+#include "RecordReader.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -39,6 +41,10 @@ TEST(StoredNumbers, ConversionMatchesTheCLocaleStrtodForEveryShape)
         ASSERT_TRUE(codec::parseStored(stored.data(), int(stored.size()), value, null)) << stored;
         ASSERT_FALSE(null);
         ASSERT_EQ(value, referenceValue(text)) << stored;
+        double walked = -1;
+        ASSERT_TRUE(parseStoredNumber(stored.data(), int(stored.size()), walked, null)) << stored;
+        ASSERT_EQ(walked, value) << stored;
+        ASSERT_EQ(std::signbit(walked), std::signbit(value)) << stored;
         const std::string shown = codec::numberDisplay(stored.data(), int(stored.size()));
         ASSERT_EQ(referenceValue(shown), value) << stored << " shown as " << shown;
         ASSERT_EQ(shown.find('e'), std::string::npos);
@@ -60,10 +66,16 @@ TEST(StoredNumbers, ShapesAcceptedAndRefused)
         const int len = int(std::string(c.text).size());
         EXPECT_EQ(codec::parseStored(c.text, len, v, null), c.ok) << c.text;
         EXPECT_EQ(codec::validStored(FieldType::Numeric, c.text, len), c.ok) << c.text;
+        double walked = -1;
+        bool walkedNull = false;
+        EXPECT_EQ(parseStoredNumber(c.text, len, walked, walkedNull), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(null, c.null) << c.text;
             EXPECT_EQ(v, c.value) << c.text;
             EXPECT_FALSE(std::signbit(v)) << c.text;
+            EXPECT_EQ(walkedNull, c.null) << c.text;
+            EXPECT_EQ(walked, c.value) << c.text;
+            EXPECT_FALSE(std::signbit(walked)) << c.text;
         }
     }
 }

@@ -1,6 +1,6 @@
-// Numbers read by record (Table::numberAt) are decoded once and kept: what they read must follow
-// every post, append and delete, whichever rows were read before, on a table large enough that
-// the kept numbers span several pages and grow past what the open made room for.
+// Numbers read by record (Table::numberAt), from a key column or from the record's bytes: what
+// they read must follow every post, append and delete, whichever rows were read before, on a
+// table large enough that a key column grows past what the open made room for.
 #include "helper_tables.h"
 
 #include "FieldCodec.h"

@@ -1,0 +1,135 @@
+// The check and the submission file over a few thousand certificates, on the calling thread alone
+// and on several: the same findings in the same order, the same bytes, and the same error where a
+// value would break a line of the file.
+#include "CheckFixture.h"
+
+#include "ByteSink.h"
+#include "OrderedBatches.h"
+#include "SubmissionExport.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace dv;
+using namespace dv::test;
+
+namespace {
+
+constexpr int kCertificates = 4500;   // several batches of the check and many of the file
+
+/// Certificates with assorted faults, registered in the reverse of their IDs' order (NSPRAV
+/// counts down), every seventh unmarked; their lines are added round by round, so each one's
+/// lines lie apart in the line tables.
+void fill(CheckFixture &fx)
+{
+    Database &db = fx.db();
+    WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
+    std::vector<long long> ids;
+    for (int i = 0; i < kCertificates; ++i) {
+        Fields f = CheckFixture::certificate({{"NSPRAV", std::to_string(kCertificates - i)},
+                                              {"LNAME", "ПЕТРОВ" + std::to_string(i)},
+                                              {"SOBCH", "3000"}, {"SOBL", "3000"}, {"SISCH", "390"},
+                                              {"SUD", "390"}, {"SD1", "3000"}});
+        if (i % 7 == 0)
+            f["MARK"] = "";
+        if (i % 11 == 0)
+            f["LNAME"] = "";
+        if (i % 13 == 0)
+            f["DOCUM"] = "99";
+        if (i % 29 == 0)
+            f["GOROD"] = "МОСКВА Г";
+        if (i % 31 == 0)
+            f["DS"] = "";
+        if (i % 37 == 0)
+            f["INN"] = "027400000001";
+        ids.push_back(fx.addCertificate(f));
+    }
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kCertificates; ++i) {
+            const bool odd = (i + round) % 17 == 0;
+            fx.addIncome(ids[size_t(i)], odd ? "9999" : "2000", (i + round) % 19 == 0 ? "" : "1000",
+                         round == 1 ? "01" : "", round == 1 ? "10.5" : "");
+            if (round < 2)
+                fx.addDeduction(ids[size_t(i)], (i + round) % 23 == 0 ? "05" : "01", "400");
+        }
+    base.end();
+    income.end();
+    deductions.end();
+}
+
+std::tm moment()
+{
+    std::tm t{};
+    t.tm_year = 101;
+    t.tm_mon = 2;
+    t.tm_mday = 15;
+    return t;
+}
+
+struct Outcome
+{
+    std::vector<std::tuple<std::string, long long, std::string, int>> findings;
+    int marked = 0;
+    std::string file;       ///< the bytes of the file, or the error that refused it
+};
+
+Outcome runOn(CheckFixture &fx, unsigned threads)
+{
+    setWalkThreads(threads);
+    Outcome o;
+    const CheckResult r = fx.run();
+    for (const Finding &f : r.findings)
+        o.findings.emplace_back(f.rule, f.id, f.line, f.item);
+    o.marked = r.marked;
+    const IniFile ini(fx.writeSettings(CheckFixture::validSettings()));
+    StringSink sink;
+    try {
+        exportSubmissionBytes(fx.db(), ini, r.marked, sink, [] { return moment(); });
+        o.file = sink.bytes();
+    } catch (const std::exception &e) {
+        o.file = e.what();
+    }
+    setWalkThreads(0);
+    return o;
+}
+
+/// Puts a line break into a text field of the certificate numbered nsprav.
+void breakField(Database &db, int nsprav, const char *field)
+{
+    Table &t = db.TableBase;
+    ASSERT_TRUE(t.findKey({std::to_string(nsprav)}));
+    t.edit();
+    t.fieldByName(field).setAsString(std::string("A\r\nB"));
+    t.post();
+}
+
+TEST(WalkOnThreads, SameFindingsFileAndErrorOnOneThreadAndOnSeveral)
+{
+    CheckFixture fx;
+    fill(fx);
+    const Outcome alone = runOn(fx, 1);
+    ASSERT_EQ(alone.marked, kCertificates - (kCertificates + 6) / 7);
+    ASSERT_GT(alone.findings.size(), 2000u);
+    ASSERT_GT(alone.file.size(), 1000000u);
+    for (const unsigned threads : {2u, 4u}) {
+        const Outcome several = runOn(fx, threads);
+        EXPECT_EQ(several.marked, alone.marked) << threads;
+        EXPECT_TRUE(several.findings == alone.findings) << threads << " threads";
+        EXPECT_TRUE(several.file == alone.file) << threads << " threads";
+    }
+
+    // Two values that would break their lines, far apart: the first in the register's order is
+    // the one named, however the threads run.
+    breakField(fx.db(), 700, "NAIM");
+    breakField(fx.db(), 4000, "SERIA");
+    for (const unsigned threads : {1u, 4u}) {
+        const Outcome broken = runOn(fx, threads);
+        EXPECT_NE(broken.file.find("Жилье:"), std::string::npos) << threads << ": " << broken.file;
+    }
+}
+
+} // namespace
