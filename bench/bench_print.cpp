@@ -1,6 +1,8 @@
 // The two prints over generated folders of marked certificates (eight income and eight deduction
 // lines each), written to a PDF file:
-//   BM_Certificates        one form page per certificate
+//   BM_Certificates        one form page per certificate (pages painted on up to four threads
+//                          where the print holds at most PdfFileSink::kMostThreadedPages)
+//   BM_CertificatesOneThread  the same painted on the calling thread alone
 //   BM_Register            the register of the marked individuals
 //   BM_*Layout             the layout pass alone (walk, events, page plan), without painting
 // Counters: pages; PDF_MB, the size of the file; peak_MB, the peak resident memory of the print
@@ -43,11 +45,11 @@ struct PrintFolder : MarkedFolder
     std::string pdf() const { return file("out.pdf"); }
 };
 
-ChoosePrint toPdf(const PrintFolder &f)
+ChoosePrint toPdf(const PrintFolder &f, int threads = PdfFileSink::defaultThreads())
 {
-    return [&f](int) {
+    return [&f, threads](int) {
         PrintChoice c;
-        c.sink = std::make_unique<PdfFileSink>(QString::fromStdString(f.pdf()));
+        c.sink = std::make_unique<PdfFileSink>(QString::fromStdString(f.pdf()), threads);
         return c;
     };
 }
@@ -68,6 +70,17 @@ void BM_Certificates(benchmark::State &state)
     resetPeak();
     for (auto _ : state)
         printCertificates(*f.db, f.ini(), host, toPdf(f));
+    counters(state, f, f.n);
+}
+
+/// The same on the calling thread alone, as with one hardware thread.
+void BM_CertificatesOneThread(benchmark::State &state)
+{
+    PrintFolder &f = folderOfSize<PrintFolder>(int(state.range(0)));
+    NullHost host;
+    resetPeak();
+    for (auto _ : state)
+        printCertificates(*f.db, f.ini(), host, toPdf(f, 1));
     counters(state, f, f.n);
 }
 
@@ -121,7 +134,9 @@ int main(int argc, char **argv)
     for (int n : {1000, 10000, 100000}) {
         benchmark::RegisterBenchmark("BM_CertificatesLayout", BM_CertificatesLayout)->Arg(n)->Unit(benchmark::kMillisecond);
         if (n <= 10000)
-            benchmark::RegisterBenchmark("BM_Certificates", BM_Certificates)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+            benchmark::RegisterBenchmark("BM_Certificates", BM_Certificates)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        if (n == 1000)
+            benchmark::RegisterBenchmark("BM_CertificatesOneThread", BM_CertificatesOneThread)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
         benchmark::RegisterBenchmark("BM_RegisterLayout", BM_RegisterLayout)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Register", BM_Register)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
     }

@@ -143,6 +143,7 @@ def report(build, out):
     bench_row("print certificates (PDF)", "<= 2.5 s at 1k", "print", "BM_Certificates")
     bench_row("print certificates, peak memory", "<= 120 MB at 10k", "print", "BM_Certificates",
               counter="peak_MB", unit="MB")
+    bench_row("print certificates, one thread", "", "print", "BM_CertificatesOneThread")
     bench_row("certificates layout pass", "", "print", "BM_CertificatesLayout")
     bench_row("print register (PDF)", "", "print", "BM_Register")
     bench_row("GUI start-up to the register", "<= 300 ms", "app", "BM_StartUp")

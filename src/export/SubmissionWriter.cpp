@@ -88,32 +88,42 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
     const unsigned threads = format.threadSafe() ? walkThreads() : 1;
     std::vector<SubmissionFormat::Hints> hints(std::max(threads, 1u));
     int written = 0;
-    runInOrder<FormattedBatch>(
-        (marked.size() + kBatch - 1) / kBatch, threads,
-        [&](size_t b, unsigned worker) {
-            FormattedBatch batch;
-            const size_t end = std::min(marked.size(), (b + 1) * kBatch);
-            batch.bytes.reserve((end - b * kBatch) * 1024);
-            batch.ends.reserve(end - b * kBatch);
-            for (size_t i = b * kBatch; i < end; ++i) {
-                format.document(batch.bytes, marked[i], std::llround(fields.number(marked[i], id)), hints[worker]);
-                batch.ends.push_back(batch.bytes.size());
-            }
-            return batch;
-        },
-        [&](FormattedBatch &&batch) {
-            // Handed on in blocks of about kChunk that end with a document, as they are made.
-            size_t from = 0;
-            for (const size_t to : batch.ends) {
-                out.append(batch.bytes, from, to - from);
-                from = to;
-                ++written;
-                if (out.size() >= kChunk) {
-                    sink.write(out);
-                    out.clear();
+    // Handed on in blocks of about kChunk that end with a document, as they are made.
+    const auto documentDone = [&] {
+        ++written;
+        if (out.size() >= kChunk) {
+            sink.write(out);
+            out.clear();
+        }
+    };
+    if (threads <= 1) {
+        for (const char *record : marked) {
+            format.document(out, record, std::llround(fields.number(record, id)), hints[0]);
+            documentDone();
+        }
+    } else {
+        runInOrder<FormattedBatch>(
+            (marked.size() + kBatch - 1) / kBatch, threads,
+            [&](size_t b, unsigned worker) {
+                FormattedBatch batch;
+                const size_t end = std::min(marked.size(), (b + 1) * kBatch);
+                batch.bytes.reserve((end - b * kBatch) * 1024);
+                batch.ends.reserve(end - b * kBatch);
+                for (size_t i = b * kBatch; i < end; ++i) {
+                    format.document(batch.bytes, marked[i], std::llround(fields.number(marked[i], id)), hints[worker]);
+                    batch.ends.push_back(batch.bytes.size());
                 }
-            }
-        });
+                return batch;
+            },
+            [&](FormattedBatch &&batch) {
+                size_t from = 0;
+                for (const size_t to : batch.ends) {
+                    out.append(batch.bytes, from, to - from);
+                    from = to;
+                    documentDone();
+                }
+            });
+    }
     format.trailer(out);
     if (written != documents)
         throw ExportError("Файл не сформирован: отмечено физических лиц " + std::to_string(written) +

@@ -77,11 +77,17 @@ std::string noMarkedRegisterText()
 
 PrintOutcome printChosen(Report &report, const ChoosePrint &choose, const std::function<void()> &setFont)
 {
-    PrintChoice choice = choose(report.countPages());
+    const int pageCount = report.countPages();
+    PrintChoice choice = choose(pageCount);
     if (!choice.sink)
         return PrintOutcome::Cancelled;
     setFont();
-    printReport(report, *choice.sink, choice.copies < 1 ? 1 : choice.copies, choice.pages);
+    const int copies = choice.copies < 1 ? 1 : choice.copies;
+    long long perCopy = 0;
+    for (int page = 1; page <= pageCount; ++page)
+        perCopy += choice.pages.isEmpty() || choice.pages.contains(page) ? 1 : 0;
+    choice.sink->expectPages(perCopy * copies);
+    printReport(report, *choice.sink, copies, choice.pages);
     choice.sink->finish();
     return PrintOutcome::Printed;
 }

@@ -1,5 +1,6 @@
 #include "PrintSink.h"
 
+#include "PdfParts.h"
 #include "PrintText.h"
 #include "Report.h"
 #include "ReportPainter.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
 
 #include <filesystem>
 #include <optional>
@@ -29,12 +31,19 @@ DeviceGeometry PrintSink::startJob(const QString &title, const PageSetup &page)
     return DeviceGeometry::prepare(beginJob(title), page);
 }
 
-PdfFileSink::PdfFileSink(const QString &path) : m_path(path), m_partPath(path + QStringLiteral(".part"))
+int PdfFileSink::defaultThreads()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+PdfFileSink::PdfFileSink(const QString &path, int threads)
+    : m_path(path), m_partPath(path + QStringLiteral(".part")), m_threads(threads)
 {
 }
 
 PdfFileSink::~PdfFileSink()
 {
+    m_parts.reset();
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
@@ -74,8 +83,35 @@ void PdfFileSink::newPage()
     m_writer->newPage();
 }
 
+int PdfFileSink::jobCount() const
+{
+    return m_jobs + (m_parts ? m_parts->jobCount() : 0);
+}
+
+ThreadedPages *PdfFileSink::threadedPages()
+{
+    if (m_threads <= 1 || m_writer)
+        return nullptr;
+    if (!m_parts)
+        m_parts = std::make_unique<PdfPartWriter>(m_partPath, m_threads);
+    return m_parts.get();
+}
+
+void PdfFileSink::expectPages(long long pages)
+{
+    if ((pages < kFewestThreadedPages || pages > kMostThreadedPages) && !m_parts)
+        m_threads = 1;
+}
+
 void PdfFileSink::finish()
 {
+    if (m_parts && m_parts->pageCount() > 0) {
+        m_parts->finish(m_partPath, m_path);
+        m_parts.reset();
+        putInPlace();
+        return;
+    }
+    m_parts.reset();
     if (!m_writer)
         beginJob(QString());   // an empty document still is a valid file
     if (!m_painter->isActive())
@@ -86,27 +122,43 @@ void PdfFileSink::finish()
     m_file->close();
     if (!ok)
         fail(QStringLiteral("Ошибка записи файла %1: %2").arg(m_path, m_file->errorString()));
+    m_file.reset();
+    putInPlace();
+}
+
+void PdfFileSink::putInPlace()
+{
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(),
                             QFile::encodeName(m_path).toStdString(), ec);
-    if (ec)
+    if (ec) {
+        QFile::remove(m_partPath);
         fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, QString::fromLocal8Bit(ec.message())));
-    m_file.reset();
+    }
 }
 
 void printReport(Report &report, PageSink &sink, int copies, const QPageRanges &pages)
 {
     const auto chosen = [&pages](int page) { return pages.isEmpty() || pages.contains(page + 1); };
     const int lastChosen = pages.isEmpty() ? -1 : pages.lastPage() - 1;
+    ThreadedPages *threaded = sink.threadedPages();
     for (int copy = 0; copy < copies; ++copy) {
-        // Each page is painted as soon as the layout pass completes it, and then dropped; the
-        // job begins with the first chosen page.
+        // Each page is painted as soon as the layout pass completes it (or handed on whole to
+        // the sink's threads), and then dropped; the job begins with the first chosen page.
         std::optional<ReportPainter> paint;
+        bool begun = false;
         report.layoutPages([&](const PagePlan &plan, int page) {
             if (page == lastChosen)
                 report.endLayout();
             if (!chosen(page))
                 return;
+            if (threaded) {
+                if (!begun)
+                    threaded->startJob(report, fromCp1251(report.title));
+                begun = true;
+                threaded->addPage(plan, page);
+                return;
+            }
             if (!paint) {
                 const DeviceGeometry geometry = sink.startJob(fromCp1251(report.title), report.page);
                 paint.emplace(report, sink.painter(), geometry);
@@ -115,6 +167,12 @@ void printReport(Report &report, PageSink &sink, int copies, const QPageRanges &
             }
             paint->paintPage(plan, page);
         });
+        if (threaded) {
+            if (!begun)
+                return;
+            threaded->endJob();
+            continue;
+        }
         if (!paint)
             return;
         sink.endJob();

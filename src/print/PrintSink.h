@@ -15,7 +15,23 @@ namespace dv {
 
 class Report;
 struct DeviceGeometry;
+struct PagePlan;
 struct PageSetup;
+
+class PdfPartWriter;
+
+/// Pages painted away from the layout pass, on threads of their own: the page loop hands each
+/// page on whole (its bands and their texts) instead of painting it on a painter.
+class ThreadedPages
+{
+public:
+    virtual ~ThreadedPages() = default;
+    /// Starts a job of that report under this title on the report's page setup.
+    virtual void startJob(const Report &report, const QString &title) = 0;
+    /// Takes the page (plan.pages[page]) for painting; rethrows what a thread failed with.
+    virtual void addPage(const PagePlan &plan, int page) = 0;
+    virtual void endJob() = 0;
+};
 
 /// Where the page loop paints: one or more jobs of pages. Every job begins on a fresh page;
 /// endJob finishes it. Failures throw std::runtime_error with a Russian UTF-8 text.
@@ -32,6 +48,11 @@ public:
     virtual void endJob() = 0;
     /// After the last job: completes what the sink writes; throws when it cannot.
     virtual void finish() {}
+    /// A sink that paints on threads of its own takes the pages there; none: the page loop
+    /// paints them on painter().
+    virtual ThreadedPages *threadedPages() { return nullptr; }
+    /// Told before the first job how many pages the jobs will hold in all, when that is known.
+    virtual void expectPages(long long pages) { (void)pages; }
 };
 
 /// Print jobs on a paged device (a printer, a PDF writer).
@@ -46,10 +67,22 @@ public:
 
 /// All jobs one after another into one PDF file, written to a temporary file beside it and
 /// put in its place by finish(); a sink destroyed unfinished leaves no file behind.
+///
+/// With more than one thread the page loop's pages are painted on that many threads, each into
+/// a part file beside the file, and finish() joins the parts in page order: the same pages,
+/// each painted as on one thread, with each part's fonts embedded in the file. Joining holds
+/// every page's objects in memory (about 10 kB a page), so jobs expected to hold more than
+/// kMostThreadedPages pages are painted on the calling thread, page by page, as on one thread;
+/// so are jobs of fewer than kFewestThreadedPages, which threads would hardly speed up.
 class PdfFileSink : public PrintSink
 {
 public:
-    explicit PdfFileSink(const QString &path);
+    static constexpr long long kFewestThreadedPages = 64;
+    static constexpr long long kMostThreadedPages = 5000;
+    /// Threads for the pages of a print: the hardware's, at most four.
+    static int defaultThreads();
+
+    explicit PdfFileSink(const QString &path, int threads = defaultThreads());
     ~PdfFileSink() override;
 
     QPagedPaintDevice &beginJob(const QString &title) override;
@@ -59,7 +92,9 @@ public:
     /// Completes the file; throws when it cannot be written.
     void finish() override;
     /// Jobs begun so far.
-    int jobCount() const { return m_jobs; }
+    int jobCount() const;
+    ThreadedPages *threadedPages() override;
+    void expectPages(long long pages) override;
 
 private:
     QString m_path;
@@ -68,6 +103,10 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_jobs = 0;
+    int m_threads = 1;
+    std::unique_ptr<PdfPartWriter> m_parts;
+
+    void putInPlace();
 };
 
 /// Lays the report out and paints it as `copies` print jobs, each from a fresh layout (the

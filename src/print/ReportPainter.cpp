@@ -105,7 +105,22 @@ const QFont &ReportPainter::font(const FontSpec &want)
 
 void ReportPainter::paintPage(const PagePlan &plan, int page)
 {
-    const auto &indexes = plan.pages.at(size_t(page));
+    m_page.clear();
+    for (int i : plan.pages.at(size_t(page)))
+        m_page.push_back(&plan.bands[size_t(i)]);
+    paintBands(m_page);
+}
+
+void ReportPainter::paintPage(const std::vector<PlacedBand> &bands)
+{
+    m_page.clear();
+    for (const PlacedBand &pb : bands)
+        m_page.push_back(&pb);
+    paintBands(m_page);
+}
+
+void ReportPainter::paintBands(const std::vector<const PlacedBand *> &placed)
+{
     const auto &bands = m_report.bands();
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -115,30 +130,25 @@ void ReportPainter::paintPage(const PagePlan &plan, int page)
     // Boxes are white inside on white paper, with nothing painted before them: only their
     // outlines are drawn, before any text, so that no text's ground hides a neighbour's edge
     // unseen.
-    for (int i : indexes) {
-        const PlacedBand &pb = plan.bands[size_t(i)];
-        for (const ReportElement &e : bands[size_t(pb.band)].elements())
+    for (const PlacedBand *pb : placed)
+        for (const ReportElement &e : bands[size_t(pb->band)].elements())
             if (e.kind == ElementKind::Box)
-                paintBoxOutline(e, pb.y);
-    }
-    for (int i : indexes) {
-        const PlacedBand &pb = plan.bands[size_t(i)];
-        const auto &elements = bands[size_t(pb.band)].elements();
+                paintBoxOutline(e, pb->y);
+    for (const PlacedBand *pb : placed) {
+        const auto &elements = bands[size_t(pb->band)].elements();
         for (size_t k = 0; k < elements.size(); ++k) {
             const ReportElement &e = elements[k];
             if (e.isText())
-                paintText(e, e.kind == ElementKind::Caption ? e.text : pb.texts[k], pb.y);
+                paintText(e, e.kind == ElementKind::Caption ? e.text : pb->texts[k], pb->y);
             else if (e.kind == ElementKind::VerticalCaption)
-                paintVerticalCaption(e, pb.y);
+                paintVerticalCaption(e, pb->y);
         }
     }
     // Rules last: a writing line under a slot stays visible under the slot's white ground.
-    for (int i : indexes) {
-        const PlacedBand &pb = plan.bands[size_t(i)];
-        for (const ReportElement &e : bands[size_t(pb.band)].elements())
+    for (const PlacedBand *pb : placed)
+        for (const ReportElement &e : bands[size_t(pb->band)].elements())
             if (e.kind == ElementKind::HRule || e.kind == ElementKind::VRule)
-                paintRule(e, pb.y);
-    }
+                paintRule(e, pb->y);
     m_painter.restore();
 }
 

@@ -47,6 +47,8 @@ public:
     /// Nothing white is painted where the paper is still blank: boxes are white inside and
     /// texts on a white ground only where that ground covers a line or text painted before.
     void paintPage(const PagePlan &plan, int page);
+    /// The same for a page's bands on their own, in placing order.
+    void paintPage(const std::vector<PlacedBand> &bands);
 
 private:
     const Report &m_report;
@@ -80,9 +82,11 @@ private:
         bool overlaps(const Area &o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
         bool holds(const Area &o) const { return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1; }
     };
+    std::vector<const PlacedBand *> m_page;   ///< the bands of the page at hand
     std::vector<std::pair<Area, Area>> m_outlines;
     std::vector<Area> m_inked;
 
+    void paintBands(const std::vector<const PlacedBand *> &placed);
     static std::string fontKey(const FontSpec &want);
     const QFont &font(const FontSpec &want);
     /// The width of a one-line text.

@@ -99,7 +99,7 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
         EXPECT_EQ(e.path().filename(), "usr") << "only /usr is installed into";
 
     const Shell depends = sh("dpkg-deb -f " + shellArg(deb) + " Depends");
-    for (const char *p : {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo", "fonts-liberation2",
+    for (const char *p : {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo", "libqpdf29", "fonts-liberation2",
                           "qt6-translations-l10n", "qt6-qpa-plugins"})
         EXPECT_NE(depends.out.find(p), std::string::npos) << p << " in " << depends.out;
 

@@ -1,0 +1,173 @@
+// A PDF file whose pages are painted on several threads into parts that are joined in page
+// order: the same pages as painted on one thread, and nothing left behind when a print fails.
+#include "GuiApp.h"
+#include "PdfProbe.h"
+#include "PrintSink.h"
+#include "Report.h"
+#include "ReportData.h"
+#include "TempDir.h"
+
+#include <QPageRanges>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace dv;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Rows with one field, "N", holding the row's number (1-based); beforeRow runs as each row is
+/// placed.
+class Rows : public ReportData
+{
+public:
+    explicit Rows(int n) : m_n(n) {}
+    int rowCount() const override { return m_n; }
+    void first() override { m_row = 0; }
+    void next() override { ++m_row; }
+    std::string fieldText(const std::string &) const override { return std::to_string(m_row + 1); }
+    int row() const { return m_row; }
+
+private:
+    int m_n;
+    int m_row = 0;
+};
+
+/// A report of a page per row: a box, a rule, a caption, the row number and a name slot whose
+/// text changes from row to row (and is fitted into its cell when long), so that pages differ.
+struct PageReport
+{
+    Report report;
+    Rows rows;
+    std::function<void(int row)> beforeRow;
+
+    explicit PageReport(int n) : rows(n)
+    {
+        report.title = "PARTS";
+        report.setData(&rows);
+        ReportBand &band = report.addBand(BandKind::Detail, "D", 100);
+        band.forceNewPage = true;
+        band.box({10, 10, 80, 30}, 3);
+        band.hrule(10, 50, 80, 1, true);
+        band.caption({12, 12, 60, 0}, "FORM CAPTION", FontSpec{});
+        FontSpec bold;
+        bold.pointSize = 12;
+        bold.bold = true;
+        band.field("N", {12, 20, 30, 5}, bold, Align::Right);
+        band.label("NAME", {12, 30, 25, 4.5}, FontSpec{});
+        band.beforePrint = [this] {
+            const int row = rows.row();
+            report.setLabel("NAME", row % 3 == 0 ? "A NAME TOO LONG FOR ITS CELL " + std::to_string(row) : "NAME " + std::to_string(row));
+            if (beforeRow)
+                beforeRow(row);
+        };
+    }
+
+    void print(const std::string &path, int threads, int copies, const QPageRanges &pages = {})
+    {
+        PdfFileSink sink(QString::fromStdString(path), threads);
+        printReport(report, sink, copies, pages);
+        sink.finish();
+    }
+};
+
+std::vector<std::string> entries(const std::string &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// Runs of pages go to the threads in turn and jobs start anywhere in a run; the joined file
+// holds the pages of the one-thread file in the same order, each looking the same.
+TEST(PdfParts, SamePagesAsPaintedOnOneThread)
+{
+    test::guiApp();
+    test::TempDir dir;
+    const std::string one = dir.file("one.pdf"), three = dir.file("three.pdf");
+    const QPageRanges chosen = QPageRanges::fromString(QStringLiteral("2-37"));
+    PageReport(40).print(one, 1, 2, chosen);
+    PageReport(40).print(three, 3, 2, chosen);
+
+    const auto expected = test::readPdf(one);
+    const auto joined = test::readPdf(three);
+    ASSERT_EQ(expected.size(), 72u);
+    ASSERT_EQ(joined.size(), expected.size());
+    for (size_t p = 0; p < joined.size(); ++p)
+        EXPECT_EQ(joined[p].text(), expected[p].text()) << "page " << p + 1;
+    // The first and last pages, both sides of run and job boundaries, and a fitted name.
+    for (int page : {1, 16, 17, 33, 36, 37, 38, 52, 72}) {
+        const QImage a = test::renderPdfPage(one, page, 100).image;
+        const QImage b = test::renderPdfPage(three, page, 100).image;
+        EXPECT_FALSE(a.isNull());
+        EXPECT_TRUE(a == b) << "page " << page << " looks different";
+    }
+    EXPECT_FALSE(test::pdfFonts(three).empty()) << "no font embedded";
+    EXPECT_EQ(entries(dir.path()).size(), 2u) << "parts left behind";
+}
+
+// A part that cannot be written fails the print with the file's name; neither the file nor any
+// part is left behind, and the threads end.
+TEST(PdfParts, APartThatCannotBeWrittenFailsThePrintAndLeavesNothing)
+{
+    test::guiApp();
+    test::TempDir dir;
+    const std::string path = dir.file("out.pdf");
+    fs::create_directory(path + ".part.2");   // where the second thread's part would go
+    PageReport r(40);
+    try {
+        r.print(path, 3, 1);
+        FAIL() << "the print did not fail";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("Не удалось создать файл"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("out.pdf.part.2"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.pdf.part.2"});
+}
+
+// An error in the layout pass (a band event) ends the print there: the threads stop and the
+// parts painted so far are removed.
+TEST(PdfParts, ALayoutErrorMidwayLeavesNothing)
+{
+    test::guiApp();
+    test::TempDir dir;
+    const std::string path = dir.file("out.pdf");
+    PageReport r(60);
+    r.beforeRow = [](int row) {
+        if (row == 45)
+            throw std::runtime_error("row 46");
+    };
+    EXPECT_THROW(r.print(path, 3, 1), std::runtime_error);
+    EXPECT_TRUE(entries(dir.path()).empty());
+}
+
+// A print of few pages, or of more than joining should hold in memory, is painted on the
+// calling thread into the one file: one set of fonts, no parts.
+TEST(PdfParts, ExpectedPageCountOutsideTheThreadedRangePaintsOnOneThread)
+{
+    test::guiApp();
+    test::TempDir dir;
+    for (const long long expected : {PdfFileSink::kFewestThreadedPages - 1, PdfFileSink::kMostThreadedPages + 1}) {
+        SCOPED_TRACE(expected);
+        const std::string path = dir.file("out" + std::to_string(expected) + ".pdf");
+        PageReport r(40);
+        PdfFileSink sink(QString::fromStdString(path), 3);
+        sink.expectPages(expected);
+        EXPECT_EQ(sink.threadedPages(), nullptr);
+        printReport(r.report, sink, 1);
+        sink.finish();
+        EXPECT_EQ(test::readPdf(path).size(), 40u);
+    }
+    PdfFileSink threaded(QString::fromStdString(dir.file("threaded.pdf")), 3);
+    threaded.expectPages(PdfFileSink::kFewestThreadedPages);
+    EXPECT_NE(threaded.threadedPages(), nullptr);
+}
