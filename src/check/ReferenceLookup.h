@@ -1,6 +1,7 @@
 // Exact code lookups in the reference books during one check.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -30,6 +31,8 @@ private:
 };
 
 /// One thread's look-ups in a shared book: the answers it had are kept here too, without a lock.
+/// Codes are short and few: those of up to seven bytes are kept as numbers in a small list, which
+/// answers faster than hashing the text.
 class ReferenceLookup
 {
 public:
@@ -37,6 +40,13 @@ public:
     bool find(std::string_view code);
 
 private:
+    struct ShortCode
+    {
+        uint64_t key;   ///< the bytes and the length
+        bool found;
+    };
+    static constexpr size_t kShortCodes = 64;
+    std::vector<ShortCode> m_short;
     struct Hash
     {
         using is_transparent = void;
