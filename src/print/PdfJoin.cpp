@@ -5,7 +5,11 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "SystemError.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 namespace dv {
@@ -55,11 +59,26 @@ void joinPdfParts(const std::vector<std::string> &parts, const std::vector<PartP
     tree.replaceKey("/Count", QPDFObjectHandle::newInteger(int64_t(kids.size())));
     joined.updateAllPagesCache();
 
-    QPDFWriter writer(joined, path.c_str());
-    writer.setCompressStreams(false);   // the parts' streams are written as they are
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
+    // The file is opened here and checked once written: the writer does not tell a failed
+    // last write (a full disk) when it closes a file itself.
+    FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        throw std::runtime_error(systemErrorText(errno));
+    try {
+        QPDFWriter writer(joined, path.c_str(), out, false);
+        writer.setCompressStreams(false);   // the parts' streams are written as they are
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setObjectStreamMode(qpdf_o_disable);
+        writer.write();
+    } catch (...) {
+        std::fclose(out);
+        throw;
+    }
+    // A write that failed on the way most likely left its error in errno.
+    const bool written = std::fflush(out) == 0 && !std::ferror(out);
+    const int error = errno;
+    if (std::fclose(out) != 0 || !written)
+        throw std::runtime_error(systemErrorText(error != 0 ? error : EIO));
 }
 
 } // namespace dv

@@ -176,7 +176,7 @@ void PdfPartWriter::paintRun(Part &part, Run &run)
     if (!part.writer) {
         part.file = std::make_unique<QFile>(part.path);
         if (!part.file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(QStringLiteral("Не удалось создать файл %1: %2").arg(part.path, part.file->errorString()));
+            fail(QStringLiteral("Не удалось создать временный файл %1: %2").arg(part.path, part.file->errorString()));
         part.writer = std::make_unique<QPdfWriter>(part.file.get());
         part.writer->setTitle(run.title);
         part.writer->setCreator(QStringLiteral("Дорвеста 2.0"));
@@ -224,7 +224,7 @@ void PdfPartWriter::closePart(Part &part)
     part.file->close();
     part.file.reset();
     if (!ok)
-        fail(QStringLiteral("Ошибка записи файла %1: %2").arg(part.path, error));
+        fail(QStringLiteral("Ошибка записи временного файла %1: %2").arg(part.path, error));
 }
 
 void PdfPartWriter::finish(const QString &path, const QString &shownPath)
@@ -243,8 +243,9 @@ void PdfPartWriter::finish(const QString &path, const QString &shownPath)
         throw std::logic_error("PdfPartWriter::finish: no pages");
     std::error_code ec;
     if (parts.size() == 1) {
-        // One part holds every page: it is the file.
-        std::filesystem::rename(parts.front(), localPath(path), ec);
+        // One part holds every page: it is the file (copied, since the parts may lie on another
+        // file system).
+        std::filesystem::copy_file(parts.front(), localPath(path), std::filesystem::copy_options::overwrite_existing, ec);
         if (ec)
             fail(QStringLiteral("Не удалось записать файл %1: %2").arg(shownPath, QString::fromLocal8Bit(ec.message())));
         return;

@@ -28,7 +28,7 @@ public:
     /// painted they bound what memory the pages laid out ahead take.
     static constexpr size_t kRunsAhead = 2;
 
-    /// Part i is written to partBase + "." + i.
+    /// Part i is written to partBase + "." + i (1-based).
     PdfPartWriter(const QString &partBase, int threads);
     /// Stops the threads; removes the parts.
     ~PdfPartWriter() override;

@@ -4,6 +4,8 @@
 #include "PrintText.h"
 #include "Report.h"
 #include "ReportPainter.h"
+#include "SystemError.h"
+#include "TempFiles.h"
 
 #include <QFile>
 #include <QPainter>
@@ -15,6 +17,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace dv {
 
 namespace {
@@ -22,6 +27,16 @@ namespace {
 [[noreturn]] void fail(const QString &text)
 {
     throw std::runtime_error(text.toStdString());
+}
+
+std::string localPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString shownError(int code)
+{
+    return QString::fromStdString(systemErrorText(code));
 }
 
 } // namespace
@@ -36,30 +51,65 @@ int PdfFileSink::defaultThreads()
     return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
-PdfFileSink::PdfFileSink(const QString &path, int threads)
-    : m_path(path), m_partPath(path + QStringLiteral(".part")), m_threads(threads)
+PdfFileSink::PdfFileSink(const QString &path, int threads) : m_path(path), m_threads(threads)
 {
 }
 
 PdfFileSink::~PdfFileSink()
 {
     m_parts.reset();
+    if (m_partFolderFd >= 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(localPath(m_partFolder), ec);
+        ::close(m_partFolderFd);
+    }
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (m_file) {
+    if (m_file)
         m_file->close();
+    if (m_partFd >= 0) {
         QFile::remove(m_partPath);
+        ::close(m_partFd);
     }
+}
+
+void PdfFileSink::makeTemporary()
+{
+    if (m_partFd >= 0)
+        return;
+    const std::string path = localPath(m_path);
+    const auto slash = path.rfind('/');
+    removeStaleTemps(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+    std::string temporary;
+    m_partFd = createTempFile(path, 0666, temporary);
+    if (m_partFd < 0)
+        fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_path, shownError(errno)));
+    m_partPath = QFile::decodeName(temporary.c_str());
+}
+
+void PdfFileSink::makePartFolder()
+{
+    // $TMPDIR as it is: QDir::tempPath() gives no folder at all for one that is missing.
+    QString temporary = qEnvironmentVariable("TMPDIR");
+    if (temporary.isEmpty())
+        temporary = QStringLiteral("/tmp");
+    removeStaleTemps(localPath(temporary));
+    std::string folder;
+    m_partFolderFd = createTempFolder(localPath(temporary + QStringLiteral("/dorvesta-print")), folder);
+    if (m_partFolderFd < 0)
+        fail(QStringLiteral("Не удалось создать временную папку в %1: %2").arg(temporary, shownError(errno)));
+    m_partFolder = QFile::decodeName(folder.c_str());
 }
 
 QPagedPaintDevice &PdfFileSink::beginJob(const QString &title)
 {
     if (!m_writer) {
-        m_file = std::make_unique<QFile>(m_partPath);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_partPath, m_file->errorString()));
+        makeTemporary();
+        m_file = std::make_unique<QFile>();
+        if (!m_file->open(m_partFd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_path, m_file->errorString()));
         m_writer = std::make_unique<QPdfWriter>(m_file.get());
         m_writer->setTitle(title);
         m_writer->setCreator(QStringLiteral("Дорвеста 2.0"));
@@ -92,8 +142,11 @@ ThreadedPages *PdfFileSink::threadedPages()
 {
     if (m_threads <= 1 || m_writer)
         return nullptr;
-    if (!m_parts)
-        m_parts = std::make_unique<PdfPartWriter>(m_partPath, m_threads);
+    if (!m_parts) {
+        makeTemporary();   // a folder the file cannot be written to fails the print before any page
+        makePartFolder();
+        m_parts = std::make_unique<PdfPartWriter>(m_partFolder + QStringLiteral("/part"), m_threads);
+    }
     return m_parts.get();
 }
 
@@ -129,12 +182,15 @@ void PdfFileSink::finish()
 void PdfFileSink::putInPlace()
 {
     std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(),
-                            QFile::encodeName(m_path).toStdString(), ec);
+    std::filesystem::rename(localPath(m_partPath), localPath(m_path), ec);
     if (ec) {
         QFile::remove(m_partPath);
+        ::close(m_partFd);
+        m_partFd = -1;
         fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, QString::fromLocal8Bit(ec.message())));
     }
+    ::close(m_partFd);   // the lock goes with it
+    m_partFd = -1;
 }
 
 void printReport(Report &report, PageSink &sink, int copies, const QPageRanges &pages)

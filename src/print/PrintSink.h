@@ -65,11 +65,13 @@ public:
     DeviceGeometry startJob(const QString &title, const PageSetup &page) final;
 };
 
-/// All jobs one after another into one PDF file, written to a temporary file beside it and
-/// put in its place by finish(); a sink destroyed unfinished leaves no file behind.
+/// All jobs one after another into one PDF file, written to a temporary file beside it (hidden,
+/// named as the system's other temporaries, so that one a killed run leaves is removed by the
+/// next) and put in its place by finish(); a sink destroyed unfinished leaves no file behind.
 ///
 /// With more than one thread the page loop's pages are painted on that many threads, each into
-/// a part file beside the file, and finish() joins the parts in page order: the same pages,
+/// a part file in a temporary folder of the user's temporary files ($TMPDIR, /tmp without it),
+/// and finish() joins the parts in page order into the file's temporary: the same pages,
 /// each painted as on one thread, with each part's fonts embedded in the file. Joining holds
 /// every page's objects in memory (about 10 kB a page), so jobs expected to hold more than
 /// kMostThreadedPages pages are painted on the calling thread, page by page, as on one thread;
@@ -98,7 +100,10 @@ public:
 
 private:
     QString m_path;
-    QString m_partPath;
+    QString m_partPath;   ///< the temporary beside the file, once made
+    int m_partFd = -1;    ///< holds its lock
+    QString m_partFolder; ///< the threads' parts, once made
+    int m_partFolderFd = -1;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
@@ -106,6 +111,8 @@ private:
     int m_threads = 1;
     std::unique_ptr<PdfPartWriter> m_parts;
 
+    void makeTemporary();
+    void makePartFolder();
     void putInPlace();
 };
 

@@ -3,6 +3,7 @@
 #include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PrintSink.h"
+#include "FileSizeLimit.h"
 #include "Report.h"
 #include "ReportData.h"
 #include "TempDir.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +88,28 @@ std::vector<std::string> entries(const std::string &dir)
     return names;
 }
 
+/// The user's temporary files ($TMPDIR) in a folder of the test's for the scope.
+class TemporaryFilesIn
+{
+public:
+    explicit TemporaryFilesIn(const std::string &dir)
+    {
+        if (const char *was = std::getenv("TMPDIR"))
+            m_saved = was;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~TemporaryFilesIn()
+    {
+        if (m_saved.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", m_saved.c_str(), 1);
+    }
+
+private:
+    std::string m_saved;
+};
+
 } // namespace
 
 // Runs of pages go to the threads in turn and jobs start anywhere in a run; the joined file
@@ -92,11 +117,14 @@ std::vector<std::string> entries(const std::string &dir)
 TEST(PdfParts, SamePagesAsPaintedOnOneThread)
 {
     test::guiApp();
-    test::TempDir dir;
+    test::TempDir dir, temporary;
     const std::string one = dir.file("one.pdf"), three = dir.file("three.pdf");
     const QPageRanges chosen = QPageRanges::fromString(QStringLiteral("2-37"));
     PageReport(40).print(one, 1, 2, chosen);
-    PageReport(40).print(three, 3, 2, chosen);
+    {
+        const TemporaryFilesIn parts(temporary.path());
+        PageReport(40).print(three, 3, 2, chosen);
+    }
 
     const auto expected = test::readPdf(one);
     const auto joined = test::readPdf(three);
@@ -113,25 +141,52 @@ TEST(PdfParts, SamePagesAsPaintedOnOneThread)
     }
     EXPECT_FALSE(test::pdfFonts(three).empty()) << "no font embedded";
     EXPECT_EQ(entries(dir.path()).size(), 2u) << "parts left behind";
+    EXPECT_TRUE(entries(temporary.path()).empty()) << "parts left behind";
 }
 
-// A part that cannot be written fails the print with the file's name; neither the file nor any
-// part is left behind, and the threads end.
-TEST(PdfParts, APartThatCannotBeWrittenFailsThePrintAndLeavesNothing)
+// The parts go to the user's temporary files. Where no part can be made there (the folder
+// is missing) the print fails before a page is painted; a part that cannot be written (a full
+// disk) fails it when it is closed, and so does a joined file that cannot be written whole.
+// Each time the message names the file or folder, nothing is left beside the file or among the
+// temporary files, and the threads end.
+TEST(PdfParts, AFileThatCannotBeWrittenFailsThePrintAndLeavesNothing)
 {
     test::guiApp();
-    test::TempDir dir;
-    const std::string path = dir.file("out.pdf");
-    fs::create_directory(path + ".part.2");   // where the second thread's part would go
-    PageReport r(40);
-    try {
-        r.print(path, 3, 1);
-        FAIL() << "the print did not fail";
-    } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("Не удалось создать файл"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("out.pdf.part.2"), std::string::npos) << e.what();
+    uintmax_t whole = 0;
+    {
+        test::TempDir dir;
+        PageReport(40).print(dir.file("whole.pdf"), 3, 1);
+        whole = fs::file_size(dir.file("whole.pdf"));
     }
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"out.pdf.part.2"});
+    struct Case
+    {
+        const char *name;
+        bool missingFolder;
+        rlim_t sizeLimit;   ///< 0: none
+        const char *text;
+        bool namesTheFile;   ///< or the temporary folder
+    };
+    for (const Case &c : {Case{"missing folder", true, 0, "Не удалось создать временную папку в ", false},
+                          Case{"full disk for a part", false, 4096, "Ошибка записи временного файла ", false},
+                          Case{"full disk for the file", false, rlim_t(whole * 2 / 3), "Не удалось записать файл ", true}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir, temporary;
+        const std::string tmp = c.missingFolder ? temporary.file("gone") : temporary.path();
+        const std::string path = dir.file("out.pdf");
+        const TemporaryFilesIn parts(tmp);
+        PageReport r(40);
+        try {
+            std::optional<test::FileSizeLimit> full;
+            if (c.sizeLimit != 0)
+                full.emplace(c.sizeLimit);
+            r.print(path, 3, 1);
+            FAIL() << "the print did not fail";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find(c.text + (c.namesTheFile ? path : tmp)), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(entries(dir.path()).empty());
+        EXPECT_TRUE(entries(temporary.path()).empty());
+    }
 }
 
 // An error in the layout pass (a band event) ends the print there: the threads stop and the

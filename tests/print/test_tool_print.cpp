@@ -2,6 +2,7 @@
 #include "CertificateSample.h"
 #include "Fixture.h"
 #include "PdfProbe.h"
+#include "TempFiles.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ TEST_F(ToolPrint, CertificatesCopiesOneAfterAnotherInOneFile)
     const char *order[] = {"АНДРЕЕВ", "БОРИСОВ", "АНДРЕЕВ", "БОРИСОВ"};
     for (int p = 0; p < 4; ++p)
         EXPECT_TRUE(pages[size_t(p)].contains(order[p])) << "page " << p + 1;
-    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    for (const auto &e : std::filesystem::directory_iterator(fx.dir()))
+        EXPECT_FALSE(isTempName(e.path().filename().string())) << e.path() << " left behind";
 }
 
 TEST_F(ToolPrint, Register)

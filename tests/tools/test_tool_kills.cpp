@@ -1,7 +1,7 @@
 // The tool killed at random moments (SIGKILL, SIGINT, SIGTERM), again and again: a new data
 // folder is there whole or not at all, and a second init after a killed one just works; an
 // export leaves no temporary file once the next run is over, and NFile moves on exactly once
-// per complete file.
+// per complete file; nor does a print, beside its file or among the temporary files.
 #include "Database.h"
 #include "TempFiles.h"
 #include "ToolFolder.h"
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -114,4 +115,28 @@ TEST(ToolKills, ExportLeavesNoTemporaryFileAndNumbersEachCompleteFileOnce)
     EXPECT_GT(killed, 0) << "no run was cut short: the moments are too late";
     // The tables were only read.
     EXPECT_EQ(certificates(fx.dir), 300);
+}
+
+TEST(ToolKills, PrintLeavesNoTemporaryFileOnceTheNextRunIsOver)
+{
+    ToolFolder fx(900);   // 300 marked: pages enough for the threads
+    TempDir out, temporary;
+    const char *was = std::getenv("TMPDIR");
+    const std::string saved = was ? was : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);   // the tool's parts go there
+    const std::string pdf = out.file("c.pdf");
+    const std::vector<std::string> print = {"print", "certificates", "--pdf", pdf, "--dir", fx.dir, "--ini", fx.ini};
+    std::mt19937 random(11);
+    int killed = 0;
+    for (int round = 0; round < 16; ++round)
+        killed += runAndKill(print, 400, random) ? 0 : 1;
+    const ToolRun last = runTool(print);
+    if (was)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(last.code, 0) << last.err;
+    EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"c.pdf"});
+    EXPECT_EQ(listDir(temporary.path()), std::vector<std::string>{});
+    EXPECT_GT(killed, 0) << "no run was cut short: the moments are too late";
 }
