@@ -15,6 +15,9 @@ install(FILES ${DORVESTA_RESOURCES}/dorvesta.svg DESTINATION ${CMAKE_INSTALL_DAT
 # The AppStream description of the program.
 install(FILES ${DORVESTA_PACKAGING}/ru.dorvesta.Dorvesta.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# Who holds the rights to the program, where Debian keeps it for every package.
+install(FILES ${DORVESTA_PACKAGING}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dorvesta)
+
 # The manual pages, compressed as Debian keeps them; the tool's page is written by the tool
 # from its own command table, so that it lists every command it has.
 find_program(GZIP_PROGRAM gzip REQUIRED)

@@ -90,6 +90,7 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
         "usr/share/dorvesta/help/contents.html",
         "usr/share/dorvesta/reference/sdoc.csv",
         "usr/share/dorvesta/splash.jpg",
+        "usr/share/doc/dorvesta/copyright",
     };
     for (const char *size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         expected.push_back(std::string("usr/share/icons/hicolor/") + size + "/apps/dorvesta.png");
