@@ -2,6 +2,7 @@
 // print dialog, and the register window put back as it was.
 #include "CertificateSample.h"
 #include "Database.h"
+#include "FileSizeLimit.h"
 #include "Fixture.h"
 #include "GuiApp.h"
 #include "MarkedRows.h"
@@ -249,6 +250,34 @@ TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
     EXPECT_EQ(dialogs.count(test::DialogKind::ChoosePrinter), 2);
     EXPECT_EQ(host.waitDepth, 0);
     EXPECT_EQ(dialogs.unscripted(), 0);
+}
+
+// A print to a file on a full disk fails naming the file and leaves no half file, whether the
+// disk fills up on a page or only at the file's end (its fonts and cross-reference table, which
+// the printer writes without telling a failure).
+TEST_F(CertificatePrint, PrintDialogToAFileOnAFullDiskFailsAndLeavesNoHalfFile)
+{
+    for (int n = 1; n <= 12; ++n)
+        fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", std::to_string(n)}, {"LNAME", "АНДРЕЕВ"}});
+    const std::string ini = test::writeSampleSettings(fx);
+    const std::string pdf = out.file("dialog.pdf");
+    PdfPrintDialog dialogs(pdf);
+    dialogs.printers = {1, 1, 1};
+    runPrintCertificates(fx.db(), ini, host, dialogs);
+    const auto whole = std::filesystem::file_size(pdf);
+    std::filesystem::remove(pdf);
+    for (const rlim_t limit : {rlim_t(20000), rlim_t(whole - 1)}) {
+        SCOPED_TRACE(limit);
+        try {
+            const test::FileSizeLimit full(limit);
+            runPrintCertificates(fx.db(), ini, host, dialogs);
+            FAIL() << "the print did not fail";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(std::string(e.what()), "Ошибка записи файла " + pdf);
+        }
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(host.waitDepth, 0);
+    }
 }
 
 namespace {
