@@ -400,7 +400,6 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
         restrictLines(db.TableVychet, *lastChecked);
     }
 
-    db.releasePages();
     result.passed = result.findings.empty();
     return result;
 }

@@ -100,12 +100,6 @@ void Database::closeAll()
         std::rethrow_exception(first);
 }
 
-void Database::releasePages()
-{
-    for (Table *t : all())
-        t->releasePages();
-}
-
 void Database::filterLines()
 {
     long long id = 0;

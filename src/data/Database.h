@@ -49,8 +49,6 @@ struct Database
     /// the commands that only read do: a writer holding a table makes it fail with TableBusyError.
     void openAllForReading();
     void closeAll();
-    /// Every open table's releasePages(): after a command that read every record.
-    void releasePages();
     /// Sets the filter of both line tables to "ID=" and the current certificate's ID
     /// (0 for an empty certificates table).
     void filterLines();

@@ -1016,12 +1016,6 @@ void Table::endWriteBatch()
         d->file.endBatch();
 }
 
-void Table::releasePages()
-{
-    if (d->file.isOpen())
-        d->file.releasePages();
-}
-
 void Table::checkBrowseMode()
 {
     // Text still held by a bound control or an open cell editor is part of the pending edit:

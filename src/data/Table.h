@@ -161,10 +161,6 @@ public:
     void beginWriteBatch();
     /// Ends a batch; the outermost writes what is pending (DbError when the disk refuses).
     void endWriteBatch();
-    /// After a pass over every record (a check, a submission file): the memory of records that
-    /// are as the file holds them goes back to the system, to be read from its cache when next
-    /// touched. Nothing that can be seen changes.
-    void releasePages();
 
     // --- bookmarks ------------------------------------------------------------------------
     Bookmark getBookmark() const;

@@ -129,7 +129,6 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
         throw ExportError("Файл не сформирован: отмечено физических лиц " + std::to_string(written) +
                           ", а в заголовке файла указано " + std::to_string(documents) + ".");
     sink.write(out);
-    db.releasePages();
     return written;
 }
 
