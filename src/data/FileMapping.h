@@ -19,7 +19,8 @@ public:
     FileMapping &operator=(const FileMapping &) = delete;
 
     /// Sees the first fileSize bytes of fd, with room bytes in all (at least fileSize). False
-    /// (and nothing mapped) when the system refuses: the caller then reads the file instead.
+    /// (and nothing mapped) when the system refuses or the file is on a medium that may go
+    /// away while it is open: the caller then reads the file instead.
     bool map(int fd, uint64_t fileSize, size_t room);
     void unmap();
     bool isMapped() const { return m_data != nullptr; }
