@@ -30,6 +30,23 @@ def run(argv, cwd=None):
     return seconds, usage.ru_maxrss
 
 
+def anon_peak_kb(argv, cwd=None):
+    """The largest anonymous (not file-backed) resident part of one run, sampled every
+    millisecond from /proc: the run's own memory, without the pages of files it reads."""
+    p = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0
+    while p.poll() is None:
+        try:
+            with open("/proc/%d/status" % p.pid) as f:
+                for line in f:
+                    if line.startswith("RssAnon:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            pass
+        time.sleep(0.001)
+    return peak
+
+
 def median(argv, cwd=None, times=5):
     runs = [run(argv, cwd) for _ in range(times)]
     return statistics.median(r[0] for r in runs), max(r[1] for r in runs)
@@ -54,6 +71,7 @@ def tool(build, out):
             r["floor_base_s"], _ = median([floor, "parse", "base.dbf"], folder)
             r["dump_s"], _ = median([exe, "dump", "base", "--dir", folder], times=3)
         r["check_s"], r["check_kb"] = median([exe, "check", "--dir", folder], times=3)
+        r["check_anon_kb"] = anon_peak_kb([exe, "check", "--dir", folder])
         results[str(n)] = r
         shutil.rmtree(folder, ignore_errors=True) if n == 0 else None
         print("  %6d certificates: init %.2f s" % (n, init_s))
@@ -173,6 +191,13 @@ def report(build, out):
             if t:
                 values[n] = ((t["check_kb"] - empty_kb) * 1024 / t["file_bytes"], "x", None)
         rows.append(("tool memory beyond empty, over file bytes", "<= 1.0", values))
+        empty_anon = tooldata.get("0", {}).get("check_anon_kb", 0)
+        values = {}
+        for n in SIZES:
+            t = tooldata.get(str(n))
+            if t and "check_anon_kb" in t:
+                values[n] = ((t["check_anon_kb"] - empty_anon) * 1024 / t["file_bytes"], "x", None)
+        rows.append(("  ... of it anonymous (not file pages)", "", values))
 
     def fmt(v, unit):
         if v is None:

@@ -241,6 +241,7 @@ void DbfFile::close()
     m_readOnly = false;
     m_count = 0;
     m_blocks.clear();
+    m_mapping.unmap();
     m_columns.clear();
     m_fieldColumns.clear();
     m_textColumns.clear();
@@ -267,6 +268,7 @@ void DbfFile::parseHeader(const std::vector<unsigned char> &head, uint64_t fileS
 void DbfFile::load()
 {
     m_blocks.clear();
+    m_mapping.unmap();
     m_count = 0;
     const std::string bad = "Таблица " + m_path + " повреждена: ";
     const std::string notDbf = "Файл " + m_path + " не является таблицей dBASE";
@@ -323,13 +325,23 @@ void DbfFile::load()
     // Read block by block, each record checked as it comes (its flag and the values of the
     // schema's non-text fields): a file that is no table stops at its first block, however big.
     const std::vector<dbf::ValueCheck> checks = dbf::valueChecks(m_columns, m_fieldColumns, *m_schema);
+    // A table in 1251 is seen where the system keeps the file, not copied; one in 866 is
+    // converted in memory, so it is read into blocks of its own.
+    const size_t blockBytes = size_t(m_blockMask + 1) * size_t(m_recLen);
+    const size_t mappedBlocks = size_t((n + m_blockMask) >> m_blockShift);
+    if (!m_oem && n > 0
+        && m_mapping.map(m_fd, size, std::max<size_t>(size_t(size), size_t(m_headerLen) + mappedBlocks * blockBytes)))
+        for (size_t k = 0; k < mappedBlocks; ++k)
+            m_blocks.push_back(detail::RecordBlock::view(m_mapping.data() + m_headerLen + k * blockBytes));
     for (uint64_t first = 0; first < n; first += m_blockMask + 1) {
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
-        ensureCapacity(uint32_t(first + count));
-        m_blocks[size_t(first >> m_blockShift)].prepare(size_t(count) * size_t(m_recLen));
-        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
-                     m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
-            fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
+        if (!m_mapping.isMapped()) {
+            ensureCapacity(uint32_t(first + count));
+            m_blocks[size_t(first >> m_blockShift)].prepare(size_t(count) * size_t(m_recLen));
+            if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
+                         m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
+                fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
+        }
         for (uint64_t i = first; i < first + count; ++i) {
             const char *r = record(uint32_t(i));
             const dbf::ValueCheck *failed = nullptr;
@@ -481,6 +493,13 @@ void DbfFile::markDeleted(uint32_t n)
     recordPtr(n)[0] = flag;
 }
 
+void DbfFile::releasePages()
+{
+    // Outside a batch and after no failed write every record in memory is what the file holds.
+    if (m_mapping.isMapped() && !m_failed && m_batchDepth == 0 && m_pending.empty())
+        m_mapping.release();
+}
+
 void DbfFile::beginBatch()
 {
     if (m_batchDepth++ == 0 && m_pending.empty())
@@ -489,8 +508,10 @@ void DbfFile::beginBatch()
 
 void DbfFile::endBatch()
 {
-    if (m_batchDepth > 0 && --m_batchDepth == 0)
+    if (m_batchDepth > 0 && --m_batchDepth == 0) {
         flushBatch();
+        releasePages();
+    }
 }
 
 void DbfFile::flushBatch()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileMapping.h"
 #include "RecordBlock.h"
 #include "Schema.h"
 
@@ -89,6 +90,10 @@ public:
     /// number of the first.
     uint32_t appendRecords(const char *bytes, size_t count);
     void markDeleted(uint32_t n);
+    /// Lets the system have back the memory of records that are as the file holds them (a table
+    /// seen through its file): they are read from the system's cache of the file when next
+    /// touched. For after a pass over every record; nothing changes that can be seen.
+    void releasePages();
     /// fsync; a failure stops all further writing.
     void sync();
     /// Until the matching endBatch(), writeRecord and appendRecord change the records in memory
@@ -127,7 +132,8 @@ private:
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;
     std::vector<int> m_textColumns;        ///< character columns, converted for an 866 table
-    std::vector<detail::RecordBlock> m_blocks;
+    std::vector<detail::RecordBlock> m_blocks;   ///< views into m_mapping first, when mapped
+    detail::FileMapping m_mapping;
     std::vector<char> m_scratch;           ///< a record on its way to disk
     int m_batchDepth = 0;
     uint32_t m_diskCount = 0;              ///< in a batch: the records the file's header counts

@@ -105,6 +105,7 @@ struct Table::Impl
             for (uint32_t i = 0; i < n; ++i)
                 if (!file.isDeleted(i))
                     consider(valueOf(i, field));
+            file.releasePages();
         }
         return best;
     }
@@ -136,6 +137,7 @@ struct Table::Impl
             if (!file.isDeleted(i))
                 builder.add(i, valueOf(i, field));
         detail::ValueRuns &idx = valueIndexes[field] = builder.finish();
+        file.releasePages();
         // The pass has seen every live value: the highest of them comes for free.
         highest[field] = idx.highest();
         return idx;
@@ -180,6 +182,7 @@ struct Table::Impl
             o.sort(rows);
             tagRows[size_t(t)].assign(rows);
             tagBuilt[size_t(t)] = 1;
+            file.releasePages();
         }
         return tagRows[size_t(t)];
     }
@@ -404,6 +407,8 @@ void Table::loaded()
     setupOrder();
     rebuildView();
     goFirstQuietly();
+    // Every record has been read once: what is as in the file goes back to the system's cache.
+    d->file.releasePages();
 }
 
 void Table::setupOrder()
