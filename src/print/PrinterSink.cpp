@@ -70,10 +70,11 @@ void PrinterSink::finish()
     if (m_toFile && m_begun) {
         // The printer does not tell a failed write at the end of its file (the fonts, the
         // cross-reference table): a file written whole ends with its end-of-file mark.
+        const QByteArray endMark = QByteArray(2, '%') + "EOF";
         QFile file(m_printer.outputFileName());
         const qint64 size = file.size();
         const bool whole = file.open(QIODevice::ReadOnly) && size >= 6 && file.seek(size - 6)
-                           && file.read(6).contains("%%EOF");
+                           && file.read(6).contains(endMark);
         file.close();
         if (!whole)
             fileFailed("Ошибка записи файла");
