@@ -1,6 +1,9 @@
 #include "SystemError.h"
 
 #include <cerrno>
+#include <cstring>
+#include <locale.h>
+#include <string.h>
 
 namespace dv {
 
@@ -32,6 +35,18 @@ std::string systemErrorText(int code)
     case EINVAL: return "недопустимая операция";
     default: return "системная ошибка " + std::to_string(code);
     }
+}
+
+std::string systemErrorTextFor(const std::string &systemText)
+{
+    // Qt gives a few of them in English whatever the locale, the others in the locale's words.
+    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    for (int code : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, ENAMETOOLONG, EFBIG,
+                     EEXIST, EBUSY, ETXTBSY, EMFILE, ENFILE, ENOMEM, ELOOP, ENXIO, ENODEV, EWOULDBLOCK, EINTR,
+                     EINVAL})
+        if (systemText == std::strerror(code) || systemText == ::strerror_l(code, english))
+            return systemErrorText(code);
+    return systemText;
 }
 
 } // namespace dv

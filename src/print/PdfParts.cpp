@@ -2,6 +2,7 @@
 
 #include "Report.h"
 #include "ReportPainter.h"
+#include "SystemError.h"
 
 #include <QFile>
 #include <QPainter>
@@ -24,6 +25,11 @@ namespace {
 std::string localPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+QString errorOf(const QFileDevice &file)
+{
+    return QString::fromStdString(systemErrorTextFor(file.errorString().toStdString()));
 }
 
 } // namespace
@@ -176,7 +182,7 @@ void PdfPartWriter::paintRun(Part &part, Run &run)
     if (!part.writer) {
         part.file = std::make_unique<QFile>(part.path);
         if (!part.file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(QStringLiteral("Не удалось создать временный файл %1: %2").arg(part.path, part.file->errorString()));
+            fail(QStringLiteral("Не удалось создать временный файл %1: %2").arg(part.path, errorOf(*part.file)));
         part.writer = std::make_unique<QPdfWriter>(part.file.get());
         part.writer->setTitle(run.title);
         part.writer->setCreator(QStringLiteral("Дорвеста 2.0"));
@@ -220,7 +226,7 @@ void PdfPartWriter::closePart(Part &part)
     part.painter.reset();
     part.writer.reset();
     const bool ok = part.file->flush() && part.file->error() == QFileDevice::NoError;
-    const QString error = part.file->errorString();
+    const QString error = errorOf(*part.file);
     part.file->close();
     part.file.reset();
     if (!ok)
@@ -247,7 +253,7 @@ void PdfPartWriter::finish(const QString &path, const QString &shownPath)
         // file system).
         std::filesystem::copy_file(parts.front(), localPath(path), std::filesystem::copy_options::overwrite_existing, ec);
         if (ec)
-            fail(QStringLiteral("Не удалось записать файл %1: %2").arg(shownPath, QString::fromLocal8Bit(ec.message())));
+            fail(QStringLiteral("Не удалось записать файл %1: %2").arg(shownPath, QString::fromStdString(systemErrorText(ec.value()))));
         return;
     }
     std::vector<PartPages> order = m_order;

@@ -39,6 +39,11 @@ QString shownError(int code)
     return QString::fromStdString(systemErrorText(code));
 }
 
+QString errorOf(const QFileDevice &file)
+{
+    return QString::fromStdString(systemErrorTextFor(file.errorString().toStdString()));
+}
+
 } // namespace
 
 DeviceGeometry PrintSink::startJob(const QString &title, const PageSetup &page)
@@ -109,7 +114,7 @@ QPagedPaintDevice &PdfFileSink::beginJob(const QString &title)
         makeTemporary();
         m_file = std::make_unique<QFile>();
         if (!m_file->open(m_partFd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_path, m_file->errorString()));
+            fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_path, errorOf(*m_file)));
         m_writer = std::make_unique<QPdfWriter>(m_file.get());
         m_writer->setTitle(title);
         m_writer->setCreator(QStringLiteral("Дорвеста 2.0"));
@@ -174,7 +179,7 @@ void PdfFileSink::finish()
     const bool ok = m_file->flush() && m_file->error() == QFileDevice::NoError;
     m_file->close();
     if (!ok)
-        fail(QStringLiteral("Ошибка записи файла %1: %2").arg(m_path, m_file->errorString()));
+        fail(QStringLiteral("Ошибка записи файла %1: %2").arg(m_path, errorOf(*m_file)));
     m_file.reset();
     putInPlace();
 }
@@ -187,7 +192,7 @@ void PdfFileSink::putInPlace()
         QFile::remove(m_partPath);
         ::close(m_partFd);
         m_partFd = -1;
-        fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, QString::fromLocal8Bit(ec.message())));
+        fail(QStringLiteral("Не удалось записать файл %1: %2").arg(m_path, shownError(ec.value())));
     }
     ::close(m_partFd);   // the lock goes with it
     m_partFd = -1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,6 +36,16 @@ TEST(SystemErrorText, EveryCodeReadsInRussian)
         EXPECT_FALSE(text.empty()) << code;
         EXPECT_FALSE(hasLatinLetter(text)) << code << ": " << text;
     }
+}
+
+// An error that comes in the system's own words (as a file's errorString() gives it) reads in
+// Russian too, in the words of the locale or in English; a text that is no system error's stays.
+TEST(SystemErrorText, SystemWordsOfAnErrorReadInRussian)
+{
+    for (int code : {ENOSPC, EACCES, ENOENT, EFBIG, EIO, EROFS})
+        EXPECT_EQ(systemErrorTextFor(std::strerror(code)), systemErrorText(code)) << code;
+    EXPECT_EQ(systemErrorTextFor("No space left on device"), systemErrorText(ENOSPC));
+    EXPECT_EQ(systemErrorTextFor("Unknown error"), "Unknown error");
 }
 
 std::string settingsWriteError(const std::string &path)

@@ -6,12 +6,14 @@
 #include "FileSizeLimit.h"
 #include "Report.h"
 #include "ReportData.h"
+#include "SystemError.h"
 #include "TempDir.h"
 
 #include <QPageRanges>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -183,6 +185,8 @@ TEST(PdfParts, AFileThatCannotBeWrittenFailsThePrintAndLeavesNothing)
             FAIL() << "the print did not fail";
         } catch (const std::runtime_error &e) {
             EXPECT_NE(std::string(e.what()).find(c.text + (c.namesTheFile ? path : tmp)), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(systemErrorText(c.missingFolder ? ENOENT : EFBIG)), std::string::npos)
+                << e.what();
         }
         EXPECT_TRUE(entries(dir.path()).empty());
         EXPECT_TRUE(entries(temporary.path()).empty());
