@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <locale.h>
-#include <string.h>
 
 namespace dv {
 
@@ -39,12 +37,22 @@ std::string systemErrorText(int code)
 
 std::string systemErrorTextFor(const std::string &systemText)
 {
-    // Qt gives a few of them in English whatever the locale, the others in the locale's words.
-    static const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    // Qt words a few errors in English whatever the locale, the others as the C library does.
+    static const struct
+    {
+        int code;
+        const char *text;
+    } qtWords[] = {{EACCES, "Permission denied"},
+                   {EMFILE, "Too many open files"},
+                   {ENOENT, "No such file or directory"},
+                   {ENOSPC, "No space left on device"}};
+    for (const auto &w : qtWords)
+        if (systemText == w.text)
+            return systemErrorText(w.code);
     for (int code : {ENOSPC, EDQUOT, EIO, EROFS, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, ENAMETOOLONG, EFBIG,
                      EEXIST, EBUSY, ETXTBSY, EMFILE, ENFILE, ENOMEM, ELOOP, ENXIO, ENODEV, EWOULDBLOCK, EINTR,
                      EINVAL})
-        if (systemText == std::strerror(code) || systemText == ::strerror_l(code, english))
+        if (systemText == std::strerror(code))
             return systemErrorText(code);
     return systemText;
 }
