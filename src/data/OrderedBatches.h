@@ -12,9 +12,9 @@
 
 namespace dv {
 
-/// How many threads a walk over many rows may use: the hardware's, at most four; 1 runs it on
-/// the calling thread alone. setWalkThreads overrides it for the process (0 puts the default
-/// back), so that the tests can run a walk both ways.
+/// How many threads a walk over many rows may use: the processors the process may run on, at
+/// most four; 1 runs it on the calling thread alone. setWalkThreads overrides it for the
+/// process (0 puts the default back), so that the tests can run a walk both ways.
 unsigned walkThreads();
 void setWalkThreads(unsigned threads);
 
