@@ -128,13 +128,14 @@ std::string GeneralText(double x)
 
 std::string SumStr(double x)
 {
-    std::string t = GeneralText(x);
-    if (RoundDec(x, 1) == x)
-        t = GeneralText(x) + "0";
-    if (x == std::nearbyint(x))
-        t = GeneralText(x) + ".00";
+    // The text is worked out once: a whole amount gets ".00", one with a single decimal "0".
     if (x == 0)
-        t = "0.00";
+        return "0.00";
+    std::string t = GeneralText(x);
+    if (x == std::nearbyint(x))
+        return t + ".00";
+    if (RoundDec(x, 1) == x)
+        return t + "0";
     return t;
 }
 
