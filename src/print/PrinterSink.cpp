@@ -1,30 +1,76 @@
 #include "PrinterSink.h"
 
+#include "SystemError.h"
+#include "TempFiles.h"
+
 #include <QFile>
 #include <QPrinter>
 
+#include <cerrno>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace dv {
+
+namespace {
+
+std::string localPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
 
 PrinterSink::PrinterSink(QPrinter &printer) : m_printer(printer)
 {
     m_printer.setCopyCount(1);
     m_printer.setCollateCopies(false);
-    m_toFile = !m_printer.outputFileName().isEmpty();
+    m_path = m_printer.outputFileName();
+    m_toFile = !m_path.isEmpty();
 }
 
 PrinterSink::~PrinterSink()
 {
     if (m_painter.isActive())
         m_painter.end();
-    if (m_toFile && m_begun && !m_finished)
-        QFile::remove(m_printer.outputFileName());   // no half file is left behind
+    dropTemporary();
 }
 
-void PrinterSink::fileFailed(const char *what) const
+void PrinterSink::makeTemporary()
 {
-    throw std::runtime_error(QStringLiteral("%1 %2").arg(QString::fromUtf8(what), m_printer.outputFileName()).toStdString());
+    const std::string path = localPath(m_path);
+    const auto slash = path.rfind('/');
+    removeStaleTemps(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+    std::string temporary;
+    m_tempFd = createTempFile(path, 0666, temporary);
+    if (m_tempFd < 0)
+        fileFailed("Не удалось создать файл", QString::fromStdString(systemErrorText(errno)));
+    m_tempPath = QFile::decodeName(temporary.c_str());
+    m_printer.setOutputFileName(m_tempPath);
+}
+
+void PrinterSink::dropTemporary()
+{
+    if (m_tempFd < 0)
+        return;
+    QFile::remove(m_tempPath);
+    ::close(m_tempFd);
+    m_tempFd = -1;
+    m_printer.setOutputFileName(m_path);   // the dialog offers the chosen file again
+}
+
+void PrinterSink::fileFailed(const char *what, const QString &reason)
+{
+    if (m_painter.isActive())
+        m_painter.end();   // the printer lets go of its file before it goes
+    dropTemporary();
+    QString text = QStringLiteral("%1 %2").arg(QString::fromUtf8(what), m_path);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    throw std::runtime_error(text.toStdString());
 }
 
 QPagedPaintDevice &PrinterSink::beginJob(const QString &title)
@@ -39,12 +85,13 @@ QPagedPaintDevice &PrinterSink::beginJob(const QString &title)
 
 QPainter &PrinterSink::painter()
 {
+    if (m_toFile && m_tempFd < 0)
+        makeTemporary();
     if (!m_painter.isActive() && !m_painter.begin(&m_printer)) {
         if (m_toFile)
             fileFailed("Не удалось создать файл");
         throw std::runtime_error("Не удалось начать печать на принтере «" + m_printer.printerName().toStdString() + "»");
     }
-    m_begun = true;
     return m_painter;
 }
 
@@ -65,21 +112,30 @@ void PrinterSink::endJob()
 
 void PrinterSink::finish()
 {
-    if (m_painter.isActive() && !m_painter.end())
-        throw std::runtime_error("Ошибка печати: задание не передано на принтер");
-    if (m_toFile && m_begun) {
-        // The printer does not tell a failed write at the end of its file (the fonts, the
-        // cross-reference table): a file written whole ends with its end-of-file mark.
-        const QByteArray endMark = QByteArray(2, '%') + "EOF";
-        QFile file(m_printer.outputFileName());
-        const qint64 size = file.size();
-        const bool whole = file.open(QIODevice::ReadOnly) && size >= 6 && file.seek(size - 6)
-                           && file.read(6).contains(endMark);
-        file.close();
-        if (!whole)
+    if (m_painter.isActive() && !m_painter.end()) {
+        if (m_toFile)
             fileFailed("Ошибка записи файла");
+        throw std::runtime_error("Ошибка печати: задание не передано на принтер");
     }
-    m_finished = true;
+    if (m_tempFd < 0)
+        return;
+    // The printer does not tell a failed write at the end of its file (the fonts, the
+    // cross-reference table): a file written whole ends with its end-of-file mark.
+    const QByteArray endMark = QByteArray(2, '%') + "EOF";
+    QFile file(m_tempPath);
+    const qint64 size = file.size();
+    const bool whole = file.open(QIODevice::ReadOnly) && size >= 6 && file.seek(size - 6)
+                       && file.read(6).contains(endMark);
+    file.close();
+    if (!whole)
+        fileFailed("Ошибка записи файла");
+    std::error_code ec;
+    std::filesystem::rename(localPath(m_tempPath), localPath(m_path), ec);
+    if (ec)
+        fileFailed("Не удалось записать файл", QString::fromStdString(systemErrorText(ec.value())));
+    ::close(m_tempFd);   // the lock goes with it
+    m_tempFd = -1;
+    m_printer.setOutputFileName(m_path);
 }
 
 } // namespace dv

@@ -252,9 +252,9 @@ TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
     EXPECT_EQ(dialogs.unscripted(), 0);
 }
 
-// A print to a file on a full disk fails naming the file and leaves no half file, whether the
-// disk fills up on a page or only at the file's end (its fonts and cross-reference table, which
-// the printer writes without telling a failure).
+// A print to a file on a full disk fails naming the file and leaves the file as it was, no half
+// file and no temporary, whether the disk fills up on a page or only at the file's end (its
+// fonts and cross-reference table, which the printer writes without telling a failure).
 TEST_F(CertificatePrint, PrintDialogToAFileOnAFullDiskFailsAndLeavesNoHalfFile)
 {
     for (int n = 1; n <= 12; ++n)
@@ -265,9 +265,9 @@ TEST_F(CertificatePrint, PrintDialogToAFileOnAFullDiskFailsAndLeavesNoHalfFile)
     dialogs.printers = {1, 1, 1};
     runPrintCertificates(fx.db(), ini, host, dialogs);
     const auto whole = std::filesystem::file_size(pdf);
-    std::filesystem::remove(pdf);
     for (const rlim_t limit : {rlim_t(20000), rlim_t(whole - 1)}) {
         SCOPED_TRACE(limit);
+        test::writeBytes(pdf, "an earlier print");
         try {
             const test::FileSizeLimit full(limit);
             runPrintCertificates(fx.db(), ini, host, dialogs);
@@ -275,7 +275,8 @@ TEST_F(CertificatePrint, PrintDialogToAFileOnAFullDiskFailsAndLeavesNoHalfFile)
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(std::string(e.what()), "Ошибка записи файла " + pdf);
         }
-        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(test::readBytes(pdf), "an earlier print");
+        EXPECT_EQ(test::listDir(out.path()), std::vector<std::string>{"dialog.pdf"});
         EXPECT_EQ(host.waitDepth, 0);
     }
 }
