@@ -124,19 +124,25 @@ TEST(ToolKills, PrintLeavesNoTemporaryFileOnceTheNextRunIsOver)
     const char *was = std::getenv("TMPDIR");
     const std::string saved = was ? was : "";
     ::setenv("TMPDIR", temporary.path().c_str(), 1);   // the tool's parts go there
-    const std::string pdf = out.file("c.pdf");
-    const std::vector<std::string> print = {"print", "certificates", "--pdf", pdf, "--dir", fx.dir, "--ini", fx.ini};
+    const auto print = [&](const std::string &name) {
+        return std::vector<std::string>{"print", "certificates", "--pdf", out.file(name), "--dir", fx.dir, "--ini", fx.ini};
+    };
     std::mt19937 random(11);
     int killed = 0;
     for (int round = 0; round < 16; ++round)
-        killed += runAndKill(print, 400, random) ? 0 : 1;
-    const ToolRun last = runTool(print);
+        killed += runAndKill(print("c" + std::to_string(round) + ".pdf"), 400, random) ? 0 : 1;
+    const ToolRun last = runTool(print("d.pdf"));
     if (was)
         ::setenv("TMPDIR", saved.c_str(), 1);
     else
         ::unsetenv("TMPDIR");
     EXPECT_EQ(last.code, 0) << last.err;
-    EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"c.pdf"});
+    std::vector<std::string> left = listDir(out.path());
+    std::erase_if(left, [](const std::string &name) {   // the files of the runs not cut short
+        return name.size() > 5 && name[0] == 'c' && name.compare(name.size() - 4, 4, ".pdf") == 0
+               && name.find_first_not_of("0123456789", 1) == name.size() - 4;
+    });
+    EXPECT_EQ(left, std::vector<std::string>{"d.pdf"});
     EXPECT_EQ(listDir(temporary.path()), std::vector<std::string>{});
     EXPECT_GT(killed, 0) << "no run was cut short: the moments are too late";
 }
