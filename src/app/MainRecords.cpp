@@ -88,7 +88,7 @@ void TFormMain::N4Click()
     long long id = 0;
     bool added = false;
     QString cutDefaults;
-    // 1-5: the certificate row, with the notifications off and in number order.
+    // The certificate row, with the notifications off and in number order.
     t.disableControls();
     const std::string index = t.indexName();
     added = guarded([&] {
@@ -131,7 +131,7 @@ void TFormMain::N4Click()
     if (!cutDefaults.isEmpty())
         ui::appDialogs().warn(cutDefaults);
 
-    // 6: eight income and eight deduction lines carrying only the ID. A line that cannot be
+    // Eight income and eight deduction lines carrying only the ID. A line that cannot be
     // written (a full disk) is cancelled, so no table stays inserting and the filters follow.
     // The grids of the lines are told once, when all of them are there, not at every row.
     const PendingMark before = m_db.markPending();
@@ -153,7 +153,7 @@ void TFormMain::N4Click()
             lt->enableControls();
         }
     });
-    // 7, 8.
+    // The commands follow the new row; the editor opens on it.
     Enab();
     if (lines)
         openEditor();

@@ -359,7 +359,7 @@ void TFormNastr::FormShow()
     if (named >= 0)
         m_font->setCurrentIndex(named);
 
-    // 4.
+    // 4. The number boxes enabled as their check boxes say; the first page shown.
     enableSpins();
     m_pages->setCurrentIndex(0);
 }
