@@ -1,5 +1,6 @@
 #include "PdfParts.h"
 
+#include "PrintFiles.h"
 #include "Report.h"
 #include "ReportPainter.h"
 #include "SystemError.h"
@@ -20,11 +21,6 @@ namespace {
 [[noreturn]] void fail(const QString &text)
 {
     throw std::runtime_error(text.toStdString());
-}
-
-std::string localPath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 QString errorOf(const QFileDevice &file)

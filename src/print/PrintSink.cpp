@@ -1,6 +1,7 @@
 #include "PrintSink.h"
 
 #include "PdfParts.h"
+#include "PrintFiles.h"
 #include "PrintText.h"
 #include "Report.h"
 #include "ReportPainter.h"
@@ -27,11 +28,6 @@ namespace {
 [[noreturn]] void fail(const QString &text)
 {
     throw std::runtime_error(text.toStdString());
-}
-
-std::string localPath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 QString shownError(int code)
@@ -84,14 +80,9 @@ void PdfFileSink::makeTemporary()
 {
     if (m_partFd >= 0)
         return;
-    const std::string path = localPath(m_path);
-    const auto slash = path.rfind('/');
-    removeStaleTemps(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
-    std::string temporary;
-    m_partFd = createTempFile(path, 0666, temporary);
+    m_partFd = createTemporaryBeside(m_path, m_partPath);
     if (m_partFd < 0)
         fail(QStringLiteral("Не удалось создать файл %1: %2").arg(m_path, shownError(errno)));
-    m_partPath = QFile::decodeName(temporary.c_str());
 }
 
 void PdfFileSink::makePartFolder()

@@ -1,7 +1,8 @@
 #include "PrinterSink.h"
 
+#include "PrintFiles.h"
+
 #include "SystemError.h"
-#include "TempFiles.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -15,14 +16,6 @@
 
 namespace dv {
 
-namespace {
-
-std::string localPath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-} // namespace
 
 PrinterSink::PrinterSink(QPrinter &printer) : m_printer(printer)
 {
@@ -41,14 +34,9 @@ PrinterSink::~PrinterSink()
 
 void PrinterSink::makeTemporary()
 {
-    const std::string path = localPath(m_path);
-    const auto slash = path.rfind('/');
-    removeStaleTemps(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
-    std::string temporary;
-    m_tempFd = createTempFile(path, 0666, temporary);
+    m_tempFd = createTemporaryBeside(m_path, m_tempPath);
     if (m_tempFd < 0)
         fileFailed("Не удалось создать файл", QString::fromStdString(systemErrorText(errno)));
-    m_tempPath = QFile::decodeName(temporary.c_str());
     m_printer.setOutputFileName(m_tempPath);
 }
 

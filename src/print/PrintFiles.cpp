@@ -1,0 +1,26 @@
+#include "PrintFiles.h"
+
+#include "TempFiles.h"
+
+#include <QFile>
+
+namespace dv {
+
+std::string localPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+int createTemporaryBeside(const QString &path, QString &temporary)
+{
+    const std::string local = localPath(path);
+    const auto slash = local.rfind('/');
+    removeStaleTemps(slash == std::string::npos ? std::string(".") : local.substr(0, slash == 0 ? 1 : slash));
+    std::string name;
+    const int fd = createTempFile(local, 0666, name);
+    if (fd >= 0)
+        temporary = QFile::decodeName(name.c_str());
+    return fd;
+}
+
+} // namespace dv
