@@ -116,7 +116,7 @@ struct Table::Impl
     {
         double v;
         bool null;
-        if (!codec::parseStored(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
+        if (!parseStoredNumber(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
             return kNull;
         return v;
     }
@@ -1136,6 +1136,15 @@ void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t>
 {
     requireOpen();
     d->recordsWithValue(fieldIndex, value, out);
+}
+
+void Table::forEachValueRun(int fieldIndex,
+                            const std::function<void(double value, uint32_t first, uint32_t count)> &visit)
+{
+    requireOpen();
+    d->valueIndex(fieldIndex).forEachRun([&visit](const detail::ValueRuns::Run &run) {
+        visit(run.value, run.first, run.count);
+    });
 }
 
 double Table::numberAt(uint32_t record, int fieldIndex) const

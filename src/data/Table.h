@@ -5,6 +5,7 @@
 #include "Schema.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,10 @@ public:
     /// "FIELD=value" would show them (the active tag's order; stored order without one), into out.
     /// Answered from the field's ID -> rows map, which the filter also uses.
     void recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out);
+    /// Every live record with a value in a numeric field, from the same map: visit(value, first,
+    /// count) for each run of consecutive records holding one value, in ascending order of value
+    /// and, within a value, of record (stored order). Records without a value are left out.
+    void forEachValueRun(int fieldIndex, const std::function<void(double value, uint32_t first, uint32_t count)> &visit);
     /// A numeric field of a stored record as Field::asFloat reads it (0 for null; DbError when it
     /// is not a number). A key field of a tag is read from the tag's decoded values, any other is
     /// decoded from the record's bytes at each call (which costs less than a column per field).
