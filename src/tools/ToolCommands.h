@@ -83,7 +83,9 @@ bool settingsFileFound(const char *command, const std::string &ini);
 std::string settingsPath(const std::string &ini, const std::string &dir);
 /// Flushes stdout: false, with the message of command on stderr, when the output is lost.
 bool outputFlushed(const char *command);
-/// The program directory of the running executable (with a trailing '/').
+/// The program directory of the running executable (with a trailing '/'), or the one given to
+/// setProgramDirectory: the print helper works for the tool and uses the tool's.
 std::string programDirectory();
+void setProgramDirectory(const std::string &dir);
 
 } // namespace dv::tool

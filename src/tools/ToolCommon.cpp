@@ -80,9 +80,22 @@ bool outputFlushed(const char *command)
     return false;
 }
 
+namespace {
+std::string &programDirectoryGiven()
+{
+    static std::string dir;
+    return dir;
+}
+} // namespace
+
+void setProgramDirectory(const std::string &dir)
+{
+    programDirectoryGiven() = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
 std::string programDirectory()
 {
-    return executableFolder();
+    return programDirectoryGiven().empty() ? executableFolder() : programDirectoryGiven();
 }
 
 } // namespace dv::tool
