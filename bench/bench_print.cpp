@@ -1,7 +1,7 @@
 // The two prints over generated folders of marked certificates (eight income and eight deduction
 // lines each), written to a PDF file:
 //   BM_Certificates        one form page per certificate (pages painted on up to four threads
-//                          where the print holds at most PdfFileSink::kMostThreadedPages)
+//                          from PdfFileSink::kFewestThreadedPages pages on)
 //   BM_CertificatesOneThread  the same painted on the calling thread alone
 //   BM_Register            the register of the marked individuals
 //   BM_*Layout             the layout pass alone (walk, events, page plan), without painting

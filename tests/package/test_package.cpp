@@ -91,6 +91,7 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
         "usr/share/dorvesta/reference/sdoc.csv",
         "usr/share/dorvesta/splash.jpg",
         "usr/share/doc/dorvesta/copyright",
+        "usr/libexec/dorvesta/dorvesta-tool-print",
     };
     for (const char *size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         expected.push_back(std::string("usr/share/icons/hicolor/") + size + "/apps/dorvesta.png");
@@ -100,7 +101,7 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
         EXPECT_EQ(e.path().filename(), "usr") << "only /usr is installed into";
 
     const Shell depends = sh("dpkg-deb -f " + shellArg(deb) + " Depends");
-    for (const char *p : {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo", "libqpdf29", "fonts-liberation2",
+    for (const char *p : {"libqt6widgets6", "libqt6printsupport6", "libjpeg62-turbo", "fonts-liberation2",
                           "qt6-translations-l10n", "qt6-qpa-plugins"})
         EXPECT_NE(depends.out.find(p), std::string::npos) << p << " in " << depends.out;
 
@@ -144,6 +145,12 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
     EXPECT_TRUE(fs::is_regular_file(home + "/data/sdoc.dbf"));
     EXPECT_TRUE(fs::is_regular_file(home + "/.config/Dorvesta/Dorvesta.ini")) << init.out;
     EXPECT_FALSE(fs::exists(root + "/usr/bin/Dorvesta.ini"));
+    // The tool prints through its print helper, found from where the tool was unpacked.
+    const Shell print = sh("cd " + shellArg(home) + " && " + asUser + "env HOME=" + shellArg(home) + " XDG_CONFIG_HOME="
+                           + shellArg(home + "/.config") + " QT_QPA_PLATFORM=offscreen "
+                           + shellArg(root + "/usr/bin/dorvesta-tool") + " print register --pdf out.pdf --dir data");
+    EXPECT_EQ(print.code, 0) << print.out;
+    EXPECT_TRUE(fs::is_regular_file(home + "/out.pdf")) << print.out;
     ::chmod((root + "/usr/bin").c_str(), 0755);
 }
 
