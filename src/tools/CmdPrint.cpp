@@ -1,7 +1,7 @@
 // dorvesta-tool print: what "Печать справок" or "Печать реестра" would print, as one PDF file
 // (the copies one after another). The printing itself needs the GUI libraries and fonts, which
-// the tool's other commands do without: it is done by the print helper (PrintToPdf.cpp), which
-// the tool starts in its place (PrintLauncher.cpp), so that no other command pays for loading them.
+// the tool's other commands do without: it is done by the tool's helper (PrintToPdf.cpp,
+// ToolHelper.cpp).
 #include "ToolCommands.h"
 
 namespace dv::tool {

@@ -1,15 +1,11 @@
-// The print helper: dorvesta-tool print done in a process of its own, the one program of the
-// tool that loads the GUI libraries. The tool replaces itself with it (PrintLauncher.cpp).
-//   dorvesta-tool-print PROGRAM_DIR [print's arguments]
-// PROGRAM_DIR is the tool's program directory, where it looks for the settings file.
+// dorvesta-tool print, done in the tool's helper (ToolHelper.cpp): what "Печать справок" or
+// "Печать реестра" would print, as one PDF file (the copies one after another).
 #include "ToolCommands.h"
 
 #include "Codepage.h"
 #include "CommandHost.h"
 #include "Database.h"
 #include "IniFile.h"
-#include "NumberText.h"
-#include "StandardStreams.h"
 #include "PrintRun.h"
 
 #include <QGuiApplication>
@@ -117,15 +113,3 @@ int runPrint(const Args &args)
 }
 
 } // namespace dv::tool
-
-int main(int argc, char **argv)
-{
-    dv::ensureStandardDescriptors();
-    dv::numtext::useRegionalSettings();
-    if (argc < 2) {
-        std::fputs("dorvesta-tool-print: запускается командой dorvesta-tool print\n", stderr);
-        return 2;
-    }
-    dv::tool::setProgramDirectory(argv[1]);
-    return dv::tool::runPrint(dv::tool::Args(argv + 2, argv + argc));
-}

@@ -91,7 +91,7 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
         "usr/share/dorvesta/reference/sdoc.csv",
         "usr/share/dorvesta/splash.jpg",
         "usr/share/doc/dorvesta/copyright",
-        "usr/libexec/dorvesta/dorvesta-tool-print",
+        "usr/libexec/dorvesta/dorvesta-tool-helper",
     };
     for (const char *size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
         expected.push_back(std::string("usr/share/icons/hicolor/") + size + "/apps/dorvesta.png");
@@ -145,7 +145,7 @@ TEST_F(Package, HoldsWhatTheDesktopNeedsAndItsProgramsRunFromWhereItUnpacks)
     EXPECT_TRUE(fs::is_regular_file(home + "/data/sdoc.dbf"));
     EXPECT_TRUE(fs::is_regular_file(home + "/.config/Dorvesta/Dorvesta.ini")) << init.out;
     EXPECT_FALSE(fs::exists(root + "/usr/bin/Dorvesta.ini"));
-    // The tool prints through its print helper, found from where the tool was unpacked.
+    // The tool prints through its helper, found from where the tool was unpacked.
     const Shell print = sh("cd " + shellArg(home) + " && " + asUser + "env HOME=" + shellArg(home) + " XDG_CONFIG_HOME="
                            + shellArg(home + "/.config") + " QT_QPA_PLATFORM=offscreen "
                            + shellArg(root + "/usr/bin/dorvesta-tool") + " print register --pdf out.pdf --dir data");

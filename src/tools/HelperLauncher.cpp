@@ -1,5 +1,5 @@
-// dorvesta-tool print in the tool: the tool replaces itself with the print helper, which does the
-// printing with the same arguments, output and exit code (PrintToPdf.cpp).
+// dorvesta-tool print, backup and restore in the tool: the tool replaces itself with its helper,
+// which runs the command with the same arguments, output and exit code (ToolHelper.cpp).
 #include "ToolCommands.h"
 
 #include "SystemError.h"
@@ -19,19 +19,18 @@ namespace {
 /// helpers are: PREFIX/libexec/dorvesta beside PREFIX/bin.
 std::string helperPath(const std::string &programDir)
 {
-    const std::string beside = programDir + "dorvesta-tool-print";
+    const std::string beside = programDir + "dorvesta-tool-helper";
     if (::access(beside.c_str(), X_OK) == 0)
         return beside;
-    return programDir + "../libexec/dorvesta/dorvesta-tool-print";
+    return programDir + "../libexec/dorvesta/dorvesta-tool-helper";
 }
 
-} // namespace
-
-int runPrint(const Args &args)
+/// Replaces the tool with the helper running the command; returns only when it cannot.
+int runInHelper(const char *command, const Args &args)
 {
     const std::string programDir = programDirectory();
     const std::string helper = helperPath(programDir);
-    std::vector<std::string> words = {helper, programDir};
+    std::vector<std::string> words = {helper, programDir, command};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &w : words)
@@ -40,9 +39,15 @@ int runPrint(const Args &args)
     std::fflush(stdout);
     std::fflush(stderr);
     ::execv(helper.c_str(), argv.data());
-    std::fprintf(stderr, "dorvesta-tool print: не удалось запустить программу печати %s: %s\n", helper.c_str(),
+    std::fprintf(stderr, "dorvesta-tool %s: не удалось запустить %s: %s\n", command, helper.c_str(),
                  systemErrorText(errno).c_str());
     return 2;
 }
+
+} // namespace
+
+int runPrint(const Args &args) { return runInHelper("print", args); }
+int runBackup(const Args &args) { return runInHelper("backup", args); }
+int runRestore(const Args &args) { return runInHelper("restore", args); }
 
 } // namespace dv::tool
