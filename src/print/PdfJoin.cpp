@@ -547,13 +547,12 @@ void joinPdfParts(const std::vector<std::string> &parts, const std::vector<PartP
     std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
     try {
         Output file(out);
-        const Part first(parts.front());
-        file.write(first.header());
-
-        // The page tree first: every page in its place, the one node listing them in order.
-        const std::string firstTree = first.objectText(plans.front().pages);
-        const std::string_view treeDict = first.body(firstTree).value;
         {
+            const Part first(parts.front());
+            file.write(first.header());
+            // The page tree first: every page in its place, the one node listing them in order.
+            const std::string firstTree = first.objectText(plans.front().pages);
+            const std::string_view treeDict = first.body(firstTree).value;
             std::string kids = "[";
             std::vector<size_t> taken(parts.size(), 0);
             size_t pageCount = 0;
