@@ -15,6 +15,7 @@
 #include "Codepage.h"
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -69,7 +70,7 @@ struct Settings
 
 bool holdsLineBreak(std::string_view s)
 {
-    return s.find_first_of("\r\n") != std::string_view::npos;
+    return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
 }
 
 /// The text of a rule that names its field (S13, R41..R43).
@@ -115,6 +116,7 @@ struct BaseFields
         "INN", "GNI", "LNAME", "FNAME", "SNAME", "DOCUM", "SERIA", "COUNTRY", "INDEX",
         "REGION", "RAYON", "GOROD", "PUNKT", "STREET", "DOM", "KORPUS", "KVART", "NAIM"};
     std::array<int, kFileTexts.size()> fileTexts;
+    int recordLength;
 
     explicit BaseFields(Table &t)
     {
@@ -134,6 +136,7 @@ struct BaseFields
         }
         for (size_t i = 0; i < kFileTexts.size(); ++i)
             fileTexts[i] = f(kFileTexts[i]);
+        recordLength = t.recordLength();
     }
 };
 
@@ -245,9 +248,10 @@ public:
 
         // A line break in a text the file writes would split its line: the file refuses it, so
         // the check finds it, whatever else decides whether the file writes the field.
-        for (size_t i = 0; i < b.fileTexts.size(); ++i)
-            if (holdsLineBreak(r.text(record, b.fileTexts[i])))
-                rule(true, Rule::R41, BaseFields::kFileTexts[i]);
+        if (holdsLineBreak({record, size_t(b.recordLength)}))   // seldom: then which field
+            for (size_t i = 0; i < b.fileTexts.size(); ++i)
+                if (holdsLineBreak(r.text(record, b.fileTexts[i])))
+                    rule(true, Rule::R41, BaseFields::kFileTexts[i]);
     }
 
 private:
