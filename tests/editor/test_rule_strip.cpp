@@ -317,12 +317,15 @@ TEST_F(RuleStripTest, FieldsAFindingNamesAndLinesTheFormLeavesOutLeadToTheirPlac
         const char *focus;
         const char *column;
     };
-    const Case cases[] = {
-        {"R41", "SERIA", -1, 0, "SERIA", nullptr},
+    std::vector<Case> cases = {
         {"R41", "NAIM", -1, 2, "NAIM", nullptr},
+        {"R42", "KD", 2, 1, "GridDohod", "KD"},
         {"R42", "KS", 3, 1, "GridDohod", "KS"},
         {"R43", "KOD", 0, 2, "GridVychet", "KOD"},
     };
+    for (const char *field : {"INN", "GNI", "LNAME", "FNAME", "SNAME", "DOCUM", "SERIA", "COUNTRY", "INDEX",
+                              "REGION", "RAYON", "GOROD", "PUNKT", "STREET", "DOM", "KORPUS", "KVART"})
+        cases.push_back({"R41", field, -1, 0, field, nullptr});
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.field);
         ed->pages()->setCurrentIndex(3);
