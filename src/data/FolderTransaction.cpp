@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <strings.h>
 
 #include <fcntl.h>
@@ -228,86 +227,108 @@ struct FolderTransaction::Intent
 
     std::string text() const
     {
-        std::ostringstream o;
-        o << kMagic << "\n";
-        o << "action " << actionWord(action) << "\n";
-        o << "direction " << (forward ? "forward" : "back") << "\n";
+        const auto n = [](auto v) { return std::to_string(v); };
+        std::string o = std::string(kMagic) + "\n";
+        o += std::string("action ") + actionWord(action) + "\n";
+        o += std::string("direction ") + (forward ? "forward" : "back") + "\n";
         for (const TableState &t : tables)
-            o << "table " << t.size << " " << t.count << " " << t.head << " " << t.tail << " " << t.name << "\n";
+            o += "table " + n(t.size) + " " + n(t.count) + " " + t.head + " " + t.tail + " " + t.name + "\n";
         for (const auto &[name, rec] : marks)
-            o << "mark " << rec << " " << name << "\n";
+            o += "mark " + n(rec) + " " + name + "\n";
         if (!stage.empty())
-            o << "stage " << stage << "\n";
+            o += "stage " + stage + "\n";
         for (const auto &[name, existed] : swapTables)
-            o << "swap " << (existed ? 1 : 0) << " " << name << "\n";
+            o += std::string("swap ") + (existed ? "1 " : "0 ") + name + "\n";
         if (!settingsTarget.empty())
-            o << "settings " << (settingsExisted ? 1 : 0) << " " << settingsTarget << "\n";
+            o += std::string("settings ") + (settingsExisted ? "1 " : "0 ") + settingsTarget + "\n";
         if (!lastIdPath.empty())
-            o << "lastid " << lastOld << " " << lastNew << " " << lastIdPath << "\n";
-        o << "command " << command << "\n";
-        o << "end\n";
-        return o.str();
+            o += "lastid " + n(lastOld) + " " + n(lastNew) + " " + lastIdPath + "\n";
+        o += "command " + command + "\n";
+        o += "end\n";
+        return o;
     }
 
     /// False when the text is not a whole record.
     bool parse(const std::string &text)
     {
-        std::istringstream in(text);
+        size_t at = 0;
+        const auto nextLine = [&](std::string &line) {
+            if (at >= text.size())
+                return false;
+            const size_t end = text.find('\n', at);
+            line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            return true;
+        };
         std::string line;
-        if (!std::getline(in, line) || line != kMagic)
+        if (!nextLine(line) || line != kMagic)
             return false;
         bool ended = false;
-        while (std::getline(in, line)) {
-            std::istringstream l(line);
-            std::string word;
-            l >> word;
-            const auto rest = [&]() {
-                std::string r;
-                std::getline(l >> std::ws, r);
-                return r;
+        while (nextLine(line)) {
+            // WORD [number ...] rest: the words split at single blanks, the rest kept whole.
+            size_t pos = 0;
+            bool ok = true;
+            const auto word = [&]() {
+                const size_t sp = line.find(' ', pos);
+                std::string w = line.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+                pos = sp == std::string::npos ? line.size() : sp + 1;
+                return w;
             };
-            if (word == "action") {
-                std::string a;
-                l >> a;
+            const auto number = [&]() -> long long {
+                const std::string w = word();
+                const bool neg = !w.empty() && w[0] == '-';
+                if (w.size() == size_t(neg) || w.find_first_not_of("0123456789", neg ? 1 : 0) != std::string::npos) {
+                    ok = false;
+                    return 0;
+                }
+                long long v = 0;
+                for (size_t i = neg ? 1 : 0; i < w.size(); ++i)
+                    v = v * 10 + (w[i] - '0');
+                return neg ? -v : v;
+            };
+            const auto rest = [&]() { return pos < line.size() ? line.substr(pos) : std::string(); };
+            const std::string key = word();
+            if (key == "action") {
+                const std::string a = word();
                 if (a == "append") action = Action::Append;
                 else if (a == "mark") action = Action::Mark;
                 else if (a == "pack") action = Action::Pack;
                 else if (a == "swap") action = Action::Swap;
                 else return false;
-            } else if (word == "direction") {
-                std::string d;
-                l >> d;
-                forward = d == "forward";
-            } else if (word == "table") {
+            } else if (key == "direction") {
+                forward = word() == "forward";
+            } else if (key == "table") {
                 TableState t;
-                l >> t.size >> t.count >> t.head >> t.tail;
+                t.size = uint64_t(number());
+                t.count = uint32_t(number());
+                t.head = word();
+                t.tail = word();
                 t.name = rest();
-                if (!l && t.name.empty())
+                if (t.name.empty())
                     return false;
                 tables.push_back(t);
-            } else if (word == "mark") {
-                uint32_t rec = 0;
-                l >> rec;
+            } else if (key == "mark") {
+                const uint32_t rec = uint32_t(number());
                 marks.emplace_back(rest(), rec);
-            } else if (word == "stage") {
+            } else if (key == "stage") {
                 stage = rest();
-            } else if (word == "swap") {
-                int e = 0;
-                l >> e;
-                swapTables.emplace_back(rest(), e != 0);
-            } else if (word == "settings") {
-                int e = 0;
-                l >> e;
-                settingsExisted = e != 0;
+            } else if (key == "swap") {
+                const bool e = number() != 0;
+                swapTables.emplace_back(rest(), e);
+            } else if (key == "settings") {
+                settingsExisted = number() != 0;
                 settingsTarget = rest();
-            } else if (word == "lastid") {
-                l >> lastOld >> lastNew;
+            } else if (key == "lastid") {
+                lastOld = number();
+                lastNew = number();
                 lastIdPath = rest();
-            } else if (word == "command") {
+            } else if (key == "command") {
                 command = rest();
-            } else if (word == "end") {
+            } else if (key == "end") {
                 ended = true;
             }
+            if (!ok)
+                return false;
         }
         return ended;
     }
@@ -710,6 +731,7 @@ FolderRecovery recoverFolder(const std::string &folder)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         removeStaleStages(folder, std::string());
+        removeStaleTemps(folder);
         return out;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -782,6 +804,7 @@ FolderRecovery recoverFolder(const std::string &folder)
     if (intent.action == Intent::Action::Swap)
         removeStage(folder, intent);
     removeStaleStages(folder, std::string());
+    removeStaleTemps(folder);
     return out;
 }
 

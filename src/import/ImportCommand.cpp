@@ -56,7 +56,7 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
         WaitScope wait(host);
         StatusScope status(host, cp::cp1251FromUtf8Lossy("Импорт . . ."));
         try {
-            Backup::make(folder, Backup::Occasion::Import, true);
+            Backup::make(folder, Backup::Occasion::Import, true, iniPath);
         } catch (const std::exception &e) {
             dialogs.error(u(e.what()) + QStringLiteral("\nБез резервной копии справки не добавлены."));
             return false;
