@@ -340,6 +340,8 @@ void Backup::restore(const std::string &zipPath, const std::string &folder, cons
         struct stat st;
         if (::lstat(settingsTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             throw BackupError("На месте файла настроек " + settingsTarget + " не файл" + kUnchanged);
+        if (::access(parentOf(settingsTarget).c_str(), W_OK | X_OK) != 0)
+            throw BackupError("Нет права записи в папку файла настроек " + settingsTarget + kUnchanged);
     }
     struct statvfs vfs{};
     if (::statvfs(dir.c_str(), &vfs) == 0) {
