@@ -64,7 +64,6 @@ void syncDir(const std::string &folder)
     }
 }
 
-
 bool exists(const std::string &path)
 {
     struct stat st;

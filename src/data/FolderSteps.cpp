@@ -112,7 +112,6 @@ void copyOver(const std::string &from, const std::string &target)
     syncDir(dir.empty() ? "/" : dir);
 }
 
-
 std::string stagePath(const std::string &folder, const Intent &intent)
 {
     return joinPath(folder, intent.stage);
@@ -125,7 +124,6 @@ void renameOrFail(const std::string &from, const std::string &to)
 }
 
 } // namespace
-
 
 void takeBackAppends(const std::string &folder, const Intent &intent)
 {
