@@ -13,9 +13,9 @@ namespace dv {
 struct FolderTransaction::Intent
 {
     enum class Action { Append, Mark, Pack, Swap };
-    std::string command;
+    std::string command;        ///< what the user calls it (UTF-8), for the recovery's message
     Action action = Action::Append;
-    bool forward = false;
+    bool forward = false;       ///< finish the command rather than undo it
     struct TableState
     {
         std::string name;
@@ -24,13 +24,13 @@ struct FolderTransaction::Intent
         std::string head;   ///< hex of bytes 0..7
         std::string tail;   ///< hex of the bytes after the records
     };
-    std::vector<TableState> tables;
-    std::vector<std::pair<std::string, uint32_t>> marks;
-    std::vector<std::pair<std::string, bool>> swapTables;
+    std::vector<TableState> tables;                          ///< appends: as before; packs: names
+    std::vector<std::pair<std::string, uint32_t>> marks;     ///< table name, record to mark deleted
+    std::vector<std::pair<std::string, bool>> swapTables;    ///< table name, the folder held it before
     std::string stage;          ///< name in the folder
-    std::string settingsTarget;
+    std::string settingsTarget; ///< the settings file a swap replaces
     bool settingsExisted = false;
-    std::string lastIdPath;
+    std::string lastIdPath;     ///< the settings file whose LastID went from lastOld to lastNew
     long long lastOld = 0, lastNew = 0;
 
     static const char *actionWord(Action a);
