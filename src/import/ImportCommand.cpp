@@ -40,7 +40,8 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     {
         WaitScope wait(host);
         StatusScope status(host, cp::cp1251FromUtf8Lossy("Проверка файлов импорта . . ."));
-        import.check(files);
+        IniFile settings(iniPath);
+        import.check(files, settings);
     }
     const imp::ImportReport &checked = import.report();
     if (!checked.passed()) {

@@ -12,6 +12,16 @@ std::string ImportError::text() const
     return s + ": " + message;
 }
 
+std::string ImportCorrection::text() const
+{
+    std::string s = file;
+    if (line > 0)
+        s += ", строка " + std::to_string(line);
+    if (!column.empty())
+        s += ", столбец " + column;
+    return s + ": «" + before + "» → «" + after + "» (" + why + ")";
+}
+
 void ImportReport::addError(ImportError e)
 {
     if (errors.size() < kMaxListed)
@@ -30,6 +40,11 @@ std::string ImportReport::text() const
             s += " (показаны первые " + std::to_string(errors.size()) + ")";
         s += ". Ничего не добавлено.\n";
         return s;
+    }
+    if (!corrections.empty()) {
+        s += "Записано не так, как в файле (" + std::to_string(corrections.size()) + "):\n";
+        for (const ImportCorrection &c : corrections)
+            s += c.text() + "\n";
     }
     s += added ? "Добавлено" : "Будет добавлено";
     // lines made blank (no file of that kind) are named so, not to be taken for imported ones

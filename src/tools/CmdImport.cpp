@@ -48,9 +48,9 @@ int runImport(const Args &args)
                 t->open();
         }
         imp::CertificateImport import(base, dohod, vychet);
-        const imp::ImportReport &checked = import.check(files);
+        IniFile settings(settingsPath(ini, dir));
+        const imp::ImportReport &checked = import.check(files, settings);
         if (checked.passed() && !dryRun) {
-            IniFile settings(settingsPath(ini, dir));
             import.add(settings);
             for (Table *t : {&base, &dohod, &vychet})
                 t->save();
