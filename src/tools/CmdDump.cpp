@@ -272,6 +272,7 @@ int runDump(const Args &args)
     try {
         table.setDirectory(dir);
         table.openReadOnly();
+        tellOpenNotices("dump", {&table});
         CsvOut csv;
         std::vector<const FieldDef *> defs;
         std::vector<int> offsets;

@@ -47,6 +47,7 @@ int runImport(const Args &args)
             else
                 t->open();
         }
+        tellOpenNotices("import", {&base, &dohod, &vychet});
         imp::CertificateImport import(base, dohod, vychet);
         IniFile settings(settingsPath(ini, dir));
         const imp::ImportReport &checked = import.check(files, settings);
