@@ -208,7 +208,7 @@ void DbfFile::reload(bool repair)
         // A header that contradicts what can be checked is put right by a rebuild: say so.
         const std::string what = e.what();
         bool advise = false;
-        if (!repair && what.find("Перестройте индексы") == std::string::npos) {
+        if (!repair && !m_codePageRefused && what.find("Перестройте индексы") == std::string::npos) {
             try {
                 advise = this->repair(false);
             } catch (const DbError &) {
@@ -371,6 +371,7 @@ void DbfFile::load()
 bool DbfFile::textIsOem(uint64_t count)
 {
     m_codePageNotice.clear();
+    m_codePageRefused = false;
     const std::string name = baseOf(m_path);
     // A ".cpg" file beside the table names its code page, as other writers leave one.
     if (const std::string cpg = dbf::cpgFileBeside(m_path); !cpg.empty()) {
@@ -391,8 +392,11 @@ bool DbfFile::textIsOem(uint64_t count)
         case 866:
             return true;
         default:
+            // a rebuild would not help: the advice to make one is not given
+            m_codePageRefused = true;
             fail("Файл " + cpg + " называет кодовую страницу таблицы " + m_path + " «"
-                 + printable(text, int(std::min<ssize_t>(got, 40))) + "», а читаются только 1251 и 866");
+                 + printable(text, int(std::min(stated.find_first_of("\r\n"), std::min<size_t>(stated.size(), 40))))
+                 + "», а читаются только 1251 и 866");
         }
     }
     if (m_ldid != kLdidNone)

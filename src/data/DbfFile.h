@@ -135,6 +135,7 @@ private:
     uint32_t m_count = 0;
     std::string m_repairLoss;
     std::string m_codePageNotice;
+    bool m_codePageRefused = false;        ///< the last load stopped at a .cpg of another code page
     std::vector<unsigned char> m_header;   ///< the header bytes as read (rewritten by pack)
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;
