@@ -349,7 +349,7 @@ void CertificateImport::Impl::readRows(int kind)
             if (!reason.empty())
                 error(s.name, line, defs[c]->name, std::move(reason));
             else if (change.why)
-                changes.push_back({s.name, line, defs[c]->name, utf8 ? values[c] : cp::utf8From1251(values[c]),
+                changes.push_back({s.name, line, defs[c]->name, cellHead(values[c], utf8),
                                    cp::utf8From1251(change.after), change.why});
         }
         if (lines && idColumn < 0 && !idMissingTold) {
