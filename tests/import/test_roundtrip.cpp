@@ -262,7 +262,7 @@ TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
 }
 
 // The program's own sample certificates are data the program itself accepts: every value
-// passes the boxes' key sets as the import applies them (a surname with Ё would be refused),
+// passes the boxes' key sets as the import applies them, as it is (a surname with Ё would not),
 // and the data check finds nothing in the certificates themselves.
 TEST(ImportRoundTrip, DemoCertificatesPassTheImportAndTheCheck)
 {
@@ -280,6 +280,8 @@ TEST(ImportRoundTrip, DemoCertificatesPassTheImportAndTheCheck)
     ImportFolder target("target");
     r = target.import(files, true);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    // nor does any value need putting right (a Ё in a name would be stored as Е and listed)
+    EXPECT_EQ(r.out.find("Записано не так"), std::string::npos) << r.out.substr(0, 2000);
 
     r = runTool({"check", "--dir", demo, "--ini", tmp.file("demo.ini")});
     std::istringstream lines(r.out);
