@@ -80,7 +80,8 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
             dialogs.error(u(e.what()));
         }
     }
-    dialogs.inform(kCaption, u(import.report().text()));
+    // the values put right were listed in the report before adding; a message box says the counts
+    dialogs.inform(kCaption, u(import.report().summaryText()));
     return true;
 }
 

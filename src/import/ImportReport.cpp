@@ -46,7 +46,12 @@ std::string ImportReport::text() const
         for (const ImportCorrection &c : corrections)
             s += c.text() + "\n";
     }
-    s += added ? "Добавлено" : "Будет добавлено";
+    return s + summaryText();
+}
+
+std::string ImportReport::summaryText() const
+{
+    std::string s = added ? "Добавлено" : "Будет добавлено";
     // lines made blank (no file of that kind) are named so, not to be taken for imported ones
     auto lines = [](const char *kind, size_t count, bool blank) {
         return std::string(blank ? ", пустых строк " : ", строк ") + kind + " " + std::to_string(count);

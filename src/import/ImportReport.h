@@ -16,6 +16,8 @@ struct ImportError
 
     /// "base.csv, строка 5, столбец LNAME: message".
     std::string text() const;
+    /// The counts of a report that passed, without the values put right (text() ends with it).
+    std::string summaryText() const;
 };
 
 /// A value the import took otherwise than the file wrote it: a code given its leading zeros back,
@@ -32,6 +34,8 @@ struct ImportCorrection
 
     /// "base.csv, строка 5, столбец REGION: «1» → «01» (why)".
     std::string text() const;
+    /// The counts of a report that passed, without the values put right (text() ends with it).
+    std::string summaryText() const;
 };
 
 /// What an import found or did: the errors (the first kMaxListed of them, and how many there
@@ -59,6 +63,8 @@ struct ImportReport
     /// the values taken otherwise than written, then the counts of rows added (or that would be
     /// added) with their NSPRAV range.
     std::string text() const;
+    /// The counts of a report that passed, without the values put right (text() ends with it).
+    std::string summaryText() const;
 };
 
 } // namespace dv::imp
