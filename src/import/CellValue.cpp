@@ -97,6 +97,32 @@ std::string_view withoutFormulaGuard(std::string_view s)
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' ? s.substr(1) : s;
 }
 
+/// Whether the text is a number as a spreadsheet shows a long one: digits, a point or comma and
+/// digits, E, a sign and digits ("7,70123E+11"). The digits past the shown ones are gone.
+bool exponentForm(std::string_view s)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < s.size() && (s[i] == ',' || s[i] == '.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i >= s.size() || (s[i] != 'E' && s[i] != 'e'))
+        return false;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    return digits() && i == s.size();
+}
+
 /// Ё and ё as Е and е, in place: true when there was one.
 bool yoAsYe(std::string &s)
 {
@@ -134,6 +160,9 @@ std::string storeText(const FieldDef &def, KeySet set, std::string_view typed, c
         if (!text.empty() && text != "\xD6")
             return "отметка " + quoted(text) + ": допускается только «Ц» или пусто";
     } else {
+        if (set == KeySet::Digits && exponentForm(text))
+            return quoted(text) + ": число в экспоненциальной записи, цифры кода потеряны: задайте столбцу "
+                                  "текстовый формат, введите код заново и сохраните таблицу";
         for (char c : text) {
             const char32_t ch = cp::unicodeOf1251(static_cast<unsigned char>(c));
             if (!keyAllowed(set, ch))
