@@ -72,10 +72,13 @@ int runCheck(const Args &args)
     }
     if (!settingsFileFound("check", ini))
         return 2;
+    if (!folderRecovered("check", dir))
+        return 2;
     try {
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("check", db.all());
         const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);

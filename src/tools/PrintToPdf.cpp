@@ -79,11 +79,14 @@ int runPrint(const Args &args)
     }
     if (!settingsFileFound("print", ini))
         return 2;
+    if (!folderRecovered("print", dir))
+        return 2;
     try {
         const auto app = makeApplication();
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("print", db.all());
         db.filterLines();
         const std::string settings = settingsPath(ini, dir);
         NullHost host;
