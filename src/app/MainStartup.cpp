@@ -267,6 +267,10 @@ void TFormMain::N17Click()
         for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
             if (t->isOpen())
                 t->save();
+        // The reference tables are written only when edited: whether another program changed
+        // them is asked here too.
+        for (Table *t : m_db.all())
+            t->checkFile();
     });
     setStatus({});
     endWait();

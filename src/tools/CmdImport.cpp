@@ -4,6 +4,7 @@
 
 #include "CertificateImport.h"
 #include "IniFile.h"
+#include "Interruption.h"
 #include "Schema.h"
 #include "Table.h"
 
@@ -50,6 +51,7 @@ int runImport(const Args &args)
         imp::CertificateImport import(base, dohod, vychet);
         const imp::ImportReport &checked = import.check(files);
         if (checked.passed() && !dryRun) {
+            stopIfInterrupted();   // a signal during the check: nothing is added, LastID stays
             IniFile settings(settingsPath(ini, dir));
             import.add(settings);
             for (Table *t : {&base, &dohod, &vychet})
