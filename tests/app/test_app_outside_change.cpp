@@ -1,0 +1,162 @@
+// base.dbf replaced by another program while the register is open (cp of a shorter copy,
+// truncate -s 0, cp of a copy of the same size, mv of another file over it), then the user scrolls
+// to the end, saves or adds a certificate: the program lives, writes nothing into the file the
+// other program left, says which table changed, and reads the folder again (or, when the new file
+// is no table, says that it cannot open it). Run here and again under a window manager.
+#include "AppFixture.h"
+#include "RealDisplay.h"
+
+#include "DbGrid.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dv::test {
+
+namespace {
+
+enum class Way { ShorterCopy, Truncate, SameSizeCopy, MoveOver };
+enum class Act { ScrollToEnd, Save, Add };
+
+struct Case
+{
+    Way way;
+    Act act;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    static const char *ways[] = {"ShorterCopy", "Truncate", "SameSizeCopy", "MoveOver"};
+    static const char *acts[] = {"ScrollToEnd", "Save", "Add"};
+    return std::string(ways[int(info.param.way)]) + "_" + acts[int(info.param.act)];
+}
+
+/// The bytes of a base.dbf of another folder with certificates named after the round.
+std::string otherBase(int certificates)
+{
+    Fixture other;
+    for (int i = 1; i <= certificates; ++i)
+        other.addCertificate({{"NSPRAV", std::to_string(i)}, {"LNAME", "ПЕТРОВ"}});
+    other.close();
+    return readBytes(other.dir() + "/base.dbf");
+}
+
+void copyOver(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+} // namespace
+
+class OutsideChange : public AppTest, public ::testing::WithParamInterface<Case>
+{
+};
+
+TEST_P(OutsideChange, TheProgramLivesWritesNothingIntoTheNewFileAndSaysWhichTable)
+{
+    const int kCertificates = 300;
+    for (int i = 1; i <= kCertificates; ++i)
+        fx.addCertificate({{"NSPRAV", std::to_string(i)}, {"LNAME", "ИВАНОВ"}});
+    start();
+    ASSERT_TRUE(base().isOpen());
+    const std::string path = fx.dir() + "/base.dbf";
+    const size_t size = readBytes(path).size();
+
+    // The other program.
+    std::string left;
+    switch (GetParam().way) {
+    case Way::ShorterCopy:
+        left = otherBase(5);
+        copyOver(path, left);
+        break;
+    case Way::Truncate:
+        ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+        break;
+    case Way::SameSizeCopy:
+        left = otherBase(kCertificates);
+        ASSERT_EQ(left.size(), size);
+        copyOver(path, left);
+        break;
+    case Way::MoveOver:
+        left = otherBase(40);
+        writeBytes(fx.dir() + "/new.dbf", left);
+        ASSERT_EQ(::rename((fx.dir() + "/new.dbf").c_str(), path.c_str()), 0);
+        break;
+    }
+
+    // The user.
+    ui::DbGrid *grid = main().grid();
+    switch (GetParam().act) {
+    case Act::ScrollToEnd:
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        grid->viewport()->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(field("NSPRAV"), std::to_string(kCertificates));   // as read at open, from memory
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        grid->viewport()->repaint();
+        // Nothing was written, so nothing is said yet: the save is where it shows.
+        EXPECT_EQ(dialogs.count(DialogKind::Error), 0);
+        main().N17Click();
+        break;
+    case Act::Save:
+        main().findChild<QAction *>(QStringLiteral("N17"))->trigger();   // "Сохранить", F5
+        break;
+    case Act::Add:
+        main().N4Click();
+        break;
+    }
+    ASSERT_GE(dialogs.count(DialogKind::Error), 1);
+    const QString said = dialogs.calls.front().kind == DialogKind::Error ? dialogs.calls.front().text : QString();
+    EXPECT_TRUE(said.contains(QString::fromStdString(path)) && said.contains(q("изменена другой программой")))
+        << said.toStdString();
+    EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
+
+    // The folder is read again: the new file's rows are shown, or, where it is no table, the
+    // register says it cannot open the tables.
+    if (GetParam().way == Way::Truncate) {
+        ASSERT_TRUE(waitUntil([&] { return dialogs.count(DialogKind::Error) == 2; }, 5000));
+        EXPECT_TRUE(dialogs.last().text.contains(q("Не удается открыть базы данных"))) << dialogs.last().text.toStdString();
+        EXPECT_FALSE(base().isOpen());
+    } else {
+        const int rows = GetParam().way == Way::ShorterCopy ? 5 : GetParam().way == Way::MoveOver ? 40 : kCertificates;
+        ASSERT_TRUE(waitUntil([&] { return base().isOpen() && base().recordCount() == rows && field("LNAME") != "ИВАНОВ"; }, 5000))
+            << base().recordCount();
+        EXPECT_EQ(field("LNAME"), "ПЕТРОВ");
+        EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
+    }
+    EXPECT_EQ(readBytes(path), left) << "the program wrote into the file the other program left";
+
+    // The run goes on and ends as usual; still nothing written into that file before the user's own edits.
+    main().close();
+    EXPECT_EQ(readBytes(path), left);
+    EXPECT_EQ(ini().readString("System", "ShutDown", ""), "Normal");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OutsideChange,
+                         ::testing::Values(Case{Way::ShorterCopy, Act::ScrollToEnd}, Case{Way::ShorterCopy, Act::Save},
+                                           Case{Way::ShorterCopy, Act::Add}, Case{Way::Truncate, Act::ScrollToEnd},
+                                           Case{Way::Truncate, Act::Save}, Case{Way::Truncate, Act::Add},
+                                           Case{Way::SameSizeCopy, Act::ScrollToEnd}, Case{Way::SameSizeCopy, Act::Save},
+                                           Case{Way::SameSizeCopy, Act::Add}, Case{Way::MoveOver, Act::ScrollToEnd},
+                                           Case{Way::MoveOver, Act::Save}, Case{Way::MoveOver, Act::Add}),
+                         caseName);
+
+TEST(OutsideChangeUnderAWindowManager, TheProgramLivesWritesNothingIntoTheNewFileAndSaysWhichTable)
+{
+    if (onRealDisplay())
+        GTEST_SKIP();
+    RealDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << display.why();
+    EXPECT_EQ(display.runTest("Ways/OutsideChange.*"), 0) << display.output();
+}
+
+} // namespace dv::test
