@@ -6,6 +6,7 @@
 #include "DbfLayout.h"
 #include "FieldCodec.h"
 #include "Interruption.h"
+#include "OrderedBatches.h"
 #include "OutsideChange.h"
 #include "RegularFile.h"
 #include "SystemError.h"
@@ -333,13 +334,17 @@ void DbfFile::load()
     const std::vector<dbf::ValueCheck> checks = dbf::valueChecks(m_columns, m_fieldColumns, *m_schema);
     // Every record is read into memory of our own, never seen through the file: another
     // program can cut the file while we hold it (the lock binds only us), and a page of a cut
-    // file seen in memory would end the program with a signal when touched.
-    for (uint64_t first = 0; first < n; first += m_blockMask + 1) {
+    // file seen in memory would end the program with a signal when touched. A large table is
+    // read and checked on a few threads, block by block; the first fault in the file's order is
+    // the one reported, and reading stops a few blocks after it.
+    const size_t blockCount = size_t((n + m_blockMask) >> m_blockShift);
+    ensureCapacity(uint32_t(n));
+    const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned) {
+        const uint64_t first = uint64_t(b) << m_blockShift;
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
-        ensureCapacity(uint32_t(first + count));
-        m_blocks[size_t(first >> m_blockShift)].prepare(size_t(count) * size_t(m_recLen));
-        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
-                     m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
+        m_blocks[b].prepare(size_t(count) * size_t(m_recLen));
+        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), m_blocks[b].get(),
+                     size_t(count) * size_t(m_recLen)))
             fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
         for (uint64_t i = first; i < first + count; ++i) {
             const char *r = record(uint32_t(i));
@@ -358,7 +363,9 @@ void DbfFile::load()
                      + (v.empty() ? std::string() : " \"" + v + "\"") + (comma ? ". Перестройте индексы" : ""));
             }
         }
-    }
+        return 0;
+    };
+    runInOrder<int>(blockCount, blockCount >= 8 ? walkThreads() : 1, readBlock, [](int &&) {});
     m_count = uint32_t(n);
     // The end of the last record as the file holds it stands for our last write until we write.
     m_identity.lastBytes.clear();
@@ -435,10 +442,10 @@ void DbfFile::checkSameFile()
         return;
     m_changed = true;
     m_changeText = "Таблица " + m_path + " изменена другой программой: " + why
-        + ". Изменение в неё не записано, и записи в неё больше не будет";
+        + ". Запись в неё остановлена, изменение не сохранено.";
     const std::string afterword = noticeOutsideChange(m_path);
     if (!afterword.empty())
-        m_changeText += ". " + afterword;
+        m_changeText += " " + afterword + ".";
     throw TableChangedError(m_path, m_changeText);
 }
 

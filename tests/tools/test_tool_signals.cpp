@@ -63,7 +63,7 @@ SignalledRun runSignalled(const std::string &args, const std::string &syscall, i
 /// How many times the command makes the call.
 int callsOf(const std::string &args, const std::string &syscall, const TempDir &io)
 {
-    const std::string command = "strace -f -c -o " + quoted(io.file("count")) + " -e trace=" + syscall + " " +
+    const std::string command = "LC_ALL=C strace -f -c -o " + quoted(io.file("count")) + " -e trace=" + syscall + " " +
                                 quoted(tool()) + " " + args + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return 0;
