@@ -209,6 +209,9 @@ void DbfFile::reload(bool repair)
         if (repair)
             this->repair(true);
         load();
+    } catch (const Interrupted &) {
+        close();
+        throw;
     } catch (const DbError &e) {
         // A header that contradicts what can be checked is put right by a rebuild: say so.
         const std::string what = e.what();
