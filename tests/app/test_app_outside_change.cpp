@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -148,6 +150,82 @@ INSTANTIATE_TEST_SUITE_P(Ways, OutsideChange,
                                            Case{Way::SameSizeCopy, Act::Add}, Case{Way::MoveOver, Act::ScrollToEnd},
                                            Case{Way::MoveOver, Act::Save}, Case{Way::MoveOver, Act::Add}),
                          caseName);
+
+namespace {
+
+bool have(const char *program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+// The real program with real keys (xdotool) under openbox: the message box of the refused write
+// is read and closed by the user before the folder is read again.
+TEST(OutsideChangeX11, TheRealProgramSaysItAndReadsTheFolderAgainAfterTheMessage)
+{
+    for (const char *p : {"xvfb-run", "Xvfb", "openbox", "xdotool", "cmp"})
+        if (!have(p))
+            GTEST_SKIP() << p << " is not installed";
+    TempDir work, runtime, config;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    const std::string tool = std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool";
+    ASSERT_EQ(std::system(("'" + tool + "' init '" + work.file("other") + "' --demo 5 >/dev/null").c_str()), 0);
+    const std::string script = work.file("run.sh");
+    writeBytes(script, R"SH(#!/bin/bash
+wait_title() {   # the active window's title, up to ten seconds
+  for i in $(seq 100); do
+    [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "$WAY: active: $(xdotool getactivewindow getwindowname 2>/dev/null), wanted: $1"; kill $P $WM; exit 3
+}
+openbox >/dev/null 2>&1 &
+WM=$!
+sleep 1
+for WAY in shorter truncate same mv; do
+  rm -rf "$WORK/data"
+  "$TOOL" init "$WORK/data" --demo 300 >/dev/null
+  printf '[System]
+ShutDown=Normal
+' > "$WORK/data/Dorvesta.ini"
+  env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$RUNTIME_DIR" XDG_CONFIG_HOME="$CONFIG_DIR" "$PROGRAM" "$WORK/data" &
+  P=$!
+  wait_title "Дорвеста 2.0"
+  xdotool key --delay 80 ctrl+End
+  case $WAY in
+    shorter) cp "$WORK/other/base.dbf" "$WORK/data/base.dbf" ;;
+    truncate) truncate -s 0 "$WORK/data/base.dbf" ;;
+    same) "$TOOL" init "$WORK/same" --demo 300 >/dev/null; cp "$WORK/same/base.dbf" "$WORK/data/base.dbf"; rm -rf "$WORK/same" ;;
+    mv) cp "$WORK/other/base.dbf" "$WORK/new.dbf"; mv "$WORK/new.dbf" "$WORK/data/base.dbf" ;;
+  esac
+  cp "$WORK/data/base.dbf" "$WORK/left.dbf"
+  xdotool key --delay 80 ctrl+Home ctrl+End
+  if [ $WAY = same ]; then xdotool key --delay 80 Insert; else xdotool key --delay 80 F5; fi
+  wait_title "Ошибка"
+  kill -0 $P || { echo "$WAY: the program is gone"; kill $WM; exit 4; }
+  xdotool key --delay 80 Return
+  if [ $WAY = truncate ]; then wait_title "Ошибка !"; xdotool key --delay 80 Return; fi
+  wait_title "Дорвеста 2.0"
+  cmp -s "$WORK/left.dbf" "$WORK/data/base.dbf" || { echo "$WAY: the new file was written into"; kill $P $WM; exit 5; }
+  xdotool key --delay 80 alt+F4
+  for i in $(seq 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done
+  kill -0 $P 2>/dev/null && { echo "$WAY: the program did not end"; kill $P $WM; exit 6; }
+  wait $P || { echo "$WAY: ended with $?"; kill $WM; exit 7; }
+  cmp -s "$WORK/left.dbf" "$WORK/data/base.dbf" || { echo "$WAY: the new file was written into at the end"; kill $WM; exit 5; }
+  grep -q "ShutDown=Normal" "$WORK/data/Dorvesta.ini" || { echo "$WAY: the run is not marked finished"; kill $WM; exit 8; }
+done
+kill $WM
+exit 0
+)SH");
+    const std::string command = "WORK='" + work.path() + "' RUNTIME_DIR='" + runtime.path() + "' CONFIG_DIR='" +
+                                config.path() + "' TOOL='" + tool + "' PROGRAM='" + std::string(DORVESTA_BIN_DIR) +
+                                "/dorvesta' xvfb-run -a -n " + std::to_string(713 + ::getpid() % 400) +
+                                " -s '-screen 0 1024x768x24' bash '" + script + "' > '" + work.file("out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(work.file("out"));
+}
 
 TEST(OutsideChangeUnderAWindowManager, TheProgramLivesWritesNothingIntoTheNewFileAndSaysWhichTable)
 {
