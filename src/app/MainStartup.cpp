@@ -263,14 +263,16 @@ void TFormMain::N17Click()
     // What is typed in the editor (a box, an open cell) is posted with the rest; a value the
     // engine refuses is said, and everything else is still made durable.
     guarded([this] { m_db.postPending(); });
+    // A table found changed by another program has been said already: it is left alone.
     guarded([this] {
         for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-            if (t->isOpen())
+            if (t->isOpen() && !t->isChangedFromOutside())
                 t->save();
         // The reference tables are written only when edited: whether another program changed
         // them is asked here too.
         for (Table *t : m_db.all())
-            t->checkFile();
+            if (!t->isChangedFromOutside())
+                t->checkFile();
     });
     setStatus({});
     endWait();

@@ -6,7 +6,10 @@
 #include "AppFixture.h"
 #include "RealDisplay.h"
 
+#include "DbEdit.h"
 #include "DbGrid.h"
+
+#include "editor/TFormSprav.h"
 
 #include <QAction>
 #include <QTest>
@@ -150,6 +153,42 @@ INSTANTIATE_TEST_SUITE_P(Ways, OutsideChange,
                                            Case{Way::SameSizeCopy, Act::Add}, Case{Way::MoveOver, Act::ScrollToEnd},
                                            Case{Way::MoveOver, Act::Save}, Case{Way::MoveOver, Act::Add}),
                          caseName);
+
+// The editor open over the register when the change is met (the autosave tick posts what is
+// typed in it): the editor closes, the folder is read again, nothing goes into the new file.
+TEST_F(AppTest, AChangeMetWhileTheEditorIsOpenClosesItAndReadsTheFolderAgain)
+{
+    for (int i = 1; i <= 50; ++i)
+        fx.addCertificate({{"NSPRAV", std::to_string(i)}, {"LNAME", "ИВАНОВ"}});
+    start();
+    ASSERT_TRUE(base().isOpen());
+    const std::string path = fx.dir() + "/base.dbf";
+    const std::string left = otherBase(5);
+    bool closedByTheReopen = false;
+    ModalWatcher editor([&](QWidget *w) {
+        auto *ed = static_cast<TFormSprav *>(w);
+        ed->pages()->setCurrentIndex(0);
+        auto *inn = ed->findChild<ui::DbEdit *>(QStringLiteral("INN"));
+        inn->setFocus();
+        typeText(inn, QStringLiteral("770112345678"));
+        copyOver(path, left);
+        main().TimerTimer();
+        closedByTheReopen = waitUntil([&] { return !ed->isVisible(); }, 5000);
+        if (!closedByTheReopen)
+            ed->reject();
+    });
+    main().N3Click();
+    ASSERT_TRUE(editor.seen());
+    EXPECT_TRUE(closedByTheReopen);
+    ASSERT_TRUE(waitUntil([&] { return base().isOpen() && base().recordCount() == 5; }, 5000));
+    EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_TRUE(dialogs.calls.front().text.contains(QString::fromStdString(path))) << dialogs.calls.front().text.toStdString();
+    EXPECT_EQ(readBytes(path), left);
+    main().close();
+    EXPECT_EQ(readBytes(path), left);
+    EXPECT_EQ(ini().readString("System", "ShutDown", ""), "Normal");
+}
 
 namespace {
 
