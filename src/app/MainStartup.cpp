@@ -235,8 +235,10 @@ void TFormMain::packTables()
     // Each table is packed whole or not at all; a run cut short between two is finished at the
     // next open. A pack that fails leaves its table as it was and the others packed.
     std::vector<std::string> paths;
-    for (Table *t : m_db.all())
+    for (Table *t : m_db.all()) {
+        t->checkFile();   // a table another program changed is not written into, nor recorded
         paths.push_back(t->filePath());
+    }
     const std::unique_ptr<FolderTransaction> transaction = FolderTransaction::packing(m_folder, "Упаковка таблиц", paths);
     try {
         for (Table *t : m_db.all())

@@ -223,6 +223,8 @@ private:
     long long nextCertificateId(IniFile &ini);
     /// The files of the certificates table and the two line tables, for a folder transaction.
     std::vector<std::string> dataTablePaths() const;
+    /// Throws TableChangedError when another program changed one of the three data tables.
+    void checkDataTables();
     /// After a record command failed half-way: the three data tables are closed, the command's
     /// transaction is carried out (appends taken back, deletions finished) and they are opened
     /// again, the line filters following the current row.

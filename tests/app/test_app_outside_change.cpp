@@ -121,7 +121,7 @@ TEST_P(OutsideChange, TheProgramLivesWritesNothingIntoTheNewFileAndSaysWhichTabl
     ASSERT_GE(dialogs.count(DialogKind::Error), 1);
     const QString said = dialogs.calls.front().kind == DialogKind::Error ? dialogs.calls.front().text : QString();
     EXPECT_TRUE(said.contains(QString::fromStdString(path)) && said.contains(q("изменена другой программой")))
-        << said.toStdString();
+        << dialogs.calls.front().text.toStdString();
     EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
 
     // The folder is read again: the new file's rows are shown, or, where it is no table, the
