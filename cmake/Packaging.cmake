@@ -58,7 +58,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not name: the fonts the forms are measured in, Qt's Russian texts and
-# the platform plugin that shows windows on the desktop. The shared libraries, libzip4 and
-# libqpdf29 among them, are found by dpkg-shlibdeps (naming one here too listed it twice).
+# the platform plugin that shows windows on the desktop. The shared libraries, libzip4
+# among them, are found by dpkg-shlibdeps (naming one here too listed it twice).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n, qt6-qpa-plugins")
 include(CPack)
