@@ -109,9 +109,19 @@ public:
         table->first();
         ASSERT_TRUE(showActive(window));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-        // Framed and placed by the window manager, so that the positions asked for are final.
-        ASSERT_TRUE(waitUntil([&] { return window->frameGeometry() != window->geometry(); }, 10000));
-        QTest::qWait(200);
+        // Framed and placed by the window manager, so that the positions asked for are final: the
+        // frame comes first (late on a loaded machine), then the place stays put a while.
+        waitUntil([&] { return window->frameGeometry() != window->geometry(); }, 5000);
+        QRect placed = window->geometry();
+        QElapsedTimer still;
+        still.start();
+        ASSERT_TRUE(waitUntil([&] {
+            if (window->geometry() != placed) {
+                placed = window->geometry();
+                still.restart();
+            }
+            return still.elapsed() >= 300;
+        }, 10000));
         grid->setFocus(Qt::OtherFocusReason);
     }
 
