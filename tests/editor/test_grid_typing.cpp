@@ -123,6 +123,7 @@ public:
             return still.elapsed() >= 300;
         }, 10000));
         grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));   // a click on the typed column moves there
     }
 
     /// The field typed into per column: the amounts of the line grids, the name of a book row.
@@ -153,10 +154,11 @@ public:
     static void pastDoubleClick() { QTest::qWait(QApplication::doubleClickInterval() + 150); }
 
     /// Closes the window as the user does ("ОК"), which writes what is pending into the file.
-    void closeWithOk()
+    /// After a click on the current cell, whatever a late timer would open opens first.
+    void closeWithOk(bool afterLateOpeners = true)
     {
-        // Whatever a late timer would open opens before the window is closed.
-        pastDoubleClick();
+        if (afterLateOpeners)
+            pastDoubleClick();
         QWidget *ok = which == Grid::Book ? static_cast<QWidget *>(spr->button2())
                                           : static_cast<QWidget *>(child<QWidget>("BtnClose"));
         ASSERT_TRUE(XInput::click(ok));
@@ -246,8 +248,6 @@ TEST_P(EveryWayTheEditorOpens, KeepsEveryCharacterInTheFile)
     const auto &[way, g] = GetParam();
     show(g);
     ASSERT_FALSE(HasFatalFailure());
-    // A cell of another column is current first, so that the click makes the cell current.
-    grid->setCurrentIndex(grid->model()->index(0, column() == 0 ? 1 : 0));
     const QString typed = QStringLiteral("500,10");
     way.openAndType(*this, column(), typed);
     ASSERT_FALSE(HasFatalFailure());
@@ -313,7 +313,7 @@ TEST_P(GridLines, InsThenTypingFillsTheNewLine)
     ASSERT_TRUE(XInput::keys({QStringLiteral("Return")}));
     EXPECT_EQ(grid->currentIndex().column(), 0);
     EXPECT_EQ(table->recNo(), added);
-    closeWithOk();
+    closeWithOk(false);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(utf8(storedText(*table, added, which == Grid::Income ? "KD" : "KOD")), code.toStdString());
     if (which != Grid::Book) {
@@ -369,7 +369,7 @@ TEST_P(TabKeys, MoveCellByCellAndLeaveAtTheEnd)
     EXPECT_TRUE(waitUntil([&] { return focusPlace() == where; })) << focusPlace();
     if (*c.typed) {
         EXPECT_FALSE(grid->cellEditorOpen() && grid->hasPendingCell());
-        closeWithOk();
+        closeWithOk(false);
         ASSERT_FALSE(HasFatalFailure());
         table->setPosition(row);
         const std::string field = table->fieldDef(grid->gridModel()->fieldIndex(col)).name;
