@@ -87,7 +87,7 @@ int runCheck(const Args &args)
                 std::fputc('\n', stdout);
             }
             if (result.passed)
-                std::fputs("Ошибки в сведениях не обнаружены.\n", stdout);
+                std::fprintf(stdout, "%s\n", passedCheckText(result).c_str());
         }
         if (!outputFlushed("check"))
             return 2;
