@@ -120,7 +120,7 @@ public:
                 placed = window->geometry();
                 still.restart();
             }
-            return still.elapsed() >= 300;
+            return still.elapsed() >= 200;
         }, 10000));
         grid->setFocus(Qt::OtherFocusReason);
         grid->setCurrentIndex(grid->model()->index(0, 0));   // a click on the typed column moves there
@@ -178,6 +178,7 @@ struct Way
 {
     const char *name;
     bool inLineGrids;   ///< F2 closes the certificate editor: it opens a cell only in the books
+    bool clicksCurrent; ///< clicks the current cell (where the view's own trigger opened late)
     /// Opens the editor of row 0 in the grid's column as the user does and types the text.
     std::function<void(GridOnDisplay &, int col, const QString &text)> openAndType;
 };
@@ -200,7 +201,6 @@ public:
     {
         ASSERT_TRUE(clickCell(0, col));
         ASSERT_TRUE(waitUntil([&] { return isCurrent(0, col); }));
-        pastDoubleClick();
         ASSERT_TRUE(XInput::keys({QString::fromLatin1(key)}));
         ASSERT_TRUE(XInput::type(text));
     }
@@ -211,16 +211,16 @@ std::vector<Way> ways()
     using G = EveryWayTheEditorOpens;
     return {
         // The click on the current cell, and typing at once (the case a user meets most).
-        {"ClickOnTheCurrentCellThenTypeAtOnce", true,
+        {"ClickOnTheCurrentCellThenTypeAtOnce", true, true,
          [](GridOnDisplay &g, int col, const QString &t) { static_cast<G &>(g).clickCurrentThenType(col, t, false); }},
-        {"ClickOnTheCurrentCellWaitThenType", true,
+        {"ClickOnTheCurrentCellWaitThenType", true, true,
          [](GridOnDisplay &g, int col, const QString &t) { static_cast<G &>(g).clickCurrentThenType(col, t, true); }},
-        {"DoubleClick", true,
+        {"DoubleClick", true, false,
          [](GridOnDisplay &g, int col, const QString &t) {
              ASSERT_TRUE(g.clickCell(0, col, 2));
              ASSERT_TRUE(XInput::type(t));
          }},
-        {"DoubleClickOnTheCurrentCell", true,
+        {"DoubleClickOnTheCurrentCell", true, true,
          [](GridOnDisplay &g, int col, const QString &t) {
              ASSERT_TRUE(g.clickCell(0, col));
              ASSERT_TRUE(waitUntil([&] { return g.isCurrent(0, col); }));
@@ -228,14 +228,14 @@ std::vector<Way> ways()
              ASSERT_TRUE(g.clickCell(0, col, 2));
              ASSERT_TRUE(XInput::type(t));
          }},
-        {"Enter", true,
+        {"Enter", true, false,
          [](GridOnDisplay &g, int col, const QString &t) {
              static_cast<G &>(g).clickThenKeyThenType(col, "Return", t);
          }},
-        {"F2", false,
+        {"F2", false, false,
          [](GridOnDisplay &g, int col, const QString &t) { static_cast<G &>(g).clickThenKeyThenType(col, "F2", t); }},
         // A key on the cell made current by the click just before.
-        {"ClickOnAnotherCellThenType", true,
+        {"ClickOnAnotherCellThenType", true, false,
          [](GridOnDisplay &g, int col, const QString &t) {
              ASSERT_TRUE(g.clickCell(0, col));
              ASSERT_TRUE(XInput::type(t));
@@ -253,7 +253,7 @@ TEST_P(EveryWayTheEditorOpens, KeepsEveryCharacterInTheFile)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(XInput::keys({QStringLiteral("Return")}));
     ASSERT_TRUE(waitUntil([&] { return !editorOpen(); }));
-    closeWithOk();
+    closeWithOk(way.clicksCurrent);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(storedAt(0), stored(typed.toStdString()));
     EXPECT_EQ(dialogs.count(DialogKind::Error), 0) << dialogs.last().text.toStdString();
