@@ -4,6 +4,7 @@
 #include "BenchData.h"
 
 #include "CertificateImport.h"
+#include "FolderTransaction.h"
 #include "Codepage.h"
 #include "IniFile.h"
 #include "Table.h"
@@ -111,9 +112,11 @@ void BM_ImportCertificates(benchmark::State &state)
         }
         IniFile settings(target + "/Dorvesta.ini");
         const auto t1 = std::chrono::steady_clock::now();
-        const imp::ImportReport &r = import.add(settings);
+        std::unique_ptr<FolderTransaction> transaction;
+        const imp::ImportReport &r = import.add(settings, transaction);
         for (Table *t : {&base, &dohod, &vychet})
             t->save();
+        transaction->commit();
         addSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         lines = r.incomeLines + r.deductionLines;
         if (r.certificates != size_t(in.n))

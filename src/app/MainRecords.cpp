@@ -3,6 +3,7 @@
 
 #include "CertificateIds.h"
 #include "Dialogs.h"
+#include "FolderTransaction.h"
 #include "Guarded.h"
 #include "IniFile.h"
 
@@ -78,12 +79,35 @@ long long TFormMain::nextCertificateId(IniFile &ini)
     return reserveCertificateIds(ini, m_db.TableBase, m_db.TableDohod, m_db.TableVychet);
 }
 
+std::vector<std::string> TFormMain::dataTablePaths() const
+{
+    return {m_db.TableBase.filePath(), m_db.TableDohod.filePath(), m_db.TableVychet.filePath()};
+}
+
+void TFormMain::settleCommand(FolderTransaction &transaction)
+{
+    guarded([&] {
+        const FolderRecovery r =
+            recoverWithTablesClosed(transaction, {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet});
+        if (r.outcome == FolderRecovery::Outcome::Busy || r.outcome == FolderRecovery::Outcome::Failed)
+            ui::appDialogs().error(QString::fromUtf8(r.message));
+    });
+    if (m_db.TableBase.isOpen())
+        guarded([this] { m_db.filterLines(); });
+    Enab();
+}
+
 void TFormMain::N4Click()
 {
     Table &t = m_db.TableBase;
     if (!tablesOpen(t))
         return;
     if (!guarded([&] { m_db.postPending(); }))
+        return;
+    // The row and its sixteen lines are one change of the folder: a run cut short in between
+    // leaves none of them (the ID issued stays issued).
+    std::unique_ptr<FolderTransaction> transaction;
+    if (!guarded([&] { transaction = FolderTransaction::appending(m_folder, "Добавление справки", dataTablePaths()); }))
         return;
     long long id = 0;
     bool added = false;
@@ -126,8 +150,10 @@ void TFormMain::N4Click()
     });
     guarded([&] { t.setIndexName(index); });
     t.enableControls();   // the line tables now show the new certificate's lines (none yet)
-    if (!added)
+    if (!added) {
+        settleCommand(*transaction);
         return;
+    }
     if (!cutDefaults.isEmpty())
         ui::appDialogs().warn(cutDefaults);
 
@@ -152,11 +178,17 @@ void TFormMain::N4Click()
             }
             lt->enableControls();
         }
+        for (Table *dt : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+            dt->save();
+        transaction->commit();
     });
+    if (!lines) {
+        settleCommand(*transaction);
+        return;
+    }
     // The commands follow the new row; the editor opens on it.
     Enab();
-    if (lines)
-        openEditor();
+    openEditor();
 }
 
 void TFormMain::N5Click()
@@ -166,7 +198,24 @@ void TFormMain::N5Click()
         return;
     if (!ui::appDialogs().confirm(QStringLiteral("Удалить физическое лицо ?")))
         return;
-    guarded([&] {
+    // The row and its lines go as one: a run cut short in between is finished at the next open.
+    std::unique_ptr<FolderTransaction> transaction;
+    const bool begun = guarded([&] {
+        m_db.postPending();
+        std::vector<std::pair<std::string, uint32_t>> records;
+        const double id = t.fieldByName("ID").asFloat();
+        for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
+            std::vector<uint32_t> rows;
+            lt->recordsWithValue(lt->schema().fieldIndex("ID"), id, rows);
+            for (uint32_t r : rows)
+                records.emplace_back(lt->filePath(), r);
+        }
+        records.emplace_back(t.filePath(), uint32_t(t.recNo()));
+        transaction = FolderTransaction::marking(m_folder, "Удаление справки", records);
+    });
+    if (!begun)
+        return;
+    const bool deleted = guarded([&] {
         // The grids of the lines are told once, when the last line is gone.
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
             lt->disableControls();
@@ -181,7 +230,14 @@ void TFormMain::N5Click()
             lt->enableControls();
         }
         t.deleteRecord();
+        for (Table *dt : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+            dt->save();
+        transaction->commit();
     });
+    if (!deleted) {
+        settleCommand(*transaction);
+        return;
+    }
     Enab();
 }
 

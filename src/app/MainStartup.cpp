@@ -4,6 +4,7 @@
 
 #include "DbGrid.h"
 #include "Dialogs.h"
+#include "FolderTransaction.h"
 #include "FormStore.h"
 #include "Codepage.h"
 #include "Guarded.h"
@@ -132,6 +133,19 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
         startMessage(true, QStringLiteral("Ошибка !"), QStringLiteral("Не удается открыть базы данных !\n\n") + held);
         return FolderOpen::TablesClosed;
     }
+    // A command that changes several tables and was cut short (a kill, a power loss) is undone or
+    // finished before anything reads the tables, and the user hears of it.
+    const FolderRecovery recovery = recoverFolder(folder);
+    if (!recovery.message.empty()) {
+        const bool failed = recovery.outcome == FolderRecovery::Outcome::Busy ||
+                            recovery.outcome == FolderRecovery::Outcome::Failed;
+        startMessage(failed, failed ? QStringLiteral("Ошибка !") : QStringLiteral("Внимание !"),
+                     QString::fromUtf8(recovery.message));
+        if (failed) {
+            m_markedRunning = false;
+            return FolderOpen::TablesClosed;
+        }
+    }
     IniFile ini(m_settingsPath);
 
     // Autosave.
@@ -218,8 +232,20 @@ void TFormMain::packTables()
         return;
     splashStatus("Упаковка БД . . .");
     ui::WaitCursorScope wait;
+    // Each table is packed whole or not at all; a run cut short between two is finished at the
+    // next open. A pack that fails leaves its table as it was and the others packed.
+    std::vector<std::string> paths;
     for (Table *t : m_db.all())
-        t->pack();
+        paths.push_back(t->filePath());
+    const std::unique_ptr<FolderTransaction> transaction = FolderTransaction::packing(m_folder, "Упаковка таблиц", paths);
+    try {
+        for (Table *t : m_db.all())
+            t->pack();
+    } catch (...) {
+        transaction->commit();
+        throw;
+    }
+    transaction->commit();
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

@@ -7,6 +7,8 @@
 #include "Date.h"
 #include "DbError.h"
 #include "FieldCodec.h"
+#include "FolderTransaction.h"
+#include "IniFile.h"
 #include "Schema.h"
 #include "SystemError.h"
 #include "Table.h"
@@ -432,31 +434,9 @@ private:
     int m_offset;
 };
 
-/// Marks the records first .. first + count - 1 deleted, past the table's filter.
-void takeBack(Table &table, int64_t first, size_t count)
-{
-    if (first < 0 || !table.isOpen() || table.isReadOnly())
-        return;
-    table.disableControls();
-    const bool filtered = table.filtered();
-    try {
-        table.setFiltered(false);
-        for (size_t i = 0; i < count; ++i)
-            if (table.gotoBookmark(Bookmark{first + int64_t(i)}))
-                table.deleteRecord();
-    } catch (...) {
-        // the failure being reported comes first
-    }
-    try {
-        table.setFiltered(filtered);
-    } catch (...) {
-    }
-    table.enableControls();
-}
-
 } // namespace
 
-const ImportReport &CertificateImport::add(IniFile &settings)
+const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction)
 {
     if (!d->checked)
         throw DbError("Импорт: строки не проверены или проверка не прошла; ничего не добавлено");
@@ -467,8 +447,14 @@ const ImportReport &CertificateImport::add(IniFile &settings)
     Source &certs = d->sources[kBase];
     const size_t n = certs.count;
     const long long firstNumber = highestValue(base, "NSPRAV") + 1;
-    const long long firstId = reserveCertificateIds(settings, base, *d->tables[kDohod], *d->tables[kVychet],
-                                                    (long long)n);
+    std::vector<std::string> paths;
+    for (Table *t : d->tables)
+        paths.push_back(t->filePath());
+    transaction = FolderTransaction::appending(base.directory(), "Импорт справок", paths);
+    FolderTransaction &tx = *transaction;
+    const long long firstId = reserveCertificateIds(
+        settings, base, *d->tables[kDohod], *d->tables[kVychet], (long long)n,
+        [&](long long before, long long after) { tx.noteLastId(settings.path(), before, after); });
 
     const size_t baseLen = size_t(base.recordLength());
     const NumberSlot idSlot(base, "ID"), numberSlot(base, "NSPRAV");
@@ -494,14 +480,8 @@ const ImportReport &CertificateImport::add(IniFile &settings)
     }
 
     int64_t firsts[kKinds] = {-1, -1, -1};
-    try {
-        for (int k = 0; k < kKinds; ++k)
-            firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
-    } catch (...) {
-        for (int k = kKinds - 1; k >= 0; --k)
-            takeBack(*d->tables[k], firsts[k], d->sources[k].count);
-        throw;
-    }
+    for (int k = 0; k < kKinds; ++k)
+        firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
     d->firstRecord = firsts[kBase];
     d->report.certificates = n;
     d->report.incomeLines = d->sources[kDohod].count;

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace dv {
+class FolderTransaction;
 class IniFile;
 class Table;
 }
@@ -37,10 +38,12 @@ public:
     /// Reads and checks the files (file-system paths). The report holds the errors, or the counts
     /// of rows and the certificate numbers they would get now.
     const ImportReport &check(const std::vector<std::string> &paths);
-    /// Adds the rows of a check() that passed (DbError otherwise). IDs are reserved in the
-    /// settings file first. A failing write of the tables is thrown as DbError once the rows
-    /// already added have been taken back (marked deleted).
-    const ImportReport &add(IniFile &settings);
+    /// Adds the rows of a check() that passed (DbError otherwise), as one folder transaction
+    /// begun here into transaction (the counts and sizes of the three tables and LastID before):
+    /// the caller saves the tables and commits it. IDs are reserved in the settings file first.
+    /// When a write fails the DbError comes with the transaction still open: the caller releases
+    /// it, closes the three tables and has recoverFolder() take the rows and LastID back.
+    const ImportReport &add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction);
     const ImportReport &report() const;
     /// The record number of the first certificate added, -1 before add().
     int64_t firstAddedRecord() const;

@@ -72,6 +72,8 @@ int runCheck(const Args &args)
     }
     if (!settingsFileFound("check", ini))
         return 2;
+    if (!folderRecovered("check", dir))
+        return 2;
     try {
         Database db;
         db.setDirectory(dir);

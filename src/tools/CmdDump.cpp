@@ -248,6 +248,8 @@ int runDump(const Args &args)
         return 2;
     }
 
+    if (!folderRecovered("dump", dir))
+        return 2;
     Table table(*schema);
     try {
         table.setDirectory(dir);

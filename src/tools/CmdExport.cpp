@@ -51,6 +51,8 @@ int runExport(const Args &args)
     }
     if (!settingsFileFound("export", ini))
         return 2;
+    if (!folderRecovered("export", dir))
+        return 2;
     try {
         Database db;
         db.setDirectory(dir);

@@ -79,6 +79,8 @@ int runPrint(const Args &args)
     }
     if (!settingsFileFound("print", ini))
         return 2;
+    if (!folderRecovered("print", dir))
+        return 2;
     try {
         const auto app = makeApplication();
         Database db;

@@ -1,6 +1,7 @@
 #include "ToolCommands.h"
 
 #include "DataFolder.h"
+#include "FolderTransaction.h"
 #include "IniFile.h"
 
 #include <algorithm>
@@ -65,6 +66,14 @@ bool settingsFileFound(const char *command, const std::string &ini)
         return true;
     std::fprintf(stderr, "dorvesta-tool %s: файл настроек \"%s\" не найден\n", command, ini.c_str());
     return false;
+}
+
+bool folderRecovered(const char *command, const std::string &dir)
+{
+    const FolderRecovery r = recoverFolder(dir);
+    if (!r.message.empty())
+        std::fprintf(stderr, "dorvesta-tool %s: %s\n", command, r.message.c_str());
+    return r.outcome != FolderRecovery::Outcome::Busy && r.outcome != FolderRecovery::Outcome::Failed;
 }
 
 std::string settingsPath(const std::string &ini, const std::string &dir)
