@@ -67,6 +67,8 @@ const char *gridName(Grid g)
     return "";
 }
 
+void PrintTo(Grid g, std::ostream *os) { *os << gridName(g); }
+
 /// The editor and the reference book on the display, and what the user does to them.
 class GridOnDisplay : public EditorFixture
 {
@@ -182,6 +184,8 @@ struct Way
     /// Opens the editor of row 0 in the grid's column as the user does and types the text.
     std::function<void(GridOnDisplay &, int col, const QString &text)> openAndType;
 };
+
+void PrintTo(const Way &w, std::ostream *os) { *os << w.name; }
 
 class EveryWayTheEditorOpens : public GridOnDisplay, public ::testing::WithParamInterface<std::tuple<Way, Grid>>
 {
@@ -335,6 +339,8 @@ struct TabCase
     const char *key;
     std::string where;   ///< "cell ROW,COLUMN" in the grid, or the object name of the control
 };
+
+void PrintTo(const TabCase &c, std::ostream *os) { *os << c.name; }
 
 class TabKeys : public GridOnDisplay, public ::testing::WithParamInterface<TabCase>
 {
