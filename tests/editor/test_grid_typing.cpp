@@ -22,15 +22,19 @@ struct XInput
 {
     static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
 
-    /// Runs xdotool with these arguments and waits until it is done (events are handled meanwhile).
+    /// Runs xdotool with these arguments and waits until it is done (events are handled meanwhile);
+    /// false when it failed or did not end within half a minute.
     static bool run(const QStringList &args)
     {
         QProcess p;
         p.start(QStringLiteral("xdotool"), args);
         if (!p.waitForStarted(10000))
             return false;
-        while (p.state() != QProcess::NotRunning)
-            QTest::qWait(5);
+        if (!waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
+            p.kill();
+            p.waitForFinished(3000);
+            return false;
+        }
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     static bool clickAt(const QPoint &global, int clicks = 1)
