@@ -1,6 +1,7 @@
 // Adding, deleting and renumbering certificates.
 #include "TFormMain.h"
 
+#include "CertificateDefaults.h"
 #include "CertificateIds.h"
 #include "Dialogs.h"
 #include "FolderTransaction.h"
@@ -14,54 +15,21 @@ namespace dv {
 
 namespace {
 
-/// Values of section [Default] going into a new certificate. A text longer than its field is
-/// cut to the part that fits and a number the field cannot hold gives way to the built-in
-/// value: adding never stops at a setting, and the keys that did not fit are said once.
-class DefaultValues
+/// The warning for the keys of section [Default] that did not fit the new certificate's fields
+/// (certificateDefaults), empty when all did: adding never stops at a setting, it is said once.
+QString cutDefaultsWarning(const std::vector<std::string> &keys)
 {
-public:
-    explicit DefaultValues(const IniFile &ini) : m_ini(ini) {}
-
-    void text(Field &f, const char *key, const char *builtIn)
-    {
-        std::string value = m_ini.readString("Default", key, builtIn);
-        if (f.type() == FieldType::Character && int(value.size()) > f.def().length) {
-            value.resize(size_t(f.def().length));
-            note(key);
-        }
-        f.setAsString(value);
-    }
-    void number(Field &f, const char *key, int builtIn)
-    {
-        try {
-            f.setAsFloat(double(m_ini.readInteger("Default", key, builtIn)));
-        } catch (const DbError &) {
-            f.setAsFloat(builtIn);
-            note(key);
-        }
-    }
-    /// The warning for the keys that did not fit, empty when all did.
-    QString warning() const
-    {
-        if (m_cut.isEmpty())
-            return {};
-        return QStringLiteral("Значения параметров %1 раздела [Default] файла настроек не помещаются "
-                              "в поля справки: взята часть, которая помещается (число заменено "
-                              "обычным значением). Проверьте новую справку и сохраните значения "
-                              "по умолчанию заново.")
-            .arg(m_cut.join(QStringLiteral(", ")));
-    }
-
-private:
-    const IniFile &m_ini;
-    QStringList m_cut;
-    void note(const char *key)
-    {
-        const QString k = QString::fromLatin1(key);
-        if (!m_cut.contains(k))
-            m_cut << k;
-    }
-};
+    if (keys.empty())
+        return {};
+    QStringList names;
+    for (const std::string &k : keys)
+        names << QString::fromStdString(k);
+    return QStringLiteral("Значения параметров %1 раздела [Default] файла настроек не помещаются "
+                          "в поля справки: взята часть, которая помещается (число заменено "
+                          "обычным значением). Проверьте новую справку и сохраните значения "
+                          "по умолчанию заново.")
+        .arg(names.join(QStringLiteral(", ")));
+}
 
 /// The number after the highest certificate number (NSPRAV holds ten digits: past 32 bits).
 long long nextNumber(Table &t)
@@ -125,24 +93,11 @@ void TFormMain::N4Click()
             t.append();
             t.fieldByName("ID").setAsString(std::to_string(id));
             t.fieldByName("NSPRAV").setAsString(std::to_string(number));
-            DefaultValues defaults(ini);
-            defaults.text(t.fieldByName("GNI"), "GNI", "");
-            defaults.text(t.fieldByName("DOCUM"), "Docum", "01");
-            defaults.text(t.fieldByName("COUNTRY"), "Country", "");
-            defaults.text(t.fieldByName("INDEX"), "Index", "");
-            defaults.text(t.fieldByName("REGION"), "Region", "");
-            defaults.text(t.fieldByName("RAYON"), "Rayon", "");
-            defaults.text(t.fieldByName("GOROD"), "Gorod", "");
-            defaults.text(t.fieldByName("PUNKT"), "Punkt", "");
-            defaults.number(t.fieldByName("STATUS"), "Status", 1);
-            defaults.number(t.fieldByName("MESTO"), "Mesto", 1);
-            for (int m = 1; m <= 12; ++m) {
-                const std::string key = "P" + std::to_string(m);
-                t.fieldByName(key).setAsBoolean(ini.readBool("Default", key, false));
-            }
-            t.fieldByName("DS").setAsDate(Date::today());
+            const CertificateDefaults defaults = certificateDefaults(ini, t);
+            for (const DefaultValue &v : defaults.values)
+                v.writeInto(t.fieldByName(v.field));
             t.post();
-            cutDefaults = defaults.warning();
+            cutDefaults = cutDefaultsWarning(defaults.cutKeys);
         } catch (...) {
             t.cancel();
             throw;

@@ -181,6 +181,13 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
                      QStringLiteral("Не удается открыть базы данных !\n\n") + QString::fromUtf8(e.what()));
         return FolderOpen::TablesClosed;
     }
+    // A table of another writer whose code page had to be taken without being known is said.
+    if (const std::vector<std::string> notices = m_db.openNotices(); !notices.empty()) {
+        QStringList lines;
+        for (const std::string &n : notices)
+            lines << QString::fromUtf8(n);
+        startMessage(false, QStringLiteral("Внимание !"), lines.join(u'\n'));
+    }
 
     // Packing on request.
     if (pack && !startStep([this] { packTables(); }))

@@ -1,6 +1,7 @@
 #include "CertificateImport.h"
 
 #include "CellValue.h"
+#include "CertificateDefaults.h"
 #include "CertificateIds.h"
 #include "Codepage.h"
 #include "CsvReader.h"
@@ -143,6 +144,7 @@ struct CertificateImport::Impl
         int line;       ///< of the CSV
     };
     std::unordered_map<long long, Certificate> rowOfId;   ///< by the CSV's certificate ID
+    CertificateDefaults defaults;   ///< of a new certificate, for the columns a file lacks
 
     void error(const std::string &file, int line, const std::string &column, const std::string &message)
     {
@@ -214,22 +216,21 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
 namespace {
 
 /// The record every row of a file starts from: a field the file has no column for holds what
-/// adding a certificate writes without a setting, F for a logical field (the month flags) and
-/// today for the date drawn up (DS); every other such field stays blank.
-std::string recordForMissingColumns(const Table &table, const std::vector<int> &givenFields)
+/// adding a certificate writes into it (certificateDefaults: the settings' [Default], today as
+/// DS), a logical field of a line F; every other such field stays blank.
+std::string recordForMissingColumns(const Table &table, const std::vector<int> &givenFields,
+                                    const CertificateDefaults *defaults)
 {
     std::string record(size_t(table.recordLength()), ' ');
     const TableSchema &schema = table.schema();
-    for (int f = 0; f < int(schema.fields.size()); ++f) {
-        if (std::find(givenFields.begin(), givenFields.end(), f) != givenFields.end())
-            continue;
-        const FieldDef &def = table.fieldDef(f);
-        char *out = record.data() + table.fieldOffset(f);
-        if (def.type == FieldType::Logical)
-            out[0] = 'F';
-        else if (def.type == FieldType::Date && def.name == "DS")
-            std::memcpy(out, Date::today().toDbf().data(), 8);
-    }
+    const auto given = [&](int f) { return std::find(givenFields.begin(), givenFields.end(), f) != givenFields.end(); };
+    for (int f = 0; f < int(schema.fields.size()); ++f)
+        if (!given(f) && table.fieldDef(f).type == FieldType::Logical)
+            record[size_t(table.fieldOffset(f))] = 'F';
+    if (defaults)
+        for (const DefaultValue &v : defaults->values)
+            if (const int f = schema.fieldIndex(v.field); f >= 0 && !given(f))
+                v.storeInto(table.fieldDef(f), record.data() + table.fieldOffset(f));
     return record;
 }
 
@@ -264,7 +265,7 @@ void CertificateImport::Impl::readRows(int kind)
         }
         const int f = schema.fieldIndex(name);
         if (f < 0 || hasHighByte(name)) {
-            error(s.name, 1, reader.encoding() == CsvEncoding::Utf8 ? header[c] : cp::utf8From1251(header[c]),
+            error(s.name, 1, cellHead(header[c], reader.encoding() == CsvEncoding::Utf8),
                   "неизвестный столбец: в таблице " + schema.fileName + " нет такого поля");
             headerOk = false;
             continue;
@@ -282,18 +283,19 @@ void CertificateImport::Impl::readRows(int kind)
         return;
 
     const size_t recLen = size_t(table.recordLength());
-    const std::string blank = recordForMissingColumns(table, fieldOf);
+    const std::string blank = recordForMissingColumns(table, fieldOf, kind == kBase ? &defaults : nullptr);
     std::vector<const FieldDef *> defs(header.size(), nullptr);
     std::vector<int> offsets(header.size(), 0);
     std::vector<KeySet> keys(header.size(), KeySet::Any);
     for (size_t c = 0; c < header.size(); ++c) {
         defs[c] = &table.fieldDef(fieldOf[c]);
         offsets[c] = table.fieldOffset(fieldOf[c]);
-        keys[c] = fieldKeySet(defs[c]->name);
+        keys[c] = importKeySet(defs[c]->name);
     }
     const bool utf8 = reader.encoding() == CsvEncoding::Utf8;
     const bool lines = kind != kBase;
     std::string recoded;
+    std::vector<ImportCorrection> changes;   ///< of the row being read
     bool idMissingTold = false;
 
     while (reader.next(values, line, why)) {
@@ -315,8 +317,8 @@ void CertificateImport::Impl::readRows(int kind)
             if (utf8 && hasHighByte(*text)) {
                 std::optional<std::string> cp1251 = cp::cp1251FromUtf8(*text);
                 if (!cp1251) {
-                    error(s.name, line, header[c],
-                          "«" + *text + "»: знака из этого текста нет в кодовой странице Windows-1251");
+                    error(s.name, line, defs[c]->name,
+                          quotedCell(*text, true) + ": знака из этого текста нет в кодовой странице Windows-1251");
                     continue;
                 }
                 recoded = std::move(*cp1251);
@@ -328,7 +330,7 @@ void CertificateImport::Impl::readRows(int kind)
                     if (lines)
                         error(s.name, line, "ID", "ID пуст: строка не относится ни к одной справке");
                 } else if (!wholeNumber(*text, id) || id < 0) {
-                    error(s.name, line, "ID", "«" + cp::utf8From1251(*text) + "» не целое число");
+                    error(s.name, line, "ID", quotedCell(*text, false) + " не целое число");
                 } else if (!lines) {
                     const auto [it, fresh] = rowOfId.emplace(id, Certificate{uint32_t(s.count), line});
                     if (!fresh)
@@ -343,9 +345,13 @@ void CertificateImport::Impl::readRows(int kind)
                 }
                 continue;
             }
-            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c]);
+            CellChange change;
+            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c], &change);
             if (!reason.empty())
                 error(s.name, line, defs[c]->name, std::move(reason));
+            else if (change.why)
+                changes.push_back({s.name, line, defs[c]->name, cellHead(values[c], utf8),
+                                   cp::utf8From1251(change.after), change.why});
         }
         if (lines && idColumn < 0 && !idMissingTold) {
             error(s.name, 1, {}, "нет столбца ID: строки не к чему отнести");
@@ -353,8 +359,12 @@ void CertificateImport::Impl::readRows(int kind)
         }
         if (report.errorCount != before) {
             s.records.resize(s.count * recLen);
+            changes.clear();
             continue;
         }
+        for (ImportCorrection &ch : changes)
+            report.corrections.push_back(std::move(ch));
+        changes.clear();
         s.keys.push_back(key);
         ++s.count;
     }
@@ -374,9 +384,10 @@ void CertificateImport::Impl::numberRange()
     report.lastNumber = report.firstNumber + (n ? (long long)n - 1 : 0);
 }
 
-const ImportReport &CertificateImport::check(const std::vector<std::string> &paths)
+const ImportReport &CertificateImport::check(const std::vector<std::string> &paths, const IniFile &settings)
 {
     d->report = ImportReport();
+    d->defaults = certificateDefaults(settings, *d->tables[kBase]);
     d->rowOfId.clear();
     for (Source &s : d->sources)
         s = Source();
@@ -390,8 +401,17 @@ const ImportReport &CertificateImport::check(const std::vector<std::string> &pat
     }
     for (Source &s : d->sources)
         std::string().swap(s.bytes);
-    if (d->report.passed())
+    if (d->report.passed()) {
         d->numberRange();
+        // a setting cut to its field, as adding a certificate cuts it, is said too
+        for (const std::string &key : d->defaults.cutKeys)
+            for (const DefaultValue &v : d->defaults.values)
+                if (v.field == upperAscii(key))
+                    d->report.corrections.push_back(
+                        {std::filesystem::path(settings.path()).filename().string() + " [Default] " + key, 0, {}, cp::utf8From1251(settings.readString("Default", key, "")),
+                         cp::utf8From1251(v.type == FieldType::Character ? v.text : std::to_string(v.number)),
+                         "значение из настроек не помещается в поле: взята часть, которая помещается"});
+    }
     d->checked = d->report.passed();
     return d->report;
 }

@@ -36,8 +36,10 @@ public:
     CertificateImport &operator=(const CertificateImport &) = delete;
 
     /// Reads and checks the files (file-system paths). The report holds the errors, or the counts
-    /// of rows and the certificate numbers they would get now.
-    const ImportReport &check(const std::vector<std::string> &paths);
+    /// of rows and the certificate numbers they would get now, and every value taken otherwise
+    /// than written. A column the certificates' file lacks holds what adding a certificate writes
+    /// (the settings' [Default], today as DS).
+    const ImportReport &check(const std::vector<std::string> &paths, const IniFile &settings);
     /// Adds the rows of a check() that passed (DbError otherwise), as one folder transaction
     /// begun here into transaction (the counts and sizes of the three tables and LastID before):
     /// the caller saves the tables and commits it. IDs are reserved in the settings file first.

@@ -41,7 +41,8 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     {
         WaitScope wait(host);
         StatusScope status(host, cp::cp1251FromUtf8Lossy("Проверка файлов импорта . . ."));
-        import.check(files);
+        IniFile settings(iniPath);
+        import.check(files, settings);
     }
     const imp::ImportReport &checked = import.report();
     if (!checked.passed()) {
@@ -91,7 +92,8 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
         base.gotoBookmark(Bookmark{import.firstAddedRecord()});
         base.enableControls();   // the register and the line filters follow the first new certificate
     }
-    dialogs.inform(kCaption, u(import.report().text()));
+    // the values put right were listed in the report before adding; a message box says the counts
+    dialogs.inform(kCaption, u(import.report().summaryText()));
     return true;
 }
 

@@ -78,6 +78,7 @@ int runCheck(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("check", db.all());
         const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);

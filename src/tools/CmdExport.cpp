@@ -57,6 +57,7 @@ int runExport(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("export", db.all());
         IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);

@@ -51,10 +51,11 @@ int runImport(const Args &args)
             else
                 t->open();
         }
+        tellOpenNotices("import", {&base, &dohod, &vychet});
         imp::CertificateImport import(base, dohod, vychet);
-        const imp::ImportReport &checked = import.check(files);
+        IniFile settings(settingsPath(ini, dir));
+        const imp::ImportReport &checked = import.check(files, settings);
         if (checked.passed() && !dryRun) {
-            IniFile settings(settingsPath(ini, dir));
             import.add(settings, transaction);
             for (Table *t : {&base, &dohod, &vychet})
                 t->save();

@@ -86,6 +86,7 @@ int runPrint(const Args &args)
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("print", db.all());
         db.filterLines();
         const std::string settings = settingsPath(ini, dir);
         NullHost host;

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace dv {
+class Table;
+}
+
 namespace dv::tool {
 
 /// Arguments after the command name, as given (UTF-8).
@@ -87,6 +91,9 @@ bool settingsFileFound(const char *command, const std::string &ini);
 std::string settingsPath(const std::string &ini, const std::string &dir);
 /// Flushes stdout: false, with the message of command on stderr, when the output is lost.
 bool outputFlushed(const char *command);
+/// Writes to stderr, as "dorvesta-tool NAME: NOTICE", what the open tables say about how they
+/// were read (a code page taken without being known): the command goes on.
+void tellOpenNotices(const char *command, const std::vector<Table *> &tables);
 /// The program directory of the running executable (with a trailing '/').
 std::string programDirectory();
 

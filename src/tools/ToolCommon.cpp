@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "FolderTransaction.h"
 #include "IniFile.h"
+#include "Table.h"
 
 #include <algorithm>
 #include <climits>
@@ -87,6 +88,13 @@ bool outputFlushed(const char *command)
         return true;
     std::fprintf(stderr, "dorvesta-tool %s: не удалось вывести результат\n", command);
     return false;
+}
+
+void tellOpenNotices(const char *command, const std::vector<Table *> &tables)
+{
+    for (const Table *t : tables)
+        if (const std::string n = t->codePageNotice(); !n.empty())
+            std::fprintf(stderr, "dorvesta-tool %s: %s\n", command, n.c_str());
 }
 
 std::string programDirectory()
