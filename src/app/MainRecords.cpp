@@ -1,6 +1,7 @@
 // Adding, deleting and renumbering certificates.
 #include "TFormMain.h"
 
+#include "BlankLines.h"
 #include "CertificateIds.h"
 #include "Dialogs.h"
 #include "Guarded.h"
@@ -139,11 +140,7 @@ void TFormMain::N4Click()
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
             lt->disableControls();
             try {
-                for (int i = 0; i < 8; ++i) {
-                    lt->append();
-                    lt->fieldByName("ID").setAsString(std::to_string(id));
-                    lt->post();
-                }
+                appendBlankLines(*lt, id);
                 lt->first();
             } catch (...) {
                 m_db.cancelPending(before);
