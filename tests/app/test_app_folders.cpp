@@ -215,6 +215,47 @@ TEST_F(AppFolders, CreateTakesAnEmptyOrNewFolderAndRefusesTheRestClearly)
     EXPECT_EQ(IniFile(data + "/Dorvesta.ini").readString("Settings", "Year", ""), "2024");
 }
 
+TEST_F(AppFolders, ANewFolderTakesTheAgentFromTheSettingsInUse)
+{
+    // The settings file of the folder open now: an agent, options, defaults, and what belongs to
+    // that folder alone.
+    const std::string inUse = home.file("inuse.ini");
+    {
+        IniFile ini(inUse);
+        for (const auto &[key, value] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"INN", "0274000001"}, {"Company", "ООО РОМАШКА"}, {"FL", "0"}, {"UL", "1"}, {"Kod", "027401001"},
+                 {"FIO", "ИВАНОВ И.И."}, {"Chief", "Петров П.П."}, {"Acc", "Сидорова С.С."}, {"GNI", "0274"},
+                 {"Phone", "2-22-22"}, {"Perc", "13"}, {"Year", "2019"}, {"NFile", "7"}})
+            ini.writeString("Settings", key, cp(value));
+        ini.writeString("Default", "Docum", "21");
+        ini.writeString("Default", "Gorod", cp("УФА"));
+        ini.writeString("Default", "P3", "1");
+        ini.writeString("System", "LastID", "40");
+        ini.writeString("System", "ShutDown", "Error");
+    }
+    dialogs.newFolders = {QString::fromStdString(home.file("new"))};
+    DataFolderWindow w(programDir());
+    w.setTemplateSettings(inUse);
+    w.BtnCreateClick();
+    ASSERT_TRUE(dialogs.texts(DialogKind::Error).isEmpty());
+    const IniFile made(home.file("new/Dorvesta.ini"));
+    struct Case { const char *section, *key, *expected; };
+    const std::string lastYear = std::to_string(QDate::currentDate().year() - 1);
+    const Case cases[] = {
+        {"Settings", "INN", "0274000001"}, {"Settings", "Company", "ООО РОМАШКА"}, {"Settings", "UL", "1"},
+        {"Settings", "FL", "0"},           {"Settings", "Kod", "027401001"},     {"Settings", "FIO", "ИВАНОВ И.И."},
+        {"Settings", "Chief", "Петров П.П."}, {"Settings", "Acc", "Сидорова С.С."}, {"Settings", "GNI", "0274"},
+        {"Settings", "Phone", "2-22-22"},  {"Settings", "Perc", "13"},
+        {"Settings", "Year", lastYear.c_str()},   // the new folder's own year and numbering
+        {"Settings", "NFile", "1"},        {"Default", "Docum", "21"},           {"Default", "Gorod", "УФА"},
+        {"Default", "P3", "1"},            {"System", "LastID", ""},             {"System", "ShutDown", "Normal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(utf8(made.readString(c.section, c.key, "")), c.expected);
+    }
+}
+
 TEST_F(AppFolders, TheNewFolderDialogGivesTheFolderTypedWhetherOrNotItExists)
 {
     ui::NewFolderDialog d(q("Новая папка данных"), QString::fromStdString(home.path()), QStringLiteral("2025"));
