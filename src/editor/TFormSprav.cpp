@@ -391,10 +391,21 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
                                                  : RefBook::AddressElements;
     const std::string start = which == LookupAddress ? TailWord(text) : text;
     const int oldLength = int(box->text().size());
+    // Where the cursor and the selection were, for a lookup that is cancelled.
+    const int selectionStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const int selectionLength = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
     const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
     activateWindow();   // back from the book, also where no window manager hands activation back
-    if (!code)
+    Ui::PendingSelection &sel = m_ui->pendingSelection;
+    if (!code) {
+        box->setFocus(Qt::OtherFocusReason);
+        sel.box = box;
+        sel.start = selectionStart;
+        sel.length = selectionLength;
+        restoreSelection();
+        QTimer::singleShot(0, this, &TFormSprav::restoreSelection);
         return;
+    }
     const std::string value = which == LookupAddress ? text + " " + *code : *code;
     const bool ok = changing([&] {
         Table &b = m_db.TableBase;
@@ -405,7 +416,6 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
     box->setFocus(Qt::OtherFocusReason);
     if (!ok)
         return;
-    Ui::PendingSelection &sel = m_ui->pendingSelection;
     sel.box = box;
     sel.start = which == LookupAddress ? oldLength : 0;
     sel.length = int(box->text().size()) - sel.start;
@@ -416,8 +426,12 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
 void TFormSprav::restoreSelection()
 {
     Ui::PendingSelection &sel = m_ui->pendingSelection;
-    if (sel.box && sel.box->hasFocus() && sel.start + sel.length <= sel.box->text().size())
+    if (!sel.box || !sel.box->hasFocus() || sel.start + sel.length > sel.box->text().size())
+        return;
+    if (sel.length > 0)
         sel.box->setSelection(sel.start, sel.length);
+    else
+        sel.box->setCursorPosition(sel.start);
 }
 
 void TFormSprav::lookupGrid(int which)
