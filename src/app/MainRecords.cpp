@@ -81,6 +81,8 @@ long long TFormMain::nextCertificateId(IniFile &ini)
 
 void TFormMain::N4Click()
 {
+    if (m_db.viewOnly)
+        return;   // the keys and clicks of the grid write nothing into a folder open for viewing
     Table &t = m_db.TableBase;
     if (!tablesOpen(t))
         return;
@@ -158,6 +160,8 @@ void TFormMain::N4Click()
 
 void TFormMain::N5Click()
 {
+    if (m_db.viewOnly)
+        return;
     Table &t = m_db.TableBase;
     if (!t.isOpen() || t.isEmpty())
         return;
@@ -184,6 +188,8 @@ void TFormMain::N5Click()
 
 void TFormMain::N10Click()
 {
+    if (m_db.viewOnly)
+        return;
     Table &t = m_db.TableBase;
     if (!t.isOpen() || t.isEmpty())
         return;

@@ -35,7 +35,8 @@ struct TFormMain::Ui
             *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N14 = nullptr, *N15 = nullptr,
             *N16 = nullptr, *N17 = nullptr, *N21 = nullptr, *N22 = nullptr, *N23 = nullptr,
             *N24 = nullptr, *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N29 = nullptr,
-            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr, *NImport = nullptr;
+            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr, *NImport = nullptr, *NBackup = nullptr,
+            *NRestore = nullptr;
     QToolButton *BtnEdit = nullptr, *BtnIns = nullptr, *BtnDel = nullptr, *BtnFind = nullptr,
                 *BtnNastr = nullptr, *BtnCheck = nullptr, *BtnPrintSpr = nullptr,
                 *BtnPrint = nullptr, *BtnToFile = nullptr;
@@ -175,8 +176,10 @@ void TFormMain::buildMenu()
     connect(u.N10, &QAction::triggered, this, &TFormMain::N10Click);
     service->addSeparator();
     connect(item(service, "NFolder", "&Папка данных…"), &QAction::triggered, this, &TFormMain::NFolderClick);
-    connect(item(service, "NBackup", "Резервная &копия…"), &QAction::triggered, this, &TFormMain::NBackupClick);
-    connect(item(service, "NRestore", "&Восстановить…"), &QAction::triggered, this, &TFormMain::NRestoreClick);
+    u.NBackup = item(service, "NBackup", "Резервная &копия…");
+    u.NRestore = item(service, "NRestore", "&Восстановить…");
+    connect(u.NBackup, &QAction::triggered, this, &TFormMain::NBackupClick);
+    connect(u.NRestore, &QAction::triggered, this, &TFormMain::NRestoreClick);
 
     QMenu *help = bar->addMenu(QStringLiteral("&Помощь"));
     u.N21 = item(help, "N21", "&Содержание");
@@ -322,6 +325,15 @@ void TFormMain::Enab()
     m_editFind->setEnabled(any);
     for (QAction *a : {u.N3, u.N5, u.N6, u.N8, u.N7, u.N8P, u.N7P, u.N10, u.N15, u.N27, u.N29, u.N30})
         a->setEnabled(any);
+    // A folder open for viewing: whatever would write into it is off (and on again in the next).
+    const bool write = !m_db.viewOnly;
+    for (QToolButton *b : {u.BtnIns, u.BtnNastr})
+        b->setEnabled(write);
+    for (QAction *a : {u.N4, u.N12, u.N14, u.N16, u.N26, u.N23, u.N24, u.N25, u.N17, u.NImport, u.NBackup, u.NRestore})
+        a->setEnabled(write);
+    u.BtnDel->setEnabled(any && write);
+    for (QAction *a : {u.N5, u.N10, u.N27, u.N29, u.N30})
+        a->setEnabled(any && write);
 }
 
 // --- bringing the program forward -----------------------------------------------------------------

@@ -213,8 +213,28 @@ void TFormSprav::showEvent(QShowEvent *e)
     FormShow();
 }
 
+void TFormSprav::applyViewOnly()
+{
+    // A folder open for viewing: every box shows its value and takes nothing; what would write
+    // (the defaults, the calculation) is off.
+    const bool on = m_db.viewOnly;
+    Ui &w = *m_ui;
+    for (ui::DbEdit *box : findChildren<ui::DbEdit *>())
+        box->setReadOnly(on);
+    for (ui::DbCheckBox *box : findChildren<ui::DbCheckBox *>())
+        box->setReadOnly(on);
+    for (ui::DbComboBox *box : {w.status, w.mesto})
+        box->setEnabled(!on);
+    for (ui::DbGrid *grid : {w.gridDohod, w.gridVychet})
+        grid->setEditable(!on);
+    for (QWidget *b : std::initializer_list<QWidget *>{w.btnDef, w.btnDoh, w.btnNal, w.btnObch, w.btnObl,
+                                                       w.btnIsch, w.btnUd})
+        b->setEnabled(!on);
+}
+
 void TFormSprav::FormShow()
 {
+    applyViewOnly();
     m_ui->nsprav->setFocus(Qt::OtherFocusReason);
     DBEdit2Change();
     if (m_pages->currentIndex() == 3)
@@ -351,6 +371,8 @@ void TFormSprav::BtnTblClick()
 
 void TFormSprav::TabSheet4Enter()
 {
+    if (m_db.viewOnly)
+        return;   // the stored amounts are shown as they are
     commitGridEditor();
     m_tax.pageEnter(showEngineError);   // each failed step cancels what it left pending
 }
@@ -365,6 +387,8 @@ void TFormSprav::DBEdit2Change()
 
 void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
 {
+    if (m_db.viewOnly)
+        return;
     changing([&] {
         Table &b = m_db.TableBase;
         if (!b.isEditing())
@@ -487,6 +511,8 @@ void TFormSprav::giveLineOwner(Table &lines)
 
 bool TFormSprav::lineKeys(int which, QKeyEvent *e)
 {
+    if (m_db.viewOnly && e->key() == Qt::Key_Insert)
+        return true;   // no new lines in a folder open for viewing
     Table &t = which == 0 ? m_db.TableDohod : m_db.TableVychet;
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         // A new blank line of the current certificate, written at once, at the end.

@@ -11,6 +11,7 @@
 #include "RecentFolders.h"
 #include "StartFolder.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -397,7 +398,7 @@ TEST_F(AppFolders, AFolderHeldByAnotherCopyIsRefusedAndTheCurrentOneStaysOpen)
     other.closeAll();
 }
 
-TEST_F(AppFolders, AFolderThatCannotBeWrittenIsRefusedAndTheCurrentOneStaysOpen)
+TEST_F(AppFolders, AFolderThatCannotBeWrittenOpensForViewingAndBackAgain)
 {
     const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
     const std::string b = makeFolder("b", {"БОРИСОВ"}, "2025");
@@ -406,12 +407,17 @@ TEST_F(AppFolders, AFolderThatCannotBeWrittenIsRefusedAndTheCurrentOneStaysOpen)
     if (!locked.ok())
         GTEST_SKIP() << "chattr +i is not available here";
     startOn(a);
-    EXPECT_FALSE(main().switchFolder(b));
-    ASSERT_EQ(dialogs.calls.size(), 1u);
-    EXPECT_TRUE(dialogs.last().text.contains(q("Нет права записи"))) << dialogs.last().text.toStdString();
-    EXPECT_EQ(main().dataFolder(), a);
-    EXPECT_TRUE(main().db().TableBase.isOpen());
-    EXPECT_EQ(readBytes(b + "/Dorvesta.ini"), before);
+    EXPECT_TRUE(main().switchFolder(b));
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(main().dataFolder(), b);
+    EXPECT_TRUE(main().isViewOnly());
+    EXPECT_EQ(main().windowTitle(), q("Дорвеста 2.0 — только чтение"));
+    EXPECT_EQ(surname(), "БОРИСОВ");
+    EXPECT_TRUE(main().switchFolder(a));
+    EXPECT_FALSE(main().isViewOnly());
+    EXPECT_EQ(main().windowTitle(), q("Дорвеста 2.0"));
+    EXPECT_TRUE(main().findChild<QAction *>(QStringLiteral("N4"))->isEnabled());
+    EXPECT_EQ(readBytes(b + "/Dorvesta.ini"), before);   // no run mark in the folder only viewed
 }
 
 TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)
