@@ -283,7 +283,8 @@ void TFormMain::N7PClick()
 
 void TFormMain::N12Click()
 {
-    if (m_nastr)
+    // The settings window writes what it shows when it closes: not into a folder only viewed.
+    if (m_nastr && !m_db.viewOnly)
         m_nastr->exec();
 }
 
