@@ -43,6 +43,9 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
     m_grid->setSource(&m_db.SourceS, {{"KOD", QStringLiteral("Код"), wide(74)},
                                       {"TEXT", QStringLiteral("Наименование"), wide(358)}});
     m_grid->horizontalHeader()->setStretchLastSection(false);
+    // A name longer than its column wraps onto further lines of its row: every name shows whole.
+    m_grid->setWordWrap(true);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     box->addWidget(m_grid, 1);
 
     auto *buttons = new QHBoxLayout;
