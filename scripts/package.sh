@@ -20,8 +20,7 @@ if [ -z "$build" ]; then
   if command -v dpkg-buildflags >/dev/null; then
     export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
     cppflags="$(dpkg-buildflags --get CPPFLAGS)"
-    flags=(-DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags"
-           -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
+    flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
            -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
            -DCMAKE_SHARED_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
   fi
