@@ -5,6 +5,8 @@
 
 #include "DataFolder.h"
 #include "DataFolderWindow.h"
+#include "DbGrid.h"
+#include "NewYear.h"
 #include "FolderInit.h"
 #include "Immutable.h"
 #include "NewFolderDialog.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -448,6 +451,41 @@ TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)
     EXPECT_TRUE(dialogs.texts(DialogKind::Error)[0].contains(q("уже существует")));
     EXPECT_EQ(main().dataFolder(), absoluteFolder(target));
     EXPECT_TRUE(main().db().TableBase.isOpen());
+}
+
+// A certificate carried into the new year has its blank lines and today's date: what is typed
+// into the first income cell goes into its first line.
+TEST_F(AppFolders, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
+{
+    const std::string old = makeFolder("2024", {"АНДРЕЕВ"}, "2024");
+    const std::string next = home.file("2025");
+    {
+        Database db;
+        db.setDirectory(old);
+        db.openAll();
+        carryOverYear(db.TableBase, old, old + "/Dorvesta.ini", next);
+        db.closeAll();
+    }
+    startOn(absoluteFolder(next));
+    EXPECT_EQ(main().db().TableBase.fieldByName("DS").asDate(), Date::today());
+    ModalWatcher editor([](QWidget *w) {
+        w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto *grid = w->findChild<ui::DbGrid *>(QStringLiteral("GridDohod"));
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        // Each key goes where the focus is, as the keyboard sends it: the first opens the cell.
+        for (const char key : std::string("2000"))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        w->close();
+    });
+    main().N3Click();
+    ASSERT_TRUE(editor.seen());
+    Table &lines = main().db().TableDohod;
+    EXPECT_EQ(lines.recordCount(), 8);
+    lines.first();
+    EXPECT_EQ(lines.fieldByName("KD").asString(), "2000");
+    EXPECT_EQ(lines.fieldByName("ID").asInteger(), main().db().TableBase.fieldByName("ID").asInteger());
 }
 
 } // namespace dv::test
