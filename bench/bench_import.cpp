@@ -4,6 +4,7 @@
 #include "BenchData.h"
 
 #include "CertificateImport.h"
+#include "FolderTransaction.h"
 #include "Codepage.h"
 #include "IniFile.h"
 #include "Table.h"
@@ -101,19 +102,21 @@ void BM_ImportCertificates(benchmark::State &state)
             t->open();
         }
         imp::CertificateImport import(base, dohod, vychet);
+        IniFile settings(target + "/Dorvesta.ini");
         const auto t0 = std::chrono::steady_clock::now();
-        const bool passed = import.check(in.files).passed();
+        const bool passed = import.check(in.files, settings).passed();
         checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!passed) {
             std::fputs(import.report().text().c_str(), stderr);
             state.SkipWithError("the files did not pass the check");
             break;
         }
-        IniFile settings(target + "/Dorvesta.ini");
         const auto t1 = std::chrono::steady_clock::now();
-        const imp::ImportReport &r = import.add(settings);
+        std::unique_ptr<FolderTransaction> transaction;
+        const imp::ImportReport &r = import.add(settings, transaction);
         for (Table *t : {&base, &dohod, &vychet})
             t->save();
+        transaction->commit();
         addSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         lines = r.incomeLines + r.deductionLines;
         if (r.certificates != size_t(in.n))

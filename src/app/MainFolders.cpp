@@ -72,7 +72,7 @@ void TFormMain::closeFolder()
 bool TFormMain::backupBefore(Backup::Occasion occasion)
 {
     try {
-        Backup::make(m_folder, occasion, m_db.TableBase.isOpen());
+        Backup::make(m_folder, occasion, m_db.TableBase.isOpen(), m_settingsPath);
         return true;
     } catch (const FolderBusyError &) {
         return true;   // the tables are held elsewhere: the step itself says so
@@ -155,7 +155,7 @@ void TFormMain::NBackupClick()
     std::string path;
     status("Резервное копирование . . .");
     beginWait();
-    const bool made = guarded([&] { path = Backup::make(m_folder, Backup::Occasion::Copy, true); });
+    const bool made = guarded([&] { path = Backup::make(m_folder, Backup::Occasion::Copy, true, m_settingsPath); });
     setStatus({});
     endWait();
     if (made)
@@ -180,18 +180,18 @@ void TFormMain::NRestoreClick()
         return;
     if (!commitTables())
         return;
-    // The tables replaced are kept first; a restore without that copy does not start.
+    // Once what the archive brings is checked, the tables replaced are kept first; a restore
+    // without that copy does not start.
     std::string kept;
-    if (isDataFolder(m_folder)) {
-        try {
-            kept = Backup::make(m_folder, Backup::Occasion::Restore, m_db.TableBase.isOpen());
-        } catch (const std::exception &e) {
-            ui::appDialogs().error(QStringLiteral("Текущие таблицы не удалось сохранить, восстановление не начато:\n") +
-                                   QString::fromUtf8(e.what()));
-            return;
-        }
-    }
-    const bool restored = switchFolder(m_folder, [&] { return guarded([&] { Backup::restore(zipPath, m_folder); }); });
+    const std::string settings = m_settingsPath;
+    const bool restored = switchFolder(m_folder, [&] {
+        return guarded([&] {
+            Backup::restore(zipPath, m_folder, settings, [&] {
+                if (isDataFolder(m_folder))
+                    kept = Backup::make(m_folder, Backup::Occasion::Restore, true, settings);
+            });
+        });
+    });
     if (restored)
         ui::appDialogs().inform(QStringLiteral("Восстановление"),
                                 QStringLiteral("Таблицы восстановлены из архива\n%1").arg(QDir::toNativeSeparators(zip)) +

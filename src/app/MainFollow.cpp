@@ -48,7 +48,7 @@ void TFormMain::followFinding(const Finding &finding)
     const auto rule = ruleNamed(finding.rule);
     if (!rule)
         return;
-    const RuleTarget &target = ruleTarget(*rule);
+    const RuleTarget target = findingTarget(*rule, finding.field);
     if (target.kind == TargetKind::Settings) {
         if (m_nastr) {
             showWhenOpen(m_nastr, target, -1);

@@ -2,8 +2,10 @@
 #include "TFormMain.h"
 
 #include "BlankLines.h"
+#include "CertificateDefaults.h"
 #include "CertificateIds.h"
 #include "Dialogs.h"
+#include "FolderTransaction.h"
 #include "Guarded.h"
 #include "IniFile.h"
 
@@ -14,54 +16,21 @@ namespace dv {
 
 namespace {
 
-/// Values of section [Default] going into a new certificate. A text longer than its field is
-/// cut to the part that fits and a number the field cannot hold gives way to the built-in
-/// value: adding never stops at a setting, and the keys that did not fit are said once.
-class DefaultValues
+/// The warning for the keys of section [Default] that did not fit the new certificate's fields
+/// (certificateDefaults), empty when all did: adding never stops at a setting, it is said once.
+QString cutDefaultsWarning(const std::vector<std::string> &keys)
 {
-public:
-    explicit DefaultValues(const IniFile &ini) : m_ini(ini) {}
-
-    void text(Field &f, const char *key, const char *builtIn)
-    {
-        std::string value = m_ini.readString("Default", key, builtIn);
-        if (f.type() == FieldType::Character && int(value.size()) > f.def().length) {
-            value.resize(size_t(f.def().length));
-            note(key);
-        }
-        f.setAsString(value);
-    }
-    void number(Field &f, const char *key, int builtIn)
-    {
-        try {
-            f.setAsFloat(double(m_ini.readInteger("Default", key, builtIn)));
-        } catch (const DbError &) {
-            f.setAsFloat(builtIn);
-            note(key);
-        }
-    }
-    /// The warning for the keys that did not fit, empty when all did.
-    QString warning() const
-    {
-        if (m_cut.isEmpty())
-            return {};
-        return QStringLiteral("Значения параметров %1 раздела [Default] файла настроек не помещаются "
-                              "в поля справки: взята часть, которая помещается (число заменено "
-                              "обычным значением). Проверьте новую справку и сохраните значения "
-                              "по умолчанию заново.")
-            .arg(m_cut.join(QStringLiteral(", ")));
-    }
-
-private:
-    const IniFile &m_ini;
-    QStringList m_cut;
-    void note(const char *key)
-    {
-        const QString k = QString::fromLatin1(key);
-        if (!m_cut.contains(k))
-            m_cut << k;
-    }
-};
+    if (keys.empty())
+        return {};
+    QStringList names;
+    for (const std::string &k : keys)
+        names << QString::fromStdString(k);
+    return QStringLiteral("Значения параметров %1 раздела [Default] файла настроек не помещаются "
+                          "в поля справки: взята часть, которая помещается (число заменено "
+                          "обычным значением). Проверьте новую справку и сохраните значения "
+                          "по умолчанию заново.")
+        .arg(names.join(QStringLiteral(", ")));
+}
 
 /// The number after the highest certificate number (NSPRAV holds ten digits: past 32 bits).
 long long nextNumber(Table &t)
@@ -79,6 +48,24 @@ long long TFormMain::nextCertificateId(IniFile &ini)
     return reserveCertificateIds(ini, m_db.TableBase, m_db.TableDohod, m_db.TableVychet);
 }
 
+std::vector<std::string> TFormMain::dataTablePaths() const
+{
+    return {m_db.TableBase.filePath(), m_db.TableDohod.filePath(), m_db.TableVychet.filePath()};
+}
+
+void TFormMain::settleCommand(FolderTransaction &transaction)
+{
+    guarded([&] {
+        const FolderRecovery r =
+            recoverWithTablesClosed(transaction, {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet});
+        if (r.outcome == FolderRecovery::Outcome::Busy || r.outcome == FolderRecovery::Outcome::Failed)
+            ui::appDialogs().error(QString::fromUtf8(r.message));
+    });
+    if (m_db.TableBase.isOpen())
+        guarded([this] { m_db.filterLines(); });
+    Enab();
+}
+
 void TFormMain::N4Click()
 {
     if (m_db.viewOnly)
@@ -87,6 +74,11 @@ void TFormMain::N4Click()
     if (!tablesOpen(t))
         return;
     if (!guarded([&] { m_db.postPending(); }))
+        return;
+    // The row and its sixteen lines are one change of the folder: a run cut short in between
+    // leaves none of them (the ID issued stays issued).
+    std::unique_ptr<FolderTransaction> transaction;
+    if (!guarded([&] { transaction = FolderTransaction::appending(m_folder, "Добавление справки", dataTablePaths()); }))
         return;
     long long id = 0;
     bool added = false;
@@ -104,24 +96,11 @@ void TFormMain::N4Click()
             t.append();
             t.fieldByName("ID").setAsString(std::to_string(id));
             t.fieldByName("NSPRAV").setAsString(std::to_string(number));
-            DefaultValues defaults(ini);
-            defaults.text(t.fieldByName("GNI"), "GNI", "");
-            defaults.text(t.fieldByName("DOCUM"), "Docum", "01");
-            defaults.text(t.fieldByName("COUNTRY"), "Country", "");
-            defaults.text(t.fieldByName("INDEX"), "Index", "");
-            defaults.text(t.fieldByName("REGION"), "Region", "");
-            defaults.text(t.fieldByName("RAYON"), "Rayon", "");
-            defaults.text(t.fieldByName("GOROD"), "Gorod", "");
-            defaults.text(t.fieldByName("PUNKT"), "Punkt", "");
-            defaults.number(t.fieldByName("STATUS"), "Status", 1);
-            defaults.number(t.fieldByName("MESTO"), "Mesto", 1);
-            for (int m = 1; m <= 12; ++m) {
-                const std::string key = "P" + std::to_string(m);
-                t.fieldByName(key).setAsBoolean(ini.readBool("Default", key, false));
-            }
-            t.fieldByName("DS").setAsDate(Date::today());
+            const CertificateDefaults defaults = certificateDefaults(ini, t);
+            for (const DefaultValue &v : defaults.values)
+                v.writeInto(t.fieldByName(v.field));
             t.post();
-            cutDefaults = defaults.warning();
+            cutDefaults = cutDefaultsWarning(defaults.cutKeys);
         } catch (...) {
             t.cancel();
             throw;
@@ -129,8 +108,10 @@ void TFormMain::N4Click()
     });
     guarded([&] { t.setIndexName(index); });
     t.enableControls();   // the line tables now show the new certificate's lines (none yet)
-    if (!added)
+    if (!added) {
+        settleCommand(*transaction);
         return;
+    }
     if (!cutDefaults.isEmpty())
         ui::appDialogs().warn(cutDefaults);
 
@@ -151,11 +132,17 @@ void TFormMain::N4Click()
             }
             lt->enableControls();
         }
+        for (Table *dt : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+            dt->save();
+        transaction->commit();
     });
+    if (!lines) {
+        settleCommand(*transaction);
+        return;
+    }
     // The commands follow the new row; the editor opens on it.
     Enab();
-    if (lines)
-        openEditor();
+    openEditor();
 }
 
 void TFormMain::N5Click()
@@ -167,7 +154,24 @@ void TFormMain::N5Click()
         return;
     if (!ui::appDialogs().confirm(QStringLiteral("Удалить физическое лицо ?")))
         return;
-    guarded([&] {
+    // The row and its lines go as one: a run cut short in between is finished at the next open.
+    std::unique_ptr<FolderTransaction> transaction;
+    const bool begun = guarded([&] {
+        m_db.postPending();
+        std::vector<std::pair<std::string, uint32_t>> records;
+        const double id = t.fieldByName("ID").asFloat();
+        for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
+            std::vector<uint32_t> rows;
+            lt->recordsWithValue(lt->schema().fieldIndex("ID"), id, rows);
+            for (uint32_t r : rows)
+                records.emplace_back(lt->filePath(), r);
+        }
+        records.emplace_back(t.filePath(), uint32_t(t.recNo()));
+        transaction = FolderTransaction::marking(m_folder, "Удаление справки", records);
+    });
+    if (!begun)
+        return;
+    const bool deleted = guarded([&] {
         // The grids of the lines are told once, when the last line is gone.
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
             lt->disableControls();
@@ -182,7 +186,14 @@ void TFormMain::N5Click()
             lt->enableControls();
         }
         t.deleteRecord();
+        for (Table *dt : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+            dt->save();
+        transaction->commit();
     });
+    if (!deleted) {
+        settleCommand(*transaction);
+        return;
+    }
     Enab();
 }
 

@@ -4,6 +4,7 @@
 
 #include "DbGrid.h"
 #include "Dialogs.h"
+#include "FolderTransaction.h"
 #include "FormStore.h"
 #include "Codepage.h"
 #include "DataFolder.h"
@@ -141,6 +142,20 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
         startMessage(true, QStringLiteral("Ошибка !"), QStringLiteral("Не удается открыть базы данных !\n\n") + missing);
         return FolderOpen::TablesClosed;
     }
+    // A command that changes several tables and was cut short (a kill, a power loss) is undone or
+    // finished before anything reads the tables, and the user hears of it.
+    const FolderRecovery recovery = recoverFolder(folder);
+    if (!recovery.message.empty()) {
+        const bool failed = recovery.outcome == FolderRecovery::Outcome::Busy ||
+                            recovery.outcome == FolderRecovery::Outcome::Failed;
+        startMessage(failed, failed ? QStringLiteral("Ошибка !") : QStringLiteral("Внимание !"),
+                     QString::fromUtf8(recovery.message));
+        if (failed) {
+            m_markedRunning = false;
+            return FolderOpen::TablesClosed;
+        }
+    }
+    // A folder that cannot be written is opened for viewing.
     if (isReadOnlyFolder(folder))
         return openForViewing();
     IniFile ini(m_settingsPath);
@@ -177,6 +192,13 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
         startMessage(true, QStringLiteral("Ошибка !"),
                      QStringLiteral("Не удается открыть базы данных !\n\n") + QString::fromUtf8(e.what()));
         return FolderOpen::TablesClosed;
+    }
+    // A table of another writer whose code page had to be taken without being known is said.
+    if (const std::vector<std::string> notices = m_db.openNotices(); !notices.empty()) {
+        QStringList lines;
+        for (const std::string &n : notices)
+            lines << QString::fromUtf8(n);
+        startMessage(false, QStringLiteral("Внимание !"), lines.join(u'\n'));
     }
 
     // Packing on request.
@@ -267,8 +289,20 @@ void TFormMain::packTables()
         return;
     splashStatus("Упаковка БД . . .");
     ui::WaitCursorScope wait;
+    // Each table is packed whole or not at all; a run cut short between two is finished at the
+    // next open. A pack that fails leaves its table as it was and the others packed.
+    std::vector<std::string> paths;
     for (Table *t : m_db.all())
-        t->pack();
+        paths.push_back(t->filePath());
+    const std::unique_ptr<FolderTransaction> transaction = FolderTransaction::packing(m_folder, "Упаковка таблиц", paths);
+    try {
+        for (Table *t : m_db.all())
+            t->pack();
+    } catch (...) {
+        transaction->commit();
+        throw;
+    }
+    transaction->commit();
 }
 
 void TFormMain::closeEvent(QCloseEvent *e)

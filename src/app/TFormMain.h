@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace dv {
 
+class FolderTransaction;
+
 namespace ui {
 class DbGrid;
 class TextBox;
@@ -223,6 +225,12 @@ private:
     /// After a followed finding: the errors window, still open, comes to the front again.
     void backToErrors();
     long long nextCertificateId(IniFile &ini);
+    /// The files of the certificates table and the two line tables, for a folder transaction.
+    std::vector<std::string> dataTablePaths() const;
+    /// After a record command failed half-way: the three data tables are closed, the command's
+    /// transaction is carried out (appends taken back, deletions finished) and they are opened
+    /// again, the line filters following the current row.
+    void settleCommand(FolderTransaction &transaction);
 };
 
 } // namespace dv

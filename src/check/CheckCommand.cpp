@@ -23,7 +23,7 @@ void runCheckCommand(Database &db, const std::string &iniPath, CommandHost &host
         const CheckResult result = CheckData(db, settings, false, host);
         errors.setLines(result.findings);
         if (result.passed)
-            dialogs.inform(QStringLiteral("Результат"), QStringLiteral("Ошибки в сведениях не обнаружены."));
+            dialogs.inform(QStringLiteral("Результат"), QString::fromUtf8(passedCheckText(result)));
         else
             errors.showErrors();
         pause.restore();

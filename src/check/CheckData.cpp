@@ -5,13 +5,17 @@
 #include "CertificateLines.h"
 #include "CommandHost.h"
 #include "Database.h"
+#include "FilledLines.h"
 #include "Format.h"
 #include "IniFile.h"
 #include "OrderedBatches.h"
 #include "RecordReader.h"
 #include "ReferenceLookup.h"
+#include "RuleTargets.h"
+#include "Codepage.h"
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -50,14 +54,37 @@ struct Settings
         fio = ini.readString(s, "FIO", "");
         gni = ini.readString(s, "GNI", "");
         check = ini.readBool("System", "Check", true);
+        // The keys the submission file writes, in the order of its lines, where the settings
+        // reader hands out less than the file holds.
+        const bool phone = !IsBlank(ini.readString(s, "Phone", ""));
+        const std::pair<const char *, bool> written[] = {
+            {"INN", true},     {"Kod", ul},    {"GNI", true},   {"Company", ul}, {"LName", !ul},
+            {"FName", !ul},    {"SName", !ul}, {"FIO", true},   {"Phone", phone}, {"Year", true},
+        };
+        for (const auto &[key, used] : written)
+            if (used && ini.valueCut(s, key))
+                cutKeys.push_back(key);
     }
+    std::vector<std::string> cutKeys;
 };
+
+bool holdsLineBreak(std::string_view s)
+{
+    return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
+}
+
+/// The text of a rule that names its field (S13, R41..R43).
+std::string namedFieldText(Rule r, const std::string &field)
+{
+    const char *caption = fieldCaption(r, field);
+    return ruleText(r, caption ? cp::cp1251FromUtf8Lossy(caption) : field);
+}
 
 void checkSettings(const Settings &s, std::vector<Finding> &out)
 {
     auto rule = [&out](bool fires, Rule r) {
         if (fires)
-            out.push_back({ruleName(r), 0, ruleText(r)});
+            out.push_back({ruleName(r), 0, ruleText(r), -1, {}});
     };
     rule(IsBlank(s.year), Rule::S1);
     rule(s.year.size() != 4, Rule::S2);
@@ -71,6 +98,10 @@ void checkSettings(const Settings &s, std::vector<Finding> &out)
     rule(s.fl && IsBlank(s.fname), Rule::S10);
     rule(IsBlank(s.fio), Rule::S11);
     rule(IsBlank(s.gni), Rule::S12);
+    for (const std::string &key : s.cutKeys)
+        out.push_back({ruleName(Rule::S13), 0, namedFieldText(Rule::S13, key), -1, key});
+    // The file is named from the INN.
+    rule(!IsBlank(s.inn) && s.inn.find_first_not_of("0123456789") != std::string::npos, Rule::S14);
 }
 
 /// The fields of the certificates table the rules read, looked up once per check.
@@ -80,6 +111,12 @@ struct BaseFields
         gorod, punkt, street, dom, korpus, kvart, status, mesto, sobch, sobl, sisch, sud, kobch, kobl,
         kisch, kud, mobch, mobl, misch, mud;
     std::array<int, 12> p, sd;
+    /// The text fields the submission file writes, in the order of its lines.
+    static constexpr std::array<const char *, 18> kFileTexts = {
+        "INN", "GNI", "LNAME", "FNAME", "SNAME", "DOCUM", "SERIA", "COUNTRY", "INDEX",
+        "REGION", "RAYON", "GOROD", "PUNKT", "STREET", "DOM", "KORPUS", "KVART", "NAIM"};
+    std::array<int, kFileTexts.size()> fileTexts;
+    int recordLength;
 
     explicit BaseFields(Table &t)
     {
@@ -97,6 +134,9 @@ struct BaseFields
             p[size_t(i)] = f(("P" + std::to_string(i + 1)).c_str());
             sd[size_t(i)] = f(("SD" + std::to_string(i + 1)).c_str());
         }
+        for (size_t i = 0; i < kFileTexts.size(); ++i)
+            fileTexts[i] = f(kFileTexts[i]);
+        recordLength = t.recordLength();
     }
 };
 
@@ -132,7 +172,7 @@ struct RuleSources
     ReferenceBook sdoc, sreg, sadr, sdohod, sskid, svych;
 };
 
-/// The individual rules R1..R40 over one marked certificate at a time, on one thread.
+/// The individual rules R1..R43 over one marked certificate at a time, on one thread.
 class IndividualRules
 {
 public:
@@ -205,6 +245,13 @@ public:
         rule(number(b.mobl) > 0 && isNull(b.misch), Rule::R38);
         rule(number(b.mobl) > 0 && isNull(b.mud), Rule::R39);
         rule(isNull(b.ds), Rule::R40);
+
+        // A line break in a text the file writes would split its line: the file refuses it, so
+        // the check finds it, whatever else decides whether the file writes the field.
+        if (holdsLineBreak({record, size_t(b.recordLength)}))   // seldom: then which field
+            for (size_t i = 0; i < b.fileTexts.size(); ++i)
+                if (holdsLineBreak(r.text(record, b.fileTexts[i])))
+                    rule(true, Rule::R41, BaseFields::kFileTexts[i]);
     }
 
 private:
@@ -219,7 +266,8 @@ private:
     std::string m_prefix;
     bool m_prefixBuilt = false;
 
-    void rule(bool fires, Rule r)
+    /// field: for the rules that name the field in their text (R41..R43).
+    void rule(bool fires, Rule r, const char *field = nullptr)
     {
         if (!fires)
             return;
@@ -231,9 +279,16 @@ private:
             m_prefix += f.text(m_record, m_b.fname);
             m_prefix += ' ';
             m_prefix += f.text(m_record, m_b.sname);
+            // A line break in a name would split the finding's line in the list.
+            for (char &c : m_prefix)
+                if (c == '\r' || c == '\n')
+                    c = ' ';
             m_prefixBuilt = true;
         }
-        m_out->push_back({ruleName(r), m_id, m_prefix + ruleText(r), m_item});
+        if (field)
+            m_out->push_back({ruleName(r), m_id, m_prefix + namedFieldText(r, field), m_item, field});
+        else
+            m_out->push_back({ruleName(r), m_id, m_prefix + ruleText(r), m_item, {}});
     }
 
     std::string_view text(int field) const { return m_s.base.text(m_record, field); }
@@ -289,6 +344,8 @@ private:
             rule(hasKs && ss == 0, Rule::R25);
             rule(!hasKs && ss != 0, Rule::R26);
             rule(sd < ss, Rule::R27);
+            rule(holdsLineBreak(kd), Rule::R42, "KD");
+            rule(holdsLineBreak(ks), Rule::R42, "KS");
             income += sd;
             discount += ss;
             ++m_item;
@@ -310,6 +367,7 @@ private:
             rule(hasKod && !m_svych.find(kod), Rule::R30);
             rule(hasKod && sum == 0, Rule::R31);
             rule(!hasKod && sum != 0, Rule::R32);
+            rule(holdsLineBreak(kod), Rule::R43, "KOD");
             ++m_item;
         }
         m_item = -1;
@@ -404,7 +462,13 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
     return result;
 }
 
-std::optional<std::vector<Finding>> CheckCertificate(Database &db)
+std::string passedCheckText(const CheckResult &result)
+{
+    return result.marked == 0 ? "Ошибки в общих сведениях не обнаружены. Не отмечено ни одного физ.лица."
+                              : "Ошибки в сведениях не обнаружены.";
+}
+
+std::optional<std::vector<Finding>> CheckCertificate(Database &db, FilledLineCount *filled)
 {
     std::vector<Finding> findings;
     Table &base = db.TableBase;
@@ -423,7 +487,10 @@ std::optional<std::vector<Finding>> CheckCertificate(Database &db)
                                &db.TableSReg, &db.TableSAdr});
     RuleSources sources(db);
     IndividualRules rules(sources);
-    rules.run(base.currentRecord(), std::llround(base.fieldByName("ID").asFloat()), false, findings);
+    const long long id = std::llround(base.fieldByName("ID").asFloat());
+    rules.run(base.currentRecord(), id, false, findings);
+    if (filled)
+        *filled = countFilledLines(sources.income, sources.deductions, id);
     return findings;
 }
 

@@ -9,7 +9,7 @@ namespace dv {
 
 namespace {
 
-constexpr std::size_t kRuleCount = std::size_t(Rule::R40) + 1;
+constexpr std::size_t kRuleCount = std::size_t(kLastRule) + 1;
 
 // The texts in UTF-8, converted to code page 1251 once. "реквизи" in R17 is the message as the
 // users know it and stays as it is.
@@ -27,6 +27,9 @@ constexpr std::array<const char *, kRuleCount> kTexts = {
     "- ОСНОВНЫЕ НАСТРОЙКИ: не заполнен обязательный реквизит \"Имя\" физического лица",
     "- ОСНОВНЫЕ НАСТРОЙКИ: не заполнен обязательный реквизит \"ФИО отправителя\"",
     "- ОСНОВНЫЕ НАСТРОЙКИ: не заполнен обязательный реквизит \"Код ГНИ\"",
+    // S13, S14
+    "- ОСНОВНЫЕ НАСТРОЙКИ: значение реквизита \"%\" не должно быть длиннее 2047 символов",
+    "- ОСНОВНЫЕ НАСТРОЙКИ: значение реквизита \"ИНН\" должно состоять только из цифр",
     // R1..R10
     ": не заполнен обязательный реквизит \"Справка №\"",
     ": не заполнен обязательный реквизит \"Фамилия\"",
@@ -71,6 +74,10 @@ constexpr std::array<const char *, kRuleCount> kTexts = {
     ": не заполнен условно-обязательный реквизит \"Исчисленный налог с суммы материальной выгоды\"",
     ": не заполнен условно-обязательный реквизит \"Удержанный налог с суммы материальной выгоды\"",
     ": не заполнен обязательный реквизит \"Дата составления\"",
+    // R41..R43: a field of the certificate, of an income line, of a deduction line
+    ": значение реквизита \"%\" содержит перевод строки",
+    ": значение реквизита \"%\" содержит перевод строки",
+    ": значение реквизита \"%\" содержит перевод строки",
 };
 
 struct Table
@@ -81,7 +88,7 @@ struct Table
     Table()
     {
         for (std::size_t i = 0; i < kRuleCount; ++i) {
-            const bool settings = i <= std::size_t(Rule::S12);
+            const bool settings = i <= std::size_t(Rule::S14);
             names[i] = (settings ? "S" : "R")
                 + std::to_string(settings ? i + 1 : i - std::size_t(Rule::R1) + 1);
             texts[i] = *cp::cp1251FromUtf8(kTexts[i]);
@@ -100,5 +107,13 @@ const Table &table()
 const std::string &ruleName(Rule rule) { return table().names[std::size_t(rule)]; }
 
 const std::string &ruleText(Rule rule) { return table().texts[std::size_t(rule)]; }
+
+std::string ruleText(Rule rule, const std::string &caption)
+{
+    std::string text = ruleText(rule);
+    if (const auto at = text.find('%'); at != std::string::npos)
+        text.replace(at, 1, caption);
+    return text;
+}
 
 } // namespace dv

@@ -31,10 +31,16 @@ struct RuleTarget
     const char *field;
 };
 
-/// The place of every rule S1..S12, R1..R40.
+/// The place of every rule.
 const RuleTarget &ruleTarget(Rule rule);
+/// The place of a finding of rule that names its field itself (S13, R41..R43: a field of
+/// base.dbf or of a line table, a key of section "Settings"); ruleTarget for an empty field.
+RuleTarget findingTarget(Rule rule, const std::string &field);
+/// What the windows call such a field ("Серия, номер документа"), UTF-8; nullptr for a field
+/// no finding names.
+const char *fieldCaption(Rule rule, const std::string &field);
 
-/// The rule with this name ("S1", "R40"), nothing for any other text.
+/// The rule with this name ("S1", "R43"), nothing for any other text.
 std::optional<Rule> ruleNamed(const std::string &name);
 
 } // namespace dv

@@ -17,13 +17,17 @@ long long highestValue(Table &table, const std::string &field)
     return std::isfinite(v) ? std::max(0LL, std::llround(v)) : 0;
 }
 
-long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count)
+long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count,
+                                const std::function<void(long long, long long)> &beforeWrite)
 {
     const IniFile::CounterLock counter(settings);
-    long long last = settings.readInteger("System", "LastID", 1);
+    const long long stored = settings.readInteger("System", "LastID", 1);
+    long long last = stored;
     for (Table *t : {&base, &dohod, &vychet})
         last = std::max(last, highestValue(*t, "ID"));
     const long long first = last + 1;
+    if (beforeWrite)
+        beforeWrite(stored, last + std::max(count, 1LL));
     settings.writeString("System", "LastID", std::to_string(last + std::max(count, 1LL)));
     return first;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace dv {
@@ -16,6 +17,9 @@ long long highestValue(Table &table, const std::string &field);
 /// and every ID the three tables hold, so a lost or replaced settings file cannot issue an ID
 /// that rows still carry. LastID is raised to the last ID reserved at once, under the settings
 /// file's counter lock, so two programs cannot reserve the same IDs.
-long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count = 1);
+/// beforeWrite, when given, hears LastID's value before and after, under the lock and before it is
+/// written (a folder transaction records them); what it throws leaves LastID as it was.
+long long reserveCertificateIds(IniFile &settings, Table &base, Table &dohod, Table &vychet, long long count = 1,
+                                const std::function<void(long long before, long long after)> &beforeWrite = {});
 
 } // namespace dv

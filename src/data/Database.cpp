@@ -54,6 +54,15 @@ void Database::openAllForReading()
     openEach(true);
 }
 
+std::vector<std::string> Database::openNotices()
+{
+    std::vector<std::string> notices;
+    for (Table *t : all())
+        if (std::string n = t->codePageNotice(); !n.empty())
+            notices.push_back(std::move(n));
+    return notices;
+}
+
 void Database::openEach(bool readOnly)
 {
     std::vector<Table *> opened;

@@ -53,6 +53,9 @@ struct Database
     /// the commands that only read do: a writer holding a table makes it fail with TableBusyError.
     void openAllForReading();
     void closeAll();
+    /// What the open tables say about how they were read (Table::codePageNotice), one text each,
+    /// in the opening order: for the user to hear once the folder is open.
+    std::vector<std::string> openNotices();
     /// Sets the filter of both line tables to "ID=" and the current certificate's ID
     /// (0 for an empty certificates table).
     void filterLines();

@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "Date.h"
 #include "DbError.h"
+#include "DbfCodepage.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
 #include "SystemError.h"
@@ -207,7 +208,7 @@ void DbfFile::reload(bool repair)
         // A header that contradicts what can be checked is put right by a rebuild: say so.
         const std::string what = e.what();
         bool advise = false;
-        if (!repair && what.find("Перестройте индексы") == std::string::npos) {
+        if (!repair && !m_codePageRefused && what.find("Перестройте индексы") == std::string::npos) {
             try {
                 advise = this->repair(false);
             } catch (const DbError &) {
@@ -298,7 +299,6 @@ void DbfFile::load()
     const uint32_t headerCount = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16)
         | (uint32_t(head[7]) << 24);
     m_ldid = head[29];
-    m_oem = isOemDriver(m_ldid);
     if (m_headerLen < 33 || m_recLen < 2)
         fail(bad + "неверный заголовок");
     if (size < uint64_t(m_headerLen))
@@ -321,6 +321,7 @@ void DbfFile::load()
     const uint64_t n = headerCount;
     if (n > 0xFFFFFFF0u)
         fail(bad + "слишком много записей");
+    m_oem = textIsOem(n);
 
     // Read block by block, each record checked as it comes (its flag and the values of the
     // schema's non-text fields): a file that is no table stops at its first block, however big.
@@ -365,6 +366,71 @@ void DbfFile::load()
     if (m_oem)
         for (uint32_t i = 0; i < m_count; ++i)
             toMemory(recordPtr(i));
+}
+
+bool DbfFile::textIsOem(uint64_t count)
+{
+    m_codePageNotice.clear();
+    m_codePageRefused = false;
+    const std::string name = baseOf(m_path);
+    // A ".cpg" file beside the table names its code page, as other writers leave one.
+    if (const std::string cpg = dbf::cpgFileBeside(m_path); !cpg.empty()) {
+        char text[256];
+        const int fd = ::open(cpg.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        ssize_t got = -1;
+        if (fd >= 0) {
+            got = ::read(fd, text, sizeof text);
+            ::close(fd);
+        }
+        if (got < 0)
+            fail("Не удалось прочитать файл " + cpg + " с кодовой страницей таблицы " + m_path + ": "
+                 + systemErrorText(errno));
+        const std::string_view stated(text, size_t(got));
+        switch (dbf::codePageOfCpg(stated)) {
+        case 1251:
+            return false;
+        case 866:
+            return true;
+        default:
+            // a rebuild would not help: the advice to make one is not given
+            m_codePageRefused = true;
+            fail("Файл " + cpg + " называет кодовую страницу таблицы " + m_path + " «"
+                 + printable(text, int(std::min(stated.find_first_of("\r\n"), std::min<size_t>(stated.size(), 40))))
+                 + "», а читаются только 1251 и 866");
+        }
+    }
+    if (m_ldid != kLdidNone)
+        return isOemDriver(m_ldid);
+
+    // No code page stated: the letters in the texts tell 1251 from 866.
+    dbf::CyrillicVotes votes;
+    if (!m_textColumns.empty() && count > 0) {
+        const uint64_t perRead = std::max<uint64_t>(1, (uint64_t(1) << 20) / uint64_t(m_recLen));
+        std::vector<char> buf;
+        for (uint64_t first = 0; first < count; first += perRead) {
+            const uint64_t k = std::min(perRead, count - first);
+            buf.resize(size_t(k) * size_t(m_recLen));
+            if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), buf.data(), buf.size()))
+                fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
+            for (uint64_t i = 0; i < k; ++i)
+                for (int c : m_textColumns)
+                    votes.add(buf.data() + i * uint64_t(m_recLen) + m_columns[size_t(c)].offset,
+                              size_t(m_columns[size_t(c)].length));
+        }
+    }
+    switch (votes.verdict()) {
+    case dbf::CyrillicVotes::Verdict::Cp1251:
+        return false;
+    case dbf::CyrillicVotes::Verdict::Cp866:
+    case dbf::CyrillicVotes::Verdict::NoText:
+        return true;
+    case dbf::CyrillicVotes::Verdict::Undecided:
+        break;
+    }
+    m_codePageNotice = "Кодовая страница таблицы " + m_path + " в заголовке не указана, а по её тексту не "
+                       "определяется: текст прочитан в кодировке DOS (866). Если русские буквы видны неверно, "
+                       "положите рядом с таблицей файл " + name.substr(0, name.rfind('.')) + ".cpg со строкой 1251.";
+    return true;
 }
 
 void DbfFile::ensureCapacity(uint32_t count)

@@ -13,7 +13,7 @@ namespace dv {
 
 /// Language driver bytes (header byte 29) the engine writes and reads.
 enum : uint8_t {
-    kLdidNone = 0x00,     ///< not stated: read as code page 866 (the DOS-era files that carry no driver)
+    kLdidNone = 0x00,     ///< not stated: 1251 or 866 as the texts show
     kLdid866 = 0x26,      ///< also 0x65
     kLdid1251 = 0xC9,     ///< what the engine writes
 };
@@ -23,8 +23,11 @@ enum : uint8_t {
 /// page 866 is converted at read and at write.
 ///
 /// Files accepted: version 0x03 (dBASE III and IV without memo) and 0x83, 0x8B, 0x7B (with a
-/// memo file, which the schemas never need). Driver 0xC9, 0x57, 0x03 and any other unknown one
-/// read as 1251; 0x26, 0x65 and 0x00 as 866. The header length and record length are taken from
+/// memo file, which the schemas never need). The code page of the texts: the one a ".cpg" file
+/// beside the table names (1251 or 866; another is refused), else by the driver: 0xC9, 0x57,
+/// 0x03 and any other unknown one read as 1251, 0x26 and 0x65 as 866; 0x00 (not stated, as
+/// other writers leave it for 1251 and DOS programs for 866) as the letters in the texts show
+/// (dbf::CyrillicVotes), 866 where they do not tell, which codePageNotice() then says. The header length and record length are taken from
 /// the header; fields are found by name, and fields the schema does not know are kept as they are.
 class DbfFile
 {
@@ -67,6 +70,9 @@ public:
     /// The column of each schema field, in schema order.
     const std::vector<int> &fieldColumns() const { return m_fieldColumns; }
     bool isOem() const { return m_oem; }
+    /// Said when the code page of the texts was taken without being known (Russian, naming the
+    /// file); empty otherwise.
+    const std::string &codePageNotice() const { return m_codePageNotice; }
     uint8_t ldid() const { return m_ldid; }
 
     uint32_t recordCount() const { return m_count; }
@@ -128,6 +134,8 @@ private:
     int m_recLen = 0;
     uint32_t m_count = 0;
     std::string m_repairLoss;
+    std::string m_codePageNotice;
+    bool m_codePageRefused = false;        ///< the last load stopped at a .cpg of another code page
     std::vector<unsigned char> m_header;   ///< the header bytes as read (rewritten by pack)
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;
@@ -149,6 +157,9 @@ private:
     bool repair(bool write);
     void parseHeader(const std::vector<unsigned char> &head, uint64_t fileSize);
     void ensureCapacity(uint32_t count);
+    /// Whether the texts of the open file are in code page 866 (see the class comment), from the
+    /// count records the header holds; sets m_codePageNotice.
+    bool textIsOem(uint64_t count);
     char *recordPtr(uint32_t n);
     /// The record as it goes to disk (866 tables converted).
     void toDisk(const char *record, char *out) const;

@@ -221,11 +221,18 @@ std::optional<std::string> lookup(const std::string &path, const std::string &se
     return lines[*at].value;
 }
 
-/// A value as the reader hands it out: one pair of enclosing quotes removed, cut to 2047.
-std::string readerValue(std::string raw)
+/// A value with one pair of enclosing quotes removed.
+std::string unquoted(std::string raw)
 {
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
         raw = raw.substr(1, raw.size() - 2);
+    return raw;
+}
+
+/// A value as the reader hands it out: one pair of enclosing quotes removed, cut to 2047.
+std::string readerValue(std::string raw)
+{
+    raw = unquoted(std::move(raw));
     if (raw.size() > kMaxValue)
         raw.resize(kMaxValue);
     return raw;
@@ -485,6 +492,12 @@ std::string IniFile::readString(const std::string &section, const std::string &k
 {
     auto raw = lookup(m_path, section, key);
     return raw ? readerValue(std::move(*raw)) : def;
+}
+
+bool IniFile::valueCut(const std::string &section, const std::string &key) const
+{
+    auto raw = lookup(m_path, section, key);
+    return raw && unquoted(std::move(*raw)).size() > kMaxValue;
 }
 
 int IniFile::readInteger(const std::string &section, const std::string &key, int def) const

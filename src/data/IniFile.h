@@ -25,6 +25,8 @@ public:
     /// Read as an integer; any value but 0 is true; an unreadable value gives the default.
     bool readBool(const std::string &section, const std::string &key, bool def) const;
     bool keyExists(const std::string &section, const std::string &key) const;
+    /// The value stored for the key is longer than readString gives (2047 characters).
+    bool valueCut(const std::string &section, const std::string &key) const;
 
     /// Throws DbError naming the file when it cannot be written, or when the value (or key)
     /// holds a line break, which would break the file, or the value is longer than 2047

@@ -538,6 +538,11 @@ std::string Table::repairLoss() const
     return d->repairLoss;
 }
 
+std::string Table::codePageNotice() const
+{
+    return isOpen() ? d->file.codePageNotice() : std::string();
+}
+
 void Table::pack()
 {
     requireWritable();

@@ -86,6 +86,10 @@ public:
     /// What the last reindex() had to give up to make the file whole again (Russian, naming the
     /// file), empty when nothing was lost.
     std::string repairLoss() const;
+    /// Said when the code page of the open file's texts was taken without being known (a table
+    /// of another writer that states none and whose letters do not tell): Russian, naming the
+    /// file; empty otherwise.
+    std::string codePageNotice() const;
     /// Removes the rows marked deleted for good (rewriting the file through a temporary file),
     /// rebuilds the tags and goes to the first row. The table must be open.
     void pack();

@@ -58,9 +58,27 @@ struct TempName
     pid_t pid = 0;
 };
 
+/// libzip's "NAME.zip.XXXXXX" of a backup ("2026-12-18_22-15-30_pack.zip"), which earlier
+/// versions left when they were killed while writing one.
+bool isLeftBackupPart(const std::string &name)
+{
+    static const char shape[] = "dddd-dd-dd_dd-dd-dd_";
+    const size_t n = sizeof shape - 1;
+    if (name.size() < n + 12 || name.compare(name.size() - 11, 5, ".zip.") != 0 || !alnum(name.substr(name.size() - 6)))
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (shape[i] == 'd' ? !(name[i] >= '0' && name[i] <= '9') : name[i] != shape[i])
+            return false;
+    return true;
+}
+
 TempName parse(const std::string &name)
 {
     TempName t;
+    if (isLeftBackupPart(name)) {
+        t.ours = true;   // no process named: left alone for ten minutes
+        return t;
+    }
     if (name.size() < 3 || name[0] != '.')
         return t;
     // ".NAME.dvtmp-PID-TOKEN"

@@ -28,7 +28,8 @@ bool lockTemp(int fd);
 
 /// True when a name in a folder is one of our temporaries, also in the forms earlier versions
 /// wrote (".NAME.PID.N.tmp" of a submission file, ".TABLE.pack-XXXXXX", ".Dorvesta.ini.XXXXXX"),
-/// and a table's ".TABLE.restore-PID.tmp" of a restore from a backup.
+/// a table's ".TABLE.restore-PID.tmp" of a restore from a backup and libzip's
+/// "2026-12-18_22-15-30_pack.zip.XXXXXX" of a backup being written.
 bool isTempName(const std::string &name);
 
 /// True when path is a temporary of ours that a run has left behind: its lock free and its

@@ -1,18 +1,27 @@
 #include "Backup.h"
 
+#include "BackupArchive.h"
+#include "BackupNames.h"
 #include "DataFolder.h"
+#include "DbError.h"
+#include "DbfFile.h"
+#include "FolderTransaction.h"
+#include "IniFile.h"
+#include "Schema.h"
 #include "SystemError.h"
+#include "TempFiles.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace dv {
@@ -20,8 +29,10 @@ namespace dv {
 namespace {
 
 namespace fs = std::filesystem;
+namespace archive = backuparchive;
 
 const char kArchiveComment[] = "Dorvesta 2.0: data folder backup";
+const char kUnchanged[] = ". Таблицы не изменены";
 
 const char *occasionWord(Backup::Occasion o)
 {
@@ -40,6 +51,18 @@ std::string folderText(const std::string &folder)
     return folder.empty() ? std::string(".") : folder;
 }
 
+std::string parentOf(const std::string &path)
+{
+    const std::string dir = fs::path(path).parent_path().string();
+    return dir.empty() ? std::string(".") : dir;
+}
+
+bool isRegularFile(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 /// Open descriptors holding a lock on each table file while a backup or a restore runs.
 class TableLocks
 {
@@ -52,7 +75,7 @@ public:
     /// Throws BackupError when the file cannot be opened or another program holds it.
     void hold(const std::string &path, bool exclusive, const std::string &folder)
     {
-        const int fd = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             throw BackupError("Не удается открыть таблицу " + path + ": " + systemErrorText(errno));
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -70,30 +93,6 @@ private:
     std::vector<int> m_fds;
 };
 
-std::string zipErrorText(zip_error_t *e)
-{
-    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
-        return systemErrorText(zip_error_code_system(e));
-    switch (zip_error_code_zip(e)) {
-    case ZIP_ER_NOZIP: return "это не архив zip, или архив обрезан";
-    case ZIP_ER_INCONS:
-    case ZIP_ER_EOF:
-    case ZIP_ER_CRC: return "архив повреждён или не полон";
-    case ZIP_ER_NOENT: return "файл не найден";
-    case ZIP_ER_MEMORY: return "недостаточно памяти";
-    default: return std::string("ошибка архива: ") + zip_error_strerror(e);
-    }
-}
-
-std::string zipOpenErrorText(int code)
-{
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string text = zipErrorText(&e);
-    zip_error_fini(&e);
-    return text;
-}
-
 /// Makes a write durable: the file's bytes and its entry in the folder.
 void syncFileAndFolder(const std::string &path)
 {
@@ -103,135 +102,102 @@ void syncFileAndFolder(const std::string &path)
         if (!ok)
             throw BackupError("Не удается записать файл " + path + ": " + systemErrorText(errno));
     }
-    const std::string dir = fs::path(path).parent_path().string();
-    syncFolderEntries(dir.empty() ? "." : dir);
+    syncFolderEntries(parentOf(path));
 }
 
-std::string timeStamp()
+/// A hidden temporary folder beside a file being made, locked while it lives and removed with
+/// what is in it at the end: what a killed run leaves is cleared as our temporaries are.
+class TempFolder
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d_%H-%M-%S", &tm);
-    return buf;
-}
+public:
+    explicit TempFolder(const std::string &finalPath)
+    {
+        m_fd = createTempFolder(finalPath, m_path);
+        if (m_fd < 0)
+            throw BackupError("Не удается создать временную папку рядом с " + finalPath + ": " + systemErrorText(errno));
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+        ::close(m_fd);
+    }
+    const std::string &path() const { return m_path; }
 
-/// A backup's name as make() gives it: stamp, occasion, an optional sequence number.
-struct BackupName
-{
-    std::string stamp;
-    std::string occasion;
-    int sequence = 0;
+private:
+    std::string m_path;
+    int m_fd = -1;
 };
 
-bool parseBackupName(const std::string &name, BackupName &out)
+/// Writes the archive at zipPath (in a temporary folder beside it, where libzip puts its own
+/// temporary), synced.
+void writeArchive(const std::string &folder, const std::vector<TableFile> &tables, const std::string &settingsPath,
+                  const std::string &zipPath)
 {
-    // 2026-12-18_22-15-30_pack.zip or 2026-12-18_22-15-30_pack-2.zip
-    static const char shape[] = "dddd-dd-dd_dd-dd-dd_";
-    const size_t n = sizeof shape - 1;
-    if (name.size() < n + 5 || name.compare(name.size() - 4, 4, ".zip") != 0)
+    int code = 0;
+    zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za)
+        throw BackupError("Не удается создать архив " + zipPath + ": " + archive::zipOpenErrorText(code));
+    const auto fail = [&](const std::string &what) {
+        const std::string text = "Не удается создать архив " + zipPath + ": " + what;
+        zip_discard(za);
+        throw BackupError(text);
+    };
+    std::vector<std::pair<std::string, std::string>> members;   // name in the archive, path
+    for (const TableFile &t : tables)
+        members.emplace_back(t.name, t.path);
+    if (!settingsPath.empty() && isRegularFile(settingsPath))
+        members.emplace_back(archive::kSettingsEntry, settingsPath);
+    for (const auto &[name, path] : members) {
+        zip_source_t *src = zip_source_file(za, path.c_str(), 0, -1);
+        if (!src)
+            fail(archive::zipErrorText(zip_get_error(za)));
+        const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(src);
+            fail(archive::zipErrorText(zip_get_error(za)));
+        }
+        // The fastest deflate: tables of blank-padded fields shrink tenfold at any level, and a
+        // backup runs before every pack and rebuild.
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        // The folder's own settings file comes back as the folder's own, wherever it is restored.
+        if (name == archive::kSettingsEntry && absoluteFolder(parentOf(path)) == absoluteFolder(folderText(folder)))
+            zip_file_set_comment(za, zip_uint64_t(index), archive::kOwnSettings, zip_uint16_t(std::strlen(archive::kOwnSettings)), 0);
+    }
+    zip_set_archive_comment(za, kArchiveComment, zip_uint16_t(std::strlen(kArchiveComment)));
+    if (zip_close(za) != 0)
+        fail(archive::zipErrorText(zip_get_error(za)));
+    syncFileAndFolder(zipPath);
+}
+
+/// The tables of folder, each present, locked for reading unless the caller holds them.
+std::vector<TableFile> tablesToCopy(const std::string &folder, bool tablesHeldByCaller, TableLocks &locks)
+{
+    const std::vector<TableFile> tables = tableFiles(folder);
+    for (const TableFile &t : tables)
+        if (!t.exists)
+            throw BackupError("В папке " + folderText(folder) + " нет таблицы " + t.name +
+                              ": резервная копия не сделана");
+    if (!tablesHeldByCaller)
+        for (const TableFile &t : tables)
+            locks.hold(t.path, false, folder);
+    return tables;
+}
+
+/// Renames from to to unless to exists (EEXIST then); where the file system cannot say, a plain
+/// rename after a look.
+bool renameNoReplace(const std::string &from, const std::string &to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
         return false;
-    for (size_t i = 0; i < n; ++i) {
-        const char c = name[i];
-        if (shape[i] == 'd' ? !(c >= '0' && c <= '9') : c != shape[i])
-            return false;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
     }
-    std::string rest = name.substr(n, name.size() - n - 4);
-    out.stamp = name.substr(0, n - 1);
-    out.sequence = 0;
-    if (const auto dash = rest.find('-'); dash != std::string::npos) {
-        const std::string seq = rest.substr(dash + 1);
-        if (seq.empty() || seq.size() > 6 || seq.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        out.sequence = std::stoi(seq);
-        rest.resize(dash);
-    }
-    out.occasion = rest;
-    return !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
-/// The backups of a backup folder, oldest first; with automaticOnly, only those the program made
-/// by itself (before a pack, a rebuild, a restore or an import), not the copies the user asked for.
-std::vector<std::string> backupsOldestFirst(const std::string &dir, bool automaticOnly = false)
-{
-    std::vector<std::pair<BackupName, std::string>> found;
-    std::error_code ec;
-    for (const auto &e : fs::directory_iterator(dir, ec)) {
-        BackupName b;
-        const std::string name = e.path().filename().string();
-        if (e.is_regular_file(ec) && parseBackupName(name, b)
-            && !(automaticOnly && b.occasion == occasionWord(Backup::Occasion::Copy)))
-            found.emplace_back(b, e.path().string());
-    }
-    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-        return std::tie(a.first.stamp, a.first.sequence, a.second) < std::tie(b.first.stamp, b.first.sequence, b.second);
-    });
-    std::vector<std::string> out;
-    for (auto &f : found)
-        out.push_back(std::move(f.second));
-    return out;
-}
-
-/// A copy the user made on purpose is never removed to make room for automatic ones.
-void prune(const std::string &dir)
-{
-    std::vector<std::string> all = backupsOldestFirst(dir, true);
-    for (size_t i = 0; i + Backup::kBackupsKept < all.size(); ++i)
-        ::unlink(all[i].c_str());
-}
-
-/// Copies one archive entry into a new file; the checksum is checked as it is read.
-void extractEntry(zip_t *za, zip_uint64_t index, const std::string &target, const std::string &zipPath)
-{
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, index, 0, &st) != 0)
-        throw BackupError("Архив " + zipPath + ": " + zipErrorText(zip_get_error(za)));
-    zip_file_t *zf = zip_fopen_index(za, index, 0);
-    if (!zf)
-        throw BackupError("Архив " + zipPath + ": " + zipErrorText(zip_get_error(za)));
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int err = errno;
-        zip_fclose(zf);
-        throw BackupError("Не удается записать файл " + target + ": " + systemErrorText(err));
-    }
-    std::string problem;
-    std::vector<char> buf(1 << 16);
-    zip_uint64_t total = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
-        if (n < 0) {
-            problem = "Архив " + zipPath + ": " + zipErrorText(zip_file_get_error(zf));
-            break;
-        }
-        if (n == 0)
-            break;
-        total += zip_uint64_t(n);
-        for (zip_int64_t done = 0; done < n;) {
-            const ssize_t w = ::write(fd, buf.data() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                problem = "Не удается записать файл " + target + ": " + systemErrorText(w < 0 ? errno : ENOSPC);
-                break;
-            }
-            done += w;
-        }
-        if (!problem.empty())
-            break;
-    }
-    zip_fclose(zf);
-    if (problem.empty() && (st.valid & ZIP_STAT_SIZE) && total != st.size)
-        problem = "Архив " + zipPath + ": архив повреждён или не полон";
-    if (problem.empty() && ::fsync(fd) != 0)
-        problem = "Не удается записать файл " + target + ": " + systemErrorText(errno);
-    ::close(fd);
-    if (!problem.empty()) {
-        ::unlink(target.c_str());
-        throw BackupError(problem);
-    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
@@ -241,140 +207,101 @@ std::string Backup::backupFolder(const std::string &folder)
     return (fs::path(folderText(folder)) / "backup").string();
 }
 
-void Backup::write(const std::string &folder, const std::string &zipPath, bool tablesHeldByCaller)
+void Backup::write(const std::string &folder, const std::string &zipPath, bool tablesHeldByCaller,
+                   const std::string &settingsPath)
 {
-    const std::vector<TableFile> tables = tableFiles(folder);
-    for (const TableFile &t : tables)
-        if (!t.exists)
-            throw BackupError("В папке " + folderText(folder) + " нет таблицы " + t.name +
-                              ": резервная копия не сделана");
     TableLocks locks;
-    if (!tablesHeldByCaller)
-        for (const TableFile &t : tables)
-            locks.hold(t.path, false, folder);
-
-    int code = 0;
-    zip_t *za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za)
-        throw BackupError("Не удается создать архив " + zipPath + ": " + zipOpenErrorText(code));
-    const auto fail = [&](const std::string &what) {
-        const std::string text = "Не удается создать архив " + zipPath + ": " + what;
-        zip_discard(za);
-        throw BackupError(text);
-    };
-    for (const TableFile &t : tables) {
-        zip_source_t *src = zip_source_file(za, t.path.c_str(), 0, -1);
-        if (!src)
-            fail(zipErrorText(zip_get_error(za)));
-        const zip_int64_t index = zip_file_add(za, t.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(src);
-            fail(zipErrorText(zip_get_error(za)));
-        }
-        // The fastest deflate: tables of blank-padded fields shrink tenfold at any level, and a
-        // backup runs before every pack and rebuild.
-        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    }
-    zip_set_archive_comment(za, kArchiveComment, zip_uint16_t(std::strlen(kArchiveComment)));
-    // libzip writes the archive under a temporary name beside it and renames it when complete.
-    if (zip_close(za) != 0)
-        fail(zipErrorText(zip_get_error(za)));
-    syncFileAndFolder(zipPath);
+    const std::vector<TableFile> tables = tablesToCopy(folder, tablesHeldByCaller, locks);
+    removeStaleTemps(parentOf(zipPath));
+    TempFolder temp(zipPath);
+    const std::string inside = temp.path() + "/" + fs::path(zipPath).filename().string();
+    writeArchive(folder, tables, settingsPath, inside);
+    if (::rename(inside.c_str(), zipPath.c_str()) != 0)
+        throw BackupError("Не удается создать архив " + zipPath + ": " + systemErrorText(errno));
+    syncFolderEntries(parentOf(zipPath));
 }
 
-std::string Backup::make(const std::string &folder, Occasion occasion, bool tablesHeldByCaller)
+std::string Backup::make(const std::string &folder, Occasion occasion, bool tablesHeldByCaller,
+                         const std::string &settingsPath)
 {
     const std::string dir = backupFolder(folder);
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
         throw BackupError("Не удается создать папку " + dir + ": " + systemErrorText(errno));
-    const std::string base = timeStamp() + "_" + occasionWord(occasion);
-    std::string path = dir + "/" + base + ".zip";
-    for (int n = 2; fs::exists(path) && n < 1000; ++n)
-        path = dir + "/" + base + "-" + std::to_string(n) + ".zip";
-    write(folder, path, tablesHeldByCaller);
-    prune(dir);
+    TableLocks locks;
+    const std::vector<TableFile> tables = tablesToCopy(folder, tablesHeldByCaller, locks);
+    removeStaleTemps(dir);
+    const std::string stamp = backupnames::stampNow();
+    const std::string word = occasionWord(occasion);
+    std::string path = dir + "/" + backupnames::nextName(dir, stamp, word);
+    {
+        TempFolder temp(path);
+        const std::string inside = temp.path() + "/archive.zip";
+        writeArchive(folder, tables, settingsPath, inside);
+        // Named in its place only now, after every backup made before it (here or elsewhere).
+        for (int attempt = 0;; ++attempt) {
+            if (renameNoReplace(inside, path))
+                break;
+            if (errno != EEXIST || attempt > 100)
+                throw BackupError("Не удается создать архив " + path + ": " + systemErrorText(errno));
+            path = dir + "/" + backupnames::nextName(dir, stamp, word);
+        }
+    }
+    syncFolderEntries(dir);
+    backupnames::prune(dir, kBackupsKept);
     return path;
 }
 
 std::vector<std::string> Backup::list(const std::string &folder)
 {
-    std::vector<std::string> all = backupsOldestFirst(backupFolder(folder));
+    std::vector<std::string> all = backupnames::oldestFirst(backupFolder(folder), false);
     std::reverse(all.begin(), all.end());
     return all;
 }
 
+void Backup::verify(const std::string &zipPath)
+{
+    archive::Archive a;
+    archive::open(zipPath, a);
+    archive::readThrough(a);
+}
+
 namespace {
 
-/// An archive opened for reading and found to be ours: the entry of each of the nine tables.
-struct OpenedBackup
+/// The settings file restored: the archive's, with NFile and LastID at the higher of its and the
+/// current value and ShutDown as it is now (a restore ends no run of the program).
+void mergeSettings(const std::string &restored, const std::string &current)
 {
-    zip_t *za = nullptr;
-    std::vector<zip_int64_t> entry;
-    ~OpenedBackup()
-    {
-        if (za)
-            zip_discard(za);
+    IniFile out(restored);
+    const bool haveCurrent = isRegularFile(current);
+    const IniFile now(current);
+    for (const auto &[section, key] : {std::pair{"Settings", "NFile"}, std::pair{"System", "LastID"}}) {
+        const bool inRestored = out.keyExists(section, key);
+        const bool inCurrent = haveCurrent && now.keyExists(section, key);
+        if (!inRestored && !inCurrent)
+            continue;
+        const int a = inRestored ? out.readInteger(section, key, 0) : 0;
+        const int b = inCurrent ? now.readInteger(section, key, 0) : 0;
+        out.writeInteger(section, key, std::max(inRestored ? a : b, inCurrent ? b : a));
     }
-};
+    if (haveCurrent && now.keyExists("System", "ShutDown"))
+        out.writeString("System", "ShutDown", now.readString("System", "ShutDown", "Error"));
+}
 
-void openBackup(const std::string &zipPath, const std::vector<TableFile> &tables, OpenedBackup &b)
+void copyFile(const std::string &from, const std::string &to)
 {
-    int code = 0;
-    zip_t *za = zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za)
-        throw BackupError("Архив " + zipPath + " не открывается: " + zipOpenErrorText(code) +
-                          ". Таблицы не изменены");
-    b.za = za;
-    b.entry.assign(tables.size(), -1);
-    std::vector<zip_int64_t> &entry = b.entry;
-
-    // Ours: the nine tables, each once, and nothing else.
-    const std::string notOurs = "Архив " + zipPath + " не является резервной копией папки данных";
-    const zip_int64_t count = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *name = zip_get_name(za, zip_uint64_t(i), 0);
-        const int which = name ? tableIndexByName(name) : -1;
-        if (which < 0)
-            throw BackupError(notOurs + " (в нём есть посторонний файл " + std::string(name ? name : "?") +
-                              "). Таблицы не изменены");
-        if (entry[size_t(which)] >= 0)
-            throw BackupError(notOurs + " (таблица " + tables[size_t(which)].name + " в нём дважды). Таблицы не изменены");
-        entry[size_t(which)] = i;
-    }
-    for (size_t t = 0; t < tables.size(); ++t)
-        if (entry[t] < 0)
-            throw BackupError(notOurs + " (в нём нет таблицы " + tables[t].name + "). Таблицы не изменены");
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+        throw BackupError("Не удается скопировать файл " + from + ": " + systemErrorText(ec.value()));
+    syncFileAndFolder(to);
 }
 
 } // namespace
 
-void Backup::verify(const std::string &zipPath)
+void Backup::restore(const std::string &zipPath, const std::string &folder, const std::string &settingsPath,
+                     const std::function<void()> &beforeSwap)
 {
-    const std::vector<TableFile> tables = tableFiles("");
-    OpenedBackup b;
-    openBackup(zipPath, tables, b);
-    std::vector<char> buf(1 << 16);
-    for (size_t t = 0; t < tables.size(); ++t) {
-        zip_file_t *zf = zip_fopen_index(b.za, zip_uint64_t(b.entry[t]), 0);
-        if (!zf)
-            throw BackupError("Архив " + zipPath + ": " + zipErrorText(zip_get_error(b.za)) + ". Таблицы не изменены");
-        zip_int64_t n = 0;
-        while ((n = zip_fread(zf, buf.data(), buf.size())) > 0) {
-        }
-        const std::string problem = n < 0 ? zipErrorText(zip_file_get_error(zf)) : std::string();
-        zip_fclose(zf);
-        if (!problem.empty())
-            throw BackupError("Архив " + zipPath + ": " + problem + ". Таблицы не изменены");
-    }
-}
-
-void Backup::restore(const std::string &zipPath, const std::string &folder)
-{
-    const std::vector<TableFile> tables = tableFiles(folder);
-    OpenedBackup b;
-    openBackup(zipPath, tables, b);
-    zip_t *za = b.za;
-    const std::vector<zip_int64_t> &entry = b.entry;
+    archive::Archive a;
+    archive::open(zipPath, a);
 
     const std::string dir = folderText(folder);
     bool madeFolder = false;
@@ -384,38 +311,115 @@ void Backup::restore(const std::string &zipPath, const std::string &folder)
             throw BackupError("Не удается создать папку " + dir + ": " + systemErrorText(ec.value()));
         madeFolder = true;
     }
+    struct FolderUndo
+    {
+        std::string dir;
+        bool made;
+        bool keep = false;
+        ~FolderUndo()
+        {
+            if (made && !keep)
+                ::rmdir(dir.c_str());
+        }
+    } undoFolder{dir, madeFolder};
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
-        throw BackupError("Нет права записи в папку " + dir + ". Таблицы не изменены");
+        throw BackupError("Нет права записи в папку " + dir + kUnchanged);
+
+    // What stands in a table's place must be a table file (or nothing).
+    const std::vector<TableFile> tables = tableFiles(folder);
+    for (const TableFile &t : tables) {
+        struct stat st;
+        if (::lstat(t.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw BackupError("На месте таблицы " + t.path + " не файл, а " +
+                              (S_ISDIR(st.st_mode) ? "папка" : S_ISLNK(st.st_mode) ? "символическая ссылка" : "особый файл") +
+                              kUnchanged);
+    }
+    const bool withSettings = !settingsPath.empty() && a.settings >= 0;
+    const std::string settingsTarget = withSettings && a.ownSettings ? folderSettingsPath(dir) : settingsPath;
+    if (withSettings) {
+        struct stat st;
+        if (::lstat(settingsTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw BackupError("На месте файла настроек " + settingsTarget + " не файл" + kUnchanged);
+        if (::access(parentOf(settingsTarget).c_str(), W_OK | X_OK) != 0)
+            throw BackupError("Нет права записи в папку файла настроек " + settingsTarget + kUnchanged);
+    }
+    struct statvfs vfs{};
+    if (::statvfs(dir.c_str(), &vfs) == 0) {
+        const uint64_t free = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+        const uint64_t need = a.totalSize + (1u << 20);
+        if (need > free)
+            throw BackupError("Недостаточно места на диске для восстановления в папку " + dir + ": нужно " +
+                              std::to_string(need >> 20) + " МБ, свободно " + std::to_string(free >> 20) + " МБ" +
+                              kUnchanged);
+    }
     TableLocks locks;
     for (const TableFile &t : tables)
         if (t.exists)
             locks.hold(t.path, true, folder);
 
-    // Every table is extracted and checked beside its place before any is replaced.
-    std::vector<std::string> temps;
+    // Everything is taken out and checked in a hidden folder beside the tables first.
+    std::string stage;
+    const int stageLock = FolderTransaction::createStage(dir, stage);
+    if (stageLock < 0)
+        throw BackupError("Не удается создать временную папку в " + dir + ": " + systemErrorText(errno) + kUnchanged);
+    struct StageUndo
+    {
+        std::string path;
+        int fd;
+        bool keep = false;
+        ~StageUndo()
+        {
+            std::error_code ec;
+            if (!keep)
+                fs::remove_all(path, ec);
+            ::close(fd);
+        }
+    } undoStage{stage, stageLock};
+    FolderTransaction::SwapPlan plan;
+    plan.stage = stage;
     try {
+        const auto &schemas = allSchemas();
         for (size_t t = 0; t < tables.size(); ++t) {
-            const std::string temp = dir + "/." + tables[t].name + ".restore-" + std::to_string(::getpid()) + ".tmp";
-            ::unlink(temp.c_str());
-            extractEntry(za, zip_uint64_t(entry[t]), temp, zipPath);
-            temps.push_back(temp);
+            const std::string staged = stage + "/" + tables[t].name;
+            archive::extract(a, a.table[t], staged);
+            DbfFile check;
+            check.openReadOnly(staged, *schemas[t]);
+            check.close();
+            plan.tables.emplace_back(tables[t].name, tables[t].exists);
         }
+        if (::mkdir((stage + "/old").c_str(), 0755) != 0)
+            throw BackupError("Не удается создать папку " + stage + "/old: " + systemErrorText(errno));
+        if (withSettings) {
+            archive::extract(a, a.settings, stage + "/Dorvesta.ini");
+            mergeSettings(stage + "/Dorvesta.ini", settingsPath);
+            syncFileAndFolder(stage + "/Dorvesta.ini");
+            if (isRegularFile(settingsTarget))
+                copyFile(settingsTarget, stage + "/old/Dorvesta.ini");
+            plan.settingsTarget = settingsTarget;
+        }
+        syncFolderEntries(stage);
+        syncFolderEntries(dir);
     } catch (const BackupError &e) {
-        for (const std::string &p : temps)
-            ::unlink(p.c_str());
-        if (madeFolder)
-            ::rmdir(dir.c_str());
-        throw BackupError(std::string(e.what()) + ". Таблицы не изменены");
+        throw BackupError(std::string(e.what()) + kUnchanged);
+    } catch (const DbError &e) {
+        throw BackupError("Архив " + zipPath + ": " + e.what() + kUnchanged);
     }
-    for (size_t t = 0; t < tables.size(); ++t) {
-        if (::rename(temps[t].c_str(), tables[t].path.c_str()) != 0) {
-            const int err = errno;
-            for (size_t r = t; r < temps.size(); ++r)
-                ::unlink(temps[r].c_str());
-            throw BackupError("Не удается заменить таблицу " + tables[t].path + ": " + systemErrorText(err));
+    if (beforeSwap) {
+        try {
+            beforeSwap();
+        } catch (const std::exception &e) {
+            throw BackupError(std::string("Текущие таблицы не удалось сохранить, восстановление не начато:\n") + e.what());
         }
     }
-    syncFileAndFolder(tables.front().path);
+    try {
+        std::unique_ptr<FolderTransaction> swap =
+            FolderTransaction::swapping(dir, "Восстановление из резервной копии", plan);
+        undoStage.keep = true;   // the record names it: only the swap or the next open removes it
+        undoFolder.keep = true;
+        swap->runSwap();
+    } catch (const DbError &e) {
+        throw BackupError(e.what());
+    }
 }
 
 } // namespace dv

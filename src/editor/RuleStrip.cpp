@@ -2,10 +2,13 @@
 
 #include "Codepage.h"
 #include "Database.h"
+#include "FilledLines.h"
 #include "RulePlace.h"
 #include "RuleTargets.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace dv {
 
@@ -18,7 +21,13 @@ const char *const kMonths[12] = {"Январь", "Февраль", "Март",  
 QString lineOf(const Finding &f)
 {
     const auto rule = ruleNamed(f.rule);
-    std::string text = rule ? ruleText(*rule) : f.line;
+    std::string text = f.line;
+    if (rule && !f.field.empty()) {
+        const char *caption = fieldCaption(*rule, f.field);
+        text = ruleText(*rule, caption ? cp::cp1251FromUtf8Lossy(caption) : f.field);
+    } else if (rule) {
+        text = ruleText(*rule);
+    }
     if (text.rfind(": ", 0) == 0)
         text.erase(0, 2);
     QString line = QString::fromLatin1(f.rule.c_str()) + QStringLiteral(": ")
@@ -38,10 +47,19 @@ bool sameFindings(const std::vector<Finding> &a, const std::vector<Finding> &b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].rule != b[i].rule || a[i].item != b[i].item || a[i].line != b[i].line)
+        if (a[i].rule != b[i].rule || a[i].item != b[i].item || a[i].line != b[i].line || a[i].field != b[i].field)
             return false;
     return true;
 }
+
+/// The lines of a certificate the form has no slot for: where to find the first of them.
+struct LeftOut
+{
+    const char *kind;   ///< "доходов", "вычетов"
+    int filled;
+    int first;
+    RuleTarget target;
+};
 
 } // namespace
 
@@ -92,19 +110,45 @@ void RuleStrip::schedule()
 void RuleStrip::refresh()
 {
     std::optional<std::vector<Finding>> found;
+    FilledLineCount filled;
     try {
-        found = CheckCertificate(m_db);
+        found = CheckCertificate(m_db, &filled);
     } catch (const std::exception &) {
         // The strip is an aid: an engine error here shows where the user acts next, not here.
         return;
     }
-    if (!found || sameFindings(*found, m_findings))
+    if (!found)
+        return;
+    // After the rules: the lines the printed form leaves out. They keep no file from being
+    // written, so they are no finding of the check.
+    std::vector<Note> notes;
+    const LeftOut leftOut[] = {
+        {"доходов", filled.income, filled.firstIncomeLeftOut, {TargetKind::IncomeLine, 1, "KD"}},
+        {"вычетов", filled.deductions, filled.firstDeductionLeftOut, {TargetKind::DeductionLine, 2, "KOD"}},
+    };
+    for (const LeftOut &l : leftOut)
+        if (l.filled > kFormLineSlots)
+            notes.push_back({QStringLiteral("Печать: на бланке справки %1 строк %2, заполнено %3; строки после "
+                                            "восьмой не будут напечатаны")
+                                 .arg(kFormLineSlots)
+                                 .arg(QString::fromUtf8(l.kind))
+                                 .arg(l.filled),
+                             l.target, l.first});
+    const bool sameNotes = notes.size() == m_notes.size()
+                           && std::equal(notes.begin(), notes.end(), m_notes.begin(),
+                                         [](const Note &a, const Note &b) { return a.text == b.text && a.item == b.item; });
+    if (sameNotes && sameFindings(*found, m_findings))
         return;
     m_findings = std::move(*found);
+    m_notes = std::move(notes);
     clear();
     for (const Finding &f : m_findings) {
         auto *item = new QListWidgetItem(lineOf(f), this);
         item->setToolTip(item->text());
+    }
+    for (const Note &n : m_notes) {
+        auto *item = new QListWidgetItem(n.text, this);
+        item->setToolTip(n.text);
     }
 }
 
@@ -117,11 +161,16 @@ void RuleStrip::showEvent(QShowEvent *e)
 void RuleStrip::follow(QListWidgetItem *item)
 {
     const int row = this->row(item);
+    if (row >= int(m_findings.size()) && row < int(m_findings.size() + m_notes.size())) {
+        const Note n = m_notes[size_t(row) - m_findings.size()];
+        showRuleTarget(*window(), n.target, n.item);
+        return;
+    }
     if (row < 0 || row >= int(m_findings.size()))
         return;
     const Finding f = m_findings[size_t(row)];
     if (const auto rule = ruleNamed(f.rule))
-        showRuleTarget(*window(), ruleTarget(*rule), f.item);
+        showRuleTarget(*window(), findingTarget(*rule, f.field), f.item);
 }
 
 } // namespace dv

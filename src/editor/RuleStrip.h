@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CheckData.h"
+#include "RuleTargets.h"
 
 #include <QListWidget>
 
@@ -16,7 +17,9 @@ struct Database;
 /// Refreshed, after the event that caused it, when a field of the certificate or of its lines is
 /// written (a box written when it is left, a check box ticked) and when the current certificate
 /// changes; while a line or reference row is being edited the list waits for its post. A click
-/// on a line puts the focus into its field. It never takes the focus itself.
+/// on a line puts the focus into its field. It never takes the focus itself. After the findings
+/// it says when the printed form has no slot for some filled lines (the first of them is where
+/// a click leads).
 class RuleStrip : public QListWidget
 {
     Q_OBJECT
@@ -26,6 +29,14 @@ public:
 
     /// The findings shown now.
     const std::vector<Finding> &findings() const { return m_findings; }
+    /// What the strip says after the findings: lines of the printed form, and where they lead.
+    struct Note
+    {
+        QString text;
+        RuleTarget target;
+        int item;
+    };
+    const std::vector<Note> &notes() const { return m_notes; }
     /// Runs the rules now (what a scheduled refresh does).
     void refresh();
 
@@ -35,6 +46,7 @@ protected:
 private:
     Database &m_db;
     std::vector<Finding> m_findings;
+    std::vector<Note> m_notes;
     int m_subscriptions[3] = {0, 0, 0};
     bool m_scheduled = false;
 

@@ -11,6 +11,7 @@
 #include "TFormErrors.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -34,6 +35,20 @@ std::string status(const char *utf8)
     return cp::cp1251FromUtf8(utf8).value();
 }
 
+/// The file and its folder, in the status bar (until the next command) and in a message.
+void sayWritten(const std::string &path, int documents, CommandHost &host, ui::Dialogs &dialogs)
+{
+    const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
+    const QString name = file.fileName();
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    host.setStatus(cp::cp1251FromUtf8Lossy(
+        QStringLiteral("Сформирован файл %1 в папке %2").arg(name, folder).toStdString()));
+    dialogs.inform(QStringLiteral("Результат"),
+                   QStringLiteral("Файл %1 сформирован в папке\n\r%2\n\rДокументов в файле: %3")
+                       .arg(name, folder)
+                       .arg(documents));
+}
+
 } // namespace
 
 void runExportCommand(Database &db, const std::string &iniPath, CommandHost &host,
@@ -45,9 +60,12 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
         // A pending edit is posted before the row is remembered, so an inserted row is kept too.
         db.postPending();
         CursorPause pause(db.TableBase);
+        std::string written;
+        int documents = 0;
         try {
             IniFile ini(iniPath);
             const CheckResult check = CheckData(db, ini, true, host);
+            documents = check.marked;
             errors.setLines(check.findings);
             if (!check.passed) {
                 errors.showErrors();
@@ -67,8 +85,8 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
                                                + QStringLiteral("\n\rУдалить старый файл и записать новый на его место ?"));
                     };
                     if (!folder.isEmpty())
-                        exportSubmissionFile(db, ini, folder.toStdString(), check.marked, host, systemClock,
-                                             ops, replaceOld);
+                        written = exportSubmissionFile(db, ini, folder.toStdString(), check.marked, host,
+                                                       systemClock, ops, replaceOld);
                 }
                 host.setStatus(std::string());
             }
@@ -78,6 +96,8 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
         }
         pause.restore();
         db.filterLines();
+        if (!written.empty())
+            sayWritten(written, documents, host, dialogs);
     } catch (const std::exception &e) {
         // The pause has put the register back by now.
         dialogs.error(QString::fromUtf8(e.what()));

@@ -21,7 +21,8 @@ class TFormErrors;
 /// apply when "Check" is on) and shows the errors window when it fails; warns when nobody is
 /// marked; asks for a folder and writes the submission file there (through a temporary file
 /// renamed over the final name when complete); advances "NFile" after a complete file when
-/// "NFileA" is on. Every failure reaches dialogs (the engine's or the file's text). Returns to
+/// "NFileA" is on; then the status bar (until the next command) and a message name the file and
+/// its folder. Every failure reaches dialogs (the engine's or the file's text). Returns to
 /// the remembered row and resumes the display on every exit.
 /// When the chosen medium has no room for the new file beside an older one of its name, asks
 /// whether the old file may go first. ops: the system calls the file is written with.

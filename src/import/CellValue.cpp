@@ -33,7 +33,7 @@ size_t separatorAt(std::string_view s)
 
 std::string quoted(std::string_view cp1251)
 {
-    return "«" + cp::utf8From1251(cp1251) + "»";
+    return quotedCell(cp1251, false);
 }
 
 /// Whether the text is a number as the import reads it ([sign]digits[(.|,)digits], the one
@@ -52,44 +52,117 @@ bool numberShape(std::string_view s, int &decimals, int &significant)
     return true;
 }
 
-bool twoDigits(std::string_view s, size_t at, int &v)
+/// A run of one to `most` digits at s[at...]: its value, and at past it.
+bool digitRun(std::string_view s, size_t &at, size_t most, int &v, size_t &count)
 {
-    if (s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9')
-        return false;
-    v = (s[at] - '0') * 10 + (s[at + 1] - '0');
-    return true;
+    v = 0;
+    count = 0;
+    while (at < s.size() && count < most + 1 && s[at] >= '0' && s[at] <= '9') {
+        v = v * 10 + (s[at++] - '0');
+        ++count;
+    }
+    return count >= 1 && count <= most;
 }
 
-/// YYYY-MM-DD or DD.MM.YYYY.
-bool parseDate(std::string_view s, Date &d)
+enum class DateForm { Date, NotDate, TwoDigitYear };
+
+/// YYYY-MM-DD or DD.MM.YYYY, day and month of one or two digits (a spreadsheet writes 1.2.1980).
+DateForm parseDate(std::string_view s, Date &d)
 {
-    if (s.size() != 10)
-        return false;
-    int hi = 0, lo = 0;
-    if (s[4] == '-' && s[7] == '-')
-        return twoDigits(s, 0, hi) && twoDigits(s, 2, lo) && twoDigits(s, 5, d.month) && twoDigits(s, 8, d.day)
-               && (d.year = hi * 100 + lo, true);
-    if (s[2] == '.' && s[5] == '.')
-        return twoDigits(s, 0, d.day) && twoDigits(s, 3, d.month) && twoDigits(s, 6, hi) && twoDigits(s, 8, lo)
-               && (d.year = hi * 100 + lo, true);
-    return false;
+    size_t at = 0, n = 0;
+    if (s.find('-') != std::string_view::npos) {
+        if (!digitRun(s, at, 4, d.year, n) || n != 4 || at >= s.size() || s[at++] != '-'
+            || !digitRun(s, at, 2, d.month, n) || at >= s.size() || s[at++] != '-' || !digitRun(s, at, 2, d.day, n)
+            || at != s.size())
+            return DateForm::NotDate;
+        return DateForm::Date;
+    }
+    if (!digitRun(s, at, 2, d.day, n) || at >= s.size() || s[at++] != '.' || !digitRun(s, at, 2, d.month, n)
+        || at >= s.size() || s[at++] != '.' || !digitRun(s, at, 4, d.year, n) || at != s.size())
+        return DateForm::NotDate;
+    return n == 4 ? DateForm::Date : n == 2 ? DateForm::TwoDigitYear : DateForm::NotDate;
 }
 
-std::string storeText(const FieldDef &def, KeySet set, std::string_view typed, char *out)
+/// A quote that dump put before a text starting with = + - @, a tab or a CR (so that a
+/// spreadsheet shows it as text, not as a formula): one such quote comes off. A text that itself
+/// starts with quotes before one of these got one quote more, so every text reads back as stored.
+std::string_view withoutFormulaGuard(std::string_view s)
+{
+    size_t quotes = 0;
+    while (quotes < s.size() && s[quotes] == '\'')
+        ++quotes;
+    if (quotes == 0 || quotes == s.size())
+        return s;
+    const char c = s[quotes];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' ? s.substr(1) : s;
+}
+
+/// Whether the text is a number as a spreadsheet shows a long one: digits, a point or comma and
+/// digits, E, a sign and digits ("7,70123E+11"). The digits past the shown ones are gone.
+bool exponentForm(std::string_view s)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < s.size() && (s[i] == ',' || s[i] == '.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i >= s.size() || (s[i] != 'E' && s[i] != 'e'))
+        return false;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    return digits() && i == s.size();
+}
+
+/// Ё and ё as Е and е, in place: true when there was one.
+bool yoAsYe(std::string &s)
+{
+    bool any = false;
+    for (char &c : s) {
+        if (c == '\xA8' || c == '\xB8') {
+            c = c == '\xA8' ? '\xC5' : '\xE5';
+            any = true;
+        }
+    }
+    return any;
+}
+
+std::string storeText(const FieldDef &def, KeySet set, std::string_view typed, char *out, CellChange *change)
 {
     // the letters as the field's box takes them typed, then the box's key set
-    const std::string capitals = typedIntoField(def.name, std::string(typed));
-    std::string_view text = capitals;
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    for (char c : text)
+    std::string capitals = typedIntoField(def.name, std::string(withoutFormulaGuard(typed)));
+    while (!capitals.empty() && capitals.back() == ' ')
+        capitals.pop_back();
+    for (char c : capitals)
         if (static_cast<unsigned char>(c) < 32)
             return "управляющий знак (код " + std::to_string(int(static_cast<unsigned char>(c)))
                    + ") в тексте: такой знак нельзя ввести в поле";
+    const char *why = nullptr;
+    if ((set == KeySet::Name || set == KeySet::Address) && yoAsYe(capitals))
+        why = "Ё записана как Е: в поле вводится только Е";
+    if (const int width = padCodeWidth(def, capitals.size());
+        width > 0 && !capitals.empty()
+        && std::all_of(capitals.begin(), capitals.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        capitals.insert(0, size_t(width) - capitals.size(), '0');
+        why = "код дополнен нулями впереди до своей длины: таблица считала его числом";
+    }
+    const std::string_view text = capitals;
     if (def.name.size() == 4 && def.name == "MARK") {
         if (!text.empty() && text != "\xD6")
             return "отметка " + quoted(text) + ": допускается только «Ц» или пусто";
     } else {
+        if (set == KeySet::Digits && exponentForm(text))
+            return quoted(text) + ": число в экспоненциальной записи, цифры кода потеряны: задайте столбцу "
+                                  "текстовый формат, введите код заново и сохраните таблицу";
         for (char c : text) {
             const char32_t ch = cp::unicodeOf1251(static_cast<unsigned char>(c));
             if (!keyAllowed(set, ch))
@@ -101,6 +174,10 @@ std::string storeText(const FieldDef &def, KeySet set, std::string_view typed, c
                + std::to_string(def.length);
     std::memset(out, ' ', size_t(def.length));
     std::memcpy(out, text.data(), text.size());
+    if (why && change) {
+        change->why = why;
+        change->after = capitals;
+    }
     return {};
 }
 
@@ -149,15 +226,53 @@ std::string storeNumber(const FieldDef &def, std::string_view text, char *out)
 
 } // namespace
 
-std::string storeCell(const FieldDef &def, std::string_view text, char *out)
+std::string cellHead(std::string_view text, bool utf8)
 {
-    return storeCell(def, fieldKeySet(def.name), text, out);
+    if (!utf8)
+        return cp::utf8From1251(text.substr(0, kQuotedCell)) + (text.size() > kQuotedCell ? "…" : "");
+    // the first kQuotedCell characters: a character starts at every byte that is no continuation
+    size_t at = 0, chars = 0;
+    while (at < text.size() && chars < kQuotedCell) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        ++chars;
+    }
+    return std::string(text.substr(0, at)) + (at < text.size() ? "…" : "");
 }
 
-std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, char *out)
+std::string quotedCell(std::string_view text, bool utf8)
+{
+    return "«" + cellHead(text, utf8) + "»";
+}
+
+KeySet importKeySet(const std::string &field)
+{
+    return field == "GNI" ? KeySet::Digits : fieldKeySet(field);
+}
+
+int padCodeWidth(const FieldDef &def, size_t digits)
+{
+    if (def.type != FieldType::Character || digits == 0 || digits >= size_t(def.length))
+        return 0;
+    if (def.name == "INN")
+        return digits == 11 && def.length == 12 ? 12 : 0;
+    static const char *const codes[] = {"GNI", "DOCUM", "COUNTRY", "INDEX", "REGION", "KD", "KS", "KOD"};
+    for (const char *c : codes)
+        if (def.name == c)
+            return def.length;
+    return 0;
+}
+
+std::string storeCell(const FieldDef &def, std::string_view text, char *out, CellChange *change)
+{
+    return storeCell(def, importKeySet(def.name), text, out, change);
+}
+
+std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, char *out, CellChange *change)
 {
     if (def.type == FieldType::Character)
-        return storeText(def, keys, text, out);
+        return storeText(def, keys, text, out, change);
     text = trimBlanks(text);
     if (text.empty()) {
         std::memset(out, ' ', size_t(def.length));
@@ -168,8 +283,15 @@ std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, c
         return storeNumber(def, text, out);
     case FieldType::Date: {
         Date d;
-        if (!parseDate(text, d))
+        switch (parseDate(text, d)) {
+        case DateForm::Date:
+            break;
+        case DateForm::TwoDigitYear:
+            return quoted(text) + ": год двумя цифрами, век не известен: сохраните таблицу с годами из "
+                                  "четырёх цифр (ДД.ММ.ГГГГ)";
+        case DateForm::NotDate:
             return quoted(text) + " не дата: нужна ГГГГ-ММ-ДД или ДД.ММ.ГГГГ";
+        }
         if (!d.isValid())
             return "даты " + quoted(text) + " не бывает";
         const std::string stored = d.toDbf();

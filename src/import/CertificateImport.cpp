@@ -1,12 +1,15 @@
 #include "CertificateImport.h"
 
 #include "CellValue.h"
+#include "CertificateDefaults.h"
 #include "CertificateIds.h"
 #include "Codepage.h"
 #include "CsvReader.h"
 #include "Date.h"
 #include "DbError.h"
 #include "FieldCodec.h"
+#include "FolderTransaction.h"
+#include "IniFile.h"
 #include "Schema.h"
 #include "SystemError.h"
 #include "Table.h"
@@ -141,6 +144,7 @@ struct CertificateImport::Impl
         int line;       ///< of the CSV
     };
     std::unordered_map<long long, Certificate> rowOfId;   ///< by the CSV's certificate ID
+    CertificateDefaults defaults;   ///< of a new certificate, for the columns a file lacks
 
     void error(const std::string &file, int line, const std::string &column, const std::string &message)
     {
@@ -212,22 +216,21 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
 namespace {
 
 /// The record every row of a file starts from: a field the file has no column for holds what
-/// adding a certificate writes without a setting, F for a logical field (the month flags) and
-/// today for the date drawn up (DS); every other such field stays blank.
-std::string recordForMissingColumns(const Table &table, const std::vector<int> &givenFields)
+/// adding a certificate writes into it (certificateDefaults: the settings' [Default], today as
+/// DS), a logical field of a line F; every other such field stays blank.
+std::string recordForMissingColumns(const Table &table, const std::vector<int> &givenFields,
+                                    const CertificateDefaults *defaults)
 {
     std::string record(size_t(table.recordLength()), ' ');
     const TableSchema &schema = table.schema();
-    for (int f = 0; f < int(schema.fields.size()); ++f) {
-        if (std::find(givenFields.begin(), givenFields.end(), f) != givenFields.end())
-            continue;
-        const FieldDef &def = table.fieldDef(f);
-        char *out = record.data() + table.fieldOffset(f);
-        if (def.type == FieldType::Logical)
-            out[0] = 'F';
-        else if (def.type == FieldType::Date && def.name == "DS")
-            std::memcpy(out, Date::today().toDbf().data(), 8);
-    }
+    const auto given = [&](int f) { return std::find(givenFields.begin(), givenFields.end(), f) != givenFields.end(); };
+    for (int f = 0; f < int(schema.fields.size()); ++f)
+        if (!given(f) && table.fieldDef(f).type == FieldType::Logical)
+            record[size_t(table.fieldOffset(f))] = 'F';
+    if (defaults)
+        for (const DefaultValue &v : defaults->values)
+            if (const int f = schema.fieldIndex(v.field); f >= 0 && !given(f))
+                v.storeInto(table.fieldDef(f), record.data() + table.fieldOffset(f));
     return record;
 }
 
@@ -262,7 +265,7 @@ void CertificateImport::Impl::readRows(int kind)
         }
         const int f = schema.fieldIndex(name);
         if (f < 0 || hasHighByte(name)) {
-            error(s.name, 1, reader.encoding() == CsvEncoding::Utf8 ? header[c] : cp::utf8From1251(header[c]),
+            error(s.name, 1, cellHead(header[c], reader.encoding() == CsvEncoding::Utf8),
                   "неизвестный столбец: в таблице " + schema.fileName + " нет такого поля");
             headerOk = false;
             continue;
@@ -280,18 +283,19 @@ void CertificateImport::Impl::readRows(int kind)
         return;
 
     const size_t recLen = size_t(table.recordLength());
-    const std::string blank = recordForMissingColumns(table, fieldOf);
+    const std::string blank = recordForMissingColumns(table, fieldOf, kind == kBase ? &defaults : nullptr);
     std::vector<const FieldDef *> defs(header.size(), nullptr);
     std::vector<int> offsets(header.size(), 0);
     std::vector<KeySet> keys(header.size(), KeySet::Any);
     for (size_t c = 0; c < header.size(); ++c) {
         defs[c] = &table.fieldDef(fieldOf[c]);
         offsets[c] = table.fieldOffset(fieldOf[c]);
-        keys[c] = fieldKeySet(defs[c]->name);
+        keys[c] = importKeySet(defs[c]->name);
     }
     const bool utf8 = reader.encoding() == CsvEncoding::Utf8;
     const bool lines = kind != kBase;
     std::string recoded;
+    std::vector<ImportCorrection> changes;   ///< of the row being read
     bool idMissingTold = false;
 
     while (reader.next(values, line, why)) {
@@ -313,8 +317,8 @@ void CertificateImport::Impl::readRows(int kind)
             if (utf8 && hasHighByte(*text)) {
                 std::optional<std::string> cp1251 = cp::cp1251FromUtf8(*text);
                 if (!cp1251) {
-                    error(s.name, line, header[c],
-                          "«" + *text + "»: знака из этого текста нет в кодовой странице Windows-1251");
+                    error(s.name, line, defs[c]->name,
+                          quotedCell(*text, true) + ": знака из этого текста нет в кодовой странице Windows-1251");
                     continue;
                 }
                 recoded = std::move(*cp1251);
@@ -326,7 +330,7 @@ void CertificateImport::Impl::readRows(int kind)
                     if (lines)
                         error(s.name, line, "ID", "ID пуст: строка не относится ни к одной справке");
                 } else if (!wholeNumber(*text, id) || id < 0) {
-                    error(s.name, line, "ID", "«" + cp::utf8From1251(*text) + "» не целое число");
+                    error(s.name, line, "ID", quotedCell(*text, false) + " не целое число");
                 } else if (!lines) {
                     const auto [it, fresh] = rowOfId.emplace(id, Certificate{uint32_t(s.count), line});
                     if (!fresh)
@@ -341,9 +345,13 @@ void CertificateImport::Impl::readRows(int kind)
                 }
                 continue;
             }
-            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c]);
+            CellChange change;
+            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c], &change);
             if (!reason.empty())
                 error(s.name, line, defs[c]->name, std::move(reason));
+            else if (change.why)
+                changes.push_back({s.name, line, defs[c]->name, cellHead(values[c], utf8),
+                                   cp::utf8From1251(change.after), change.why});
         }
         if (lines && idColumn < 0 && !idMissingTold) {
             error(s.name, 1, {}, "нет столбца ID: строки не к чему отнести");
@@ -351,8 +359,12 @@ void CertificateImport::Impl::readRows(int kind)
         }
         if (report.errorCount != before) {
             s.records.resize(s.count * recLen);
+            changes.clear();
             continue;
         }
+        for (ImportCorrection &ch : changes)
+            report.corrections.push_back(std::move(ch));
+        changes.clear();
         s.keys.push_back(key);
         ++s.count;
     }
@@ -372,9 +384,10 @@ void CertificateImport::Impl::numberRange()
     report.lastNumber = report.firstNumber + (n ? (long long)n - 1 : 0);
 }
 
-const ImportReport &CertificateImport::check(const std::vector<std::string> &paths)
+const ImportReport &CertificateImport::check(const std::vector<std::string> &paths, const IniFile &settings)
 {
     d->report = ImportReport();
+    d->defaults = certificateDefaults(settings, *d->tables[kBase]);
     d->rowOfId.clear();
     for (Source &s : d->sources)
         s = Source();
@@ -388,8 +401,17 @@ const ImportReport &CertificateImport::check(const std::vector<std::string> &pat
     }
     for (Source &s : d->sources)
         std::string().swap(s.bytes);
-    if (d->report.passed())
+    if (d->report.passed()) {
         d->numberRange();
+        // a setting cut to its field, as adding a certificate cuts it, is said too
+        for (const std::string &key : d->defaults.cutKeys)
+            for (const DefaultValue &v : d->defaults.values)
+                if (v.field == upperAscii(key))
+                    d->report.corrections.push_back(
+                        {std::filesystem::path(settings.path()).filename().string() + " [Default] " + key, 0, {}, cp::utf8From1251(settings.readString("Default", key, "")),
+                         cp::utf8From1251(v.type == FieldType::Character ? v.text : std::to_string(v.number)),
+                         "значение из настроек не помещается в поле: взята часть, которая помещается"});
+    }
     d->checked = d->report.passed();
     return d->report;
 }
@@ -432,31 +454,9 @@ private:
     int m_offset;
 };
 
-/// Marks the records first .. first + count - 1 deleted, past the table's filter.
-void takeBack(Table &table, int64_t first, size_t count)
-{
-    if (first < 0 || !table.isOpen() || table.isReadOnly())
-        return;
-    table.disableControls();
-    const bool filtered = table.filtered();
-    try {
-        table.setFiltered(false);
-        for (size_t i = 0; i < count; ++i)
-            if (table.gotoBookmark(Bookmark{first + int64_t(i)}))
-                table.deleteRecord();
-    } catch (...) {
-        // the failure being reported comes first
-    }
-    try {
-        table.setFiltered(filtered);
-    } catch (...) {
-    }
-    table.enableControls();
-}
-
 } // namespace
 
-const ImportReport &CertificateImport::add(IniFile &settings)
+const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction)
 {
     if (!d->checked)
         throw DbError("Импорт: строки не проверены или проверка не прошла; ничего не добавлено");
@@ -467,8 +467,14 @@ const ImportReport &CertificateImport::add(IniFile &settings)
     Source &certs = d->sources[kBase];
     const size_t n = certs.count;
     const long long firstNumber = highestValue(base, "NSPRAV") + 1;
-    const long long firstId = reserveCertificateIds(settings, base, *d->tables[kDohod], *d->tables[kVychet],
-                                                    (long long)n);
+    std::vector<std::string> paths;
+    for (Table *t : d->tables)
+        paths.push_back(t->filePath());
+    transaction = FolderTransaction::appending(base.directory(), "Импорт справок", paths);
+    FolderTransaction &tx = *transaction;
+    const long long firstId = reserveCertificateIds(
+        settings, base, *d->tables[kDohod], *d->tables[kVychet], (long long)n,
+        [&](long long before, long long after) { tx.noteLastId(settings.path(), before, after); });
 
     const size_t baseLen = size_t(base.recordLength());
     const NumberSlot idSlot(base, "ID"), numberSlot(base, "NSPRAV");
@@ -494,14 +500,8 @@ const ImportReport &CertificateImport::add(IniFile &settings)
     }
 
     int64_t firsts[kKinds] = {-1, -1, -1};
-    try {
-        for (int k = 0; k < kKinds; ++k)
-            firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
-    } catch (...) {
-        for (int k = kKinds - 1; k >= 0; --k)
-            takeBack(*d->tables[k], firsts[k], d->sources[k].count);
-        throw;
-    }
+    for (int k = 0; k < kKinds; ++k)
+        firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
     d->firstRecord = firsts[kBase];
     d->report.certificates = n;
     d->report.incomeLines = d->sources[kDohod].count;

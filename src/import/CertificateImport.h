@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace dv {
+class FolderTransaction;
 class IniFile;
 class Table;
 }
@@ -35,12 +36,16 @@ public:
     CertificateImport &operator=(const CertificateImport &) = delete;
 
     /// Reads and checks the files (file-system paths). The report holds the errors, or the counts
-    /// of rows and the certificate numbers they would get now.
-    const ImportReport &check(const std::vector<std::string> &paths);
-    /// Adds the rows of a check() that passed (DbError otherwise). IDs are reserved in the
-    /// settings file first. A failing write of the tables is thrown as DbError once the rows
-    /// already added have been taken back (marked deleted).
-    const ImportReport &add(IniFile &settings);
+    /// of rows and the certificate numbers they would get now, and every value taken otherwise
+    /// than written. A column the certificates' file lacks holds what adding a certificate writes
+    /// (the settings' [Default], today as DS).
+    const ImportReport &check(const std::vector<std::string> &paths, const IniFile &settings);
+    /// Adds the rows of a check() that passed (DbError otherwise), as one folder transaction
+    /// begun here into transaction (the counts and sizes of the three tables and LastID before):
+    /// the caller saves the tables and commits it. IDs are reserved in the settings file first.
+    /// When a write fails the DbError comes with the transaction still open: the caller releases
+    /// it, closes the three tables and has recoverFolder() take the rows and LastID back.
+    const ImportReport &add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction);
     const ImportReport &report() const;
     /// The record number of the first certificate added, -1 before add().
     int64_t firstAddedRecord() const;

@@ -7,6 +7,7 @@
 #include "DataFolder.h"
 #include "Database.h"
 #include "Dialogs.h"
+#include "FolderTransaction.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -40,7 +41,8 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     {
         WaitScope wait(host);
         StatusScope status(host, cp::cp1251FromUtf8Lossy("Проверка файлов импорта . . ."));
-        import.check(files);
+        IniFile settings(iniPath);
+        import.check(files, settings);
     }
     const imp::ImportReport &checked = import.report();
     if (!checked.passed()) {
@@ -55,31 +57,43 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
         WaitScope wait(host);
         StatusScope status(host, cp::cp1251FromUtf8Lossy("Импорт . . ."));
         try {
-            Backup::make(folder, Backup::Occasion::Import, true);
+            Backup::make(folder, Backup::Occasion::Import, true, iniPath);
         } catch (const std::exception &e) {
             dialogs.error(u(e.what()) + QStringLiteral("\nБез резервной копии справки не добавлены."));
             return false;
         }
         Table &base = db.TableBase;
         base.disableControls();
+        std::unique_ptr<FolderTransaction> transaction;
         try {
             IniFile settings(iniPath);
-            import.add(settings);
+            import.add(settings, transaction);
+            for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
+                t->save();
+            transaction->commit();
         } catch (const std::exception &e) {
+            // What was appended goes again, LastID with it: the tables are as before.
+            QString text = u(e.what()) + QStringLiteral("\nСправки не добавлены.");
+            if (transaction) {
+                try {
+                    const FolderRecovery r = recoverWithTablesClosed(
+                        *transaction, {&db.TableBase, &db.TableDohod, &db.TableVychet});
+                    if (r.outcome != FolderRecovery::Outcome::RolledBack)
+                        text += QStringLiteral("\n") + u(r.message);
+                } catch (const std::exception &again) {
+                    text += QStringLiteral("\n") + u(again.what());
+                }
+                db.filterLines();
+            }
             base.enableControls();
-            dialogs.error(u(e.what()) + QStringLiteral("\nСправки не добавлены."));
+            dialogs.error(text);
             return false;
         }
         base.gotoBookmark(Bookmark{import.firstAddedRecord()});
         base.enableControls();   // the register and the line filters follow the first new certificate
-        try {
-            for (Table *t : {&db.TableBase, &db.TableDohod, &db.TableVychet})
-                t->save();
-        } catch (const std::exception &e) {
-            dialogs.error(u(e.what()));
-        }
     }
-    dialogs.inform(kCaption, u(import.report().text()));
+    // the values put right were listed in the report before adding; a message box says the counts
+    dialogs.inform(kCaption, u(import.report().summaryText()));
     return true;
 }
 

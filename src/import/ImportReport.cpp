@@ -12,6 +12,16 @@ std::string ImportError::text() const
     return s + ": " + message;
 }
 
+std::string ImportCorrection::text() const
+{
+    std::string s = file;
+    if (line > 0)
+        s += ", строка " + std::to_string(line);
+    if (!column.empty())
+        s += ", столбец " + column;
+    return s + ": «" + before + "» → «" + after + "» (" + why + ")";
+}
+
 void ImportReport::addError(ImportError e)
 {
     if (errors.size() < kMaxListed)
@@ -31,7 +41,17 @@ std::string ImportReport::text() const
         s += ". Ничего не добавлено.\n";
         return s;
     }
-    s += added ? "Добавлено" : "Будет добавлено";
+    if (!corrections.empty()) {
+        s += "Записано не так, как в файле (" + std::to_string(corrections.size()) + "):\n";
+        for (const ImportCorrection &c : corrections)
+            s += c.text() + "\n";
+    }
+    return s + summaryText();
+}
+
+std::string ImportReport::summaryText() const
+{
+    std::string s = added ? "Добавлено" : "Будет добавлено";
     // lines made blank (no file of that kind) are named so, not to be taken for imported ones
     auto lines = [](const char *kind, size_t count, bool blank) {
         return std::string(blank ? ", пустых строк " : ", строк ") + kind + " " + std::to_string(count);

@@ -16,16 +16,38 @@ struct ImportError
 
     /// "base.csv, строка 5, столбец LNAME: message".
     std::string text() const;
+    /// The counts of a report that passed, without the values put right (text() ends with it).
+    std::string summaryText() const;
+};
+
+/// A value the import took otherwise than the file wrote it: a code given its leading zeros back,
+/// Ё written as Е, a setting cut to its field. Where it is, what the file held and what is stored
+/// (UTF-8).
+struct ImportCorrection
+{
+    std::string file;
+    int line = 0;        ///< 0: not a cell of the file (a value of the settings)
+    std::string column;
+    std::string before;
+    std::string after;
+    std::string why;
+
+    /// "base.csv, строка 5, столбец REGION: «1» → «01» (why)".
+    std::string text() const;
+    /// The counts of a report that passed, without the values put right (text() ends with it).
+    std::string summaryText() const;
 };
 
 /// What an import found or did: the errors (the first kMaxListed of them, and how many there
-/// were), or the rows it adds or added with their certificate numbers.
+/// were), or the rows it adds or added with their certificate numbers and every value it took
+/// otherwise than written.
 struct ImportReport
 {
     static constexpr size_t kMaxListed = 100;
 
     std::vector<ImportError> errors;   ///< at most kMaxListed
     size_t errorCount = 0;             ///< all of them
+    std::vector<ImportCorrection> corrections;   ///< every one, in the order of the files
     size_t certificates = 0;
     size_t incomeLines = 0;
     size_t deductionLines = 0;
@@ -38,8 +60,11 @@ struct ImportReport
     bool passed() const { return errorCount == 0; }
     void addError(ImportError e);
     /// The report as lines of text (UTF-8, each ending in '\n'): the errors and their count, or
-    /// the counts of rows added (or that would be added) with their NSPRAV range.
+    /// the values taken otherwise than written, then the counts of rows added (or that would be
+    /// added) with their NSPRAV range.
     std::string text() const;
+    /// The counts of a report that passed, without the values put right (text() ends with it).
+    std::string summaryText() const;
 };
 
 } // namespace dv::imp

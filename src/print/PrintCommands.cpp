@@ -1,5 +1,6 @@
 #include "PrintCommands.h"
 
+#include "Codepage.h"
 #include "CommandHost.h"
 #include "Dialogs.h"
 #include "PrintRun.h"
@@ -51,14 +52,26 @@ ChoosePrint printDialog(CommandHost &host, ui::Dialogs &dialogs)
     };
 }
 
+/// After a print into a file, the status bar and a message name the file.
+void sayPrintedToFile(CommandHost &host, ui::Dialogs &dialogs)
+{
+    const QString file = sharedPrinter().outputFileName();
+    if (file.isEmpty())
+        return;
+    host.setStatus(cp::cp1251FromUtf8Lossy(QStringLiteral("Напечатано в файл %1").arg(file).toStdString()));
+    dialogs.inform(QStringLiteral("Результат"), QStringLiteral("Напечатано в файл\n\r") + file);
+}
+
 /// Shows the report in the preview window until the user closes it; its "Печать…" prints the
 /// report through the print dialog. The wait cursor gives way while the window is up.
-ShowPreview previewWindow(CommandHost &host, ui::Dialogs &dialogs)
+ShowPreview previewWindow(CommandHost &host, ui::Dialogs &dialogs, bool &printed)
 {
-    return [&host, &dialogs](Report &report) {
+    return [&host, &dialogs, &printed](Report &report) {
         TFormPreview form(report, [&](TFormPreview &window) {
-            if (printChosen(report, printDialog(host, dialogs), [] {}) == PrintOutcome::Printed)
+            if (printChosen(report, printDialog(host, dialogs), [] {}) == PrintOutcome::Printed) {
+                printed = true;
                 window.accept();
+            }
         }, QApplication::activeWindow());
         host.endWait();
         try {
@@ -72,18 +85,41 @@ ShowPreview previewWindow(CommandHost &host, ui::Dialogs &dialogs)
     };
 }
 
+/// Forms that leave filled lines out: the print asks whether to go on.
+AskOverfull askBeforePrint(ui::Dialogs &dialogs)
+{
+    return [&dialogs](const std::string &warning) {
+        return dialogs.confirm(fromCp1251(warning) + QStringLiteral("\n\rПечатать справки ?"));
+    };
+}
+
+/// The preview only warns: what it shows is what would be printed.
+AskOverfull warnBeforePreview(ui::Dialogs &dialogs)
+{
+    return [&dialogs](const std::string &warning) {
+        dialogs.warn(fromCp1251(warning));
+        return true;
+    };
+}
+
 } // namespace
 
 void runPrintCertificates(Database &db, const std::string &iniPath, CommandHost &host, ui::Dialogs &dialogs)
 {
-    if (printCertificates(db, iniPath, host, printDialog(host, dialogs)) == PrintOutcome::NothingMarked)
+    const PrintOutcome outcome = printCertificates(db, iniPath, host, printDialog(host, dialogs), askBeforePrint(dialogs));
+    if (outcome == PrintOutcome::NothingMarked)
         dialogs.warn(fromCp1251(noMarkedCertificatesText()));
+    else if (outcome == PrintOutcome::Printed)
+        sayPrintedToFile(host, dialogs);
 }
 
 void runPrintRegister(Database &db, const std::string &iniPath, CommandHost &host, ui::Dialogs &dialogs)
 {
-    if (printRegister(db, iniPath, host, printDialog(host, dialogs)) == PrintOutcome::NothingMarked)
+    const PrintOutcome outcome = printRegister(db, iniPath, host, printDialog(host, dialogs));
+    if (outcome == PrintOutcome::NothingMarked)
         dialogs.warn(fromCp1251(noMarkedRegisterText()));
+    else if (outcome == PrintOutcome::Printed)
+        sayPrintedToFile(host, dialogs);
 }
 
 } // namespace dv
@@ -92,14 +128,21 @@ namespace dv {
 
 void runPreviewCertificates(Database &db, const std::string &iniPath, CommandHost &host, ui::Dialogs &dialogs)
 {
-    if (previewCertificates(db, iniPath, host, previewWindow(host, dialogs)) == PrintOutcome::NothingMarked)
+    bool printed = false;
+    if (previewCertificates(db, iniPath, host, previewWindow(host, dialogs, printed), warnBeforePreview(dialogs))
+        == PrintOutcome::NothingMarked)
         dialogs.warn(fromCp1251(noMarkedCertificatesText()));
+    else if (printed)
+        sayPrintedToFile(host, dialogs);
 }
 
 void runPreviewRegister(Database &db, const std::string &iniPath, CommandHost &host, ui::Dialogs &dialogs)
 {
-    if (previewRegister(db, iniPath, host, previewWindow(host, dialogs)) == PrintOutcome::NothingMarked)
+    bool printed = false;
+    if (previewRegister(db, iniPath, host, previewWindow(host, dialogs, printed)) == PrintOutcome::NothingMarked)
         dialogs.warn(fromCp1251(noMarkedRegisterText()));
+    else if (printed)
+        sayPrintedToFile(host, dialogs);
 }
 
 } // namespace dv

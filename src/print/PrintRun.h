@@ -2,6 +2,7 @@
 // individuals, printed to whatever the caller's chooser answers.
 #pragma once
 
+#include "FilledLines.h"
 #include "PrintSink.h"
 
 #include <QPageRanges>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dv {
 
@@ -33,6 +35,20 @@ using ShowPreview = std::function<void(Report &report)>;
 
 enum class PrintOutcome { Printed, Cancelled, NothingMarked, Previewed };
 
+/// A marked certificate with more filled lines of a kind than the form has slots for.
+struct OverfullForm
+{
+    std::string number;   ///< NSPRAV as the register shows it
+    std::string name;     ///< LNAME FNAME SNAME, code page 1251
+    FilledLineCount lines;
+};
+/// Asked before the certificates are printed or shown when some forms leave filled lines out,
+/// with the warning (code page 1251, lines separated by "\n\r"); false ends the run with
+/// Cancelled before anything is printed or shown.
+using AskOverfull = std::function<bool(const std::string &warning)>;
+/// The warning naming the certificates (the first twenty, then how many more).
+std::string overfullFormsText(const std::vector<OverfullForm> &forms);
+
 /// Paints the report to the chosen sink as the print commands do: copies, pages, finish().
 /// Cancelled when the chooser gives no sink; setFont runs once the dialog is confirmed.
 PrintOutcome printChosen(Report &report, const ChoosePrint &choose, const std::function<void()> &setFont);
@@ -40,8 +56,9 @@ PrintOutcome printChosen(Report &report, const ChoosePrint &choose, const std::f
 /// N8Click without its dialogs: one certificate per marked individual in the register's order.
 /// The register is restored (row, order, display, line filters), the status cleared and the
 /// wait cursor ended before this returns, also when it throws.
+/// Before the print dialog, ask is given the certificates whose forms leave filled lines out.
 PrintOutcome printCertificates(Database &db, const std::string &iniPath, CommandHost &host,
-                               const ChoosePrint &choose);
+                               const ChoosePrint &choose, const AskOverfull &ask = {});
 /// N7Click without its dialogs: the register in certificate-number order.
 PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost &host,
                            const ChoosePrint &choose);
@@ -49,7 +66,7 @@ PrintOutcome printRegister(Database &db, const std::string &iniPath, CommandHost
 /// The same runs with a preview in place of the print dialog: the same rows, order, slots and
 /// font, the same restoring afterwards; Previewed, or NothingMarked (show is not called).
 PrintOutcome previewCertificates(Database &db, const std::string &iniPath, CommandHost &host,
-                                 const ShowPreview &show);
+                                 const ShowPreview &show, const AskOverfull &ask = {});
 PrintOutcome previewRegister(Database &db, const std::string &iniPath, CommandHost &host,
                              const ShowPreview &show);
 

@@ -1,6 +1,7 @@
 #include "TReportS.h"
 
 #include "Database.h"
+#include "FilledLines.h"
 #include "Format.h"
 #include "IniFile.h"
 #include "PrintText.h"
@@ -67,22 +68,31 @@ void TReportS::DetailBand1BeforePrint()
         r.setLabel("LabelP" + n, base.fieldByName("P" + n).asBoolean() ? "X" : n);
     }
 
-    // Income lines 1-4 fill the left half of the block, 5-8 the right half; the slots of lines
-    // the individual does not have stay empty.
+    // The filled lines in stored order: lines 1-4 fill the left half of the block, 5-8 the right
+    // half; the slots after the last filled line stay empty. A blank line takes no slot, so a
+    // line added after blank ones is printed.
     const long long id = static_cast<long long>(base.fieldByName("ID").asFloat());
     Table &dohod = m_db.TableDohod;
     selectLines(dohod, id);
-    bool more = !dohod.isEmpty();
-    for (int s : {1, 2, 3, 4, 6, 7, 8, 9}) {
-        const std::string n = std::to_string(s);
-        r.setLabel("LabelKD" + n, more ? dohod.fieldByName("KD").asString() : std::string());
-        r.setLabel("LabelSD" + n, more ? SSumStr(dohod.fieldByName("SD").asFloat()) : std::string());
-        r.setLabel("LabelKS" + n, more ? dohod.fieldByName("KS").asString() : std::string());
-        r.setLabel("LabelSS" + n, more ? SSumStr(dohod.fieldByName("SS").asFloat()) : std::string());
-        if (more) {
-            dohod.next();
-            more = !dohod.eof();
-        }
+    static constexpr int kIncomeSlots[kFormLineSlots] = {1, 2, 3, 4, 6, 7, 8, 9};
+    int slot = 0;
+    for (; slot < kFormLineSlots && !dohod.isEmpty() && !dohod.eof(); dohod.next()) {
+        const std::string kd = dohod.fieldByName("KD").asString();
+        const std::string ks = dohod.fieldByName("KS").asString();
+        const double sd = dohod.fieldByName("SD").asFloat();
+        const double ss = dohod.fieldByName("SS").asFloat();
+        if (!incomeLineFilled(kd, sd, ks, ss))
+            continue;
+        const std::string n = std::to_string(kIncomeSlots[slot++]);
+        r.setLabel("LabelKD" + n, kd);
+        r.setLabel("LabelSD" + n, SSumStr(sd));
+        r.setLabel("LabelKS" + n, ks);
+        r.setLabel("LabelSS" + n, SSumStr(ss));
+    }
+    for (; slot < kFormLineSlots; ++slot) {
+        const std::string n = std::to_string(kIncomeSlots[slot]);
+        for (const char *label : {"LabelKD", "LabelSD", "LabelKS", "LabelSS"})
+            r.setLabel(label + n, std::string());
     }
 
     for (int m = 1; m <= 12; ++m)
@@ -90,15 +100,21 @@ void TReportS::DetailBand1BeforePrint()
 
     Table &vychet = m_db.TableVychet;
     selectLines(vychet, id);
-    more = !vychet.isEmpty();
-    for (int s : {2, 3, 5, 6, 8, 9, 11, 12}) {
-        const std::string n = std::to_string(s);
-        r.setLabel("LabelKod" + n, more ? vychet.fieldByName("KOD").asString() : std::string());
-        r.setLabel("LabelSum" + n, more ? SSumStr(vychet.fieldByName("SUM").asFloat()) : std::string());
-        if (more) {
-            vychet.next();
-            more = !vychet.eof();
-        }
+    static constexpr int kDeductionSlots[kFormLineSlots] = {2, 3, 5, 6, 8, 9, 11, 12};
+    slot = 0;
+    for (; slot < kFormLineSlots && !vychet.isEmpty() && !vychet.eof(); vychet.next()) {
+        const std::string kod = vychet.fieldByName("KOD").asString();
+        const double sum = vychet.fieldByName("SUM").asFloat();
+        if (!deductionLineFilled(kod, sum))
+            continue;
+        const std::string n = std::to_string(kDeductionSlots[slot++]);
+        r.setLabel("LabelKod" + n, kod);
+        r.setLabel("LabelSum" + n, SSumStr(sum));
+    }
+    for (; slot < kFormLineSlots; ++slot) {
+        const std::string n = std::to_string(kDeductionSlots[slot]);
+        r.setLabel("LabelKod" + n, std::string());
+        r.setLabel("LabelSum" + n, std::string());
     }
 
     struct Total { const char *label, *field; bool whole; };

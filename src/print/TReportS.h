@@ -28,7 +28,8 @@ public:
 
     /// Sets the family of the "Font" setting (default "Arial") on every text element.
     void SSetFont(const IniFile &ini);
-    /// Fills the row slots from the current row of TableBase and its lines.
+    /// Fills the row slots from the current row of TableBase and its lines: the first eight
+    /// filled lines of each kind (incomeLineFilled, deductionLineFilled) in stored order.
     void DetailBand1BeforePrint();
 
 private:

@@ -5,6 +5,7 @@
 
 #include "Backup.h"
 #include "DataFolder.h"
+#include "IniFile.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,12 +21,15 @@ int runBackup(const Args &args)
         printUsage(backupCommand);
         return 2;
     }
+    if (!folderRecovered("backup", dir))
+        return 2;
     try {
+        const std::string settings = settingsFilePath(programDirectory(), dir);
         std::string path = out;
         if (out.empty())
-            path = Backup::make(dir, Backup::Occasion::Copy);
+            path = Backup::make(dir, Backup::Occasion::Copy, false, settings);
         else
-            Backup::write(dir, out);
+            Backup::write(dir, out, false, settings);
         std::printf("Резервная копия: %s\n", path.c_str());
         return outputFlushed("backup") ? 0 : 2;
     } catch (const std::exception &e) {
@@ -46,14 +50,18 @@ int runRestore(const Args &args)
         printUsage(restoreCommand);
         return 2;
     }
+    if (!folderRecovered("restore", dir))
+        return 2;
     try {
         // A foreign or damaged archive is refused before anything is made; the tables it
-        // replaces are kept as a backup of their own.
+        // replaces are kept as a backup of their own once what it brings has been checked.
         Backup::verify(args[0]);
+        const std::string settings = settingsFilePath(programDirectory(), dir);
         std::string kept;
-        if (isDataFolder(dir))
-            kept = Backup::make(dir, Backup::Occasion::Restore);
-        Backup::restore(args[0], dir);
+        Backup::restore(args[0], dir, settings, [&] {
+            if (isDataFolder(dir))
+                kept = Backup::make(dir, Backup::Occasion::Restore, true, settings);
+        });
         if (!kept.empty())
             std::printf("Прежние таблицы сохранены в %s\n", kept.c_str());
         std::printf("Таблицы восстановлены из %s\n", args[0].c_str());

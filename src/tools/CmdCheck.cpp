@@ -72,10 +72,13 @@ int runCheck(const Args &args)
     }
     if (!settingsFileFound("check", ini))
         return 2;
+    if (!folderRecovered("check", dir))
+        return 2;
     try {
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("check", db.all());
         const IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult result = CheckData(db, settings, false, host);
@@ -87,7 +90,7 @@ int runCheck(const Args &args)
                 std::fputc('\n', stdout);
             }
             if (result.passed)
-                std::fputs("Ошибки в сведениях не обнаружены.\n", stdout);
+                std::fprintf(stdout, "%s\n", passedCheckText(result).c_str());
         }
         if (!outputFlushed("check"))
             return 2;

@@ -1,7 +1,9 @@
 // dorvesta-tool dump TABLE [--dir DIR]: one table as CSV in UTF-8, through the engine.
 // Header of the field names, then every row that is not deleted, in stored order: null fields
 // empty, numbers as stored (their text in the file, blanks dropped), dates YYYY-MM-DD, logicals
-// T or F; a value holding ',', '"' or a line break in double quotes.
+// T or F; a value holding ',', '"' or a line break in double quotes; a text that a spreadsheet
+// would take for a formula (starting with = + - @, a tab or a CR, after any quotes) with one
+// quote more in front, which the import takes off again.
 #include "ToolCommands.h"
 
 #include "Codepage.h"
@@ -74,7 +76,7 @@ size_t rowBound(const std::vector<const FieldDef *> &defs)
 {
     size_t n = 1;
     for (const FieldDef *def : defs)
-        n += def->type == FieldType::Character ? 3 * size_t(def->length) + 3 : size_t(def->length) + 32;
+        n += def->type == FieldType::Character ? 3 * size_t(def->length) + 4 : size_t(def->length) + 32;
     return n;
 }
 
@@ -122,12 +124,28 @@ private:
     bool m_ok = true;
 };
 
+/// Whether a spreadsheet would read the text as a formula, or as the text after a leading quote
+/// that marks a text: = + - @, a tab or a CR first, after any quotes.
+bool formulaLike(const char *p, size_t len)
+{
+    size_t i = 0;
+    while (i < len && p[i] == '\'')
+        ++i;
+    if (i == len)
+        return false;
+    const char c = p[i];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
 /// A text in code page 1251 as UTF-8, in double quotes (a quote doubled) when it holds ',', '"'
-/// or a line break.
+/// or a line break; a formula-like text with a quote in front.
 char *text(char *o, const char *p, size_t len)
 {
     const auto &utf8 = utf8Of1251();
     char *const start = o;
+    const bool guard = formulaLike(p, len);
+    if (guard)
+        *o++ = '\'';
     bool quotes = false;
     for (size_t i = 0; i < len; ++i) {
         const Utf8Of &u = utf8[static_cast<unsigned char>(p[i])];
@@ -139,6 +157,8 @@ char *text(char *o, const char *p, size_t len)
         return o;
     o = start;
     *o++ = '"';
+    if (guard)
+        *o++ = '\'';
     for (size_t i = 0; i < len; ++i) {
         const Utf8Of &u = utf8[static_cast<unsigned char>(p[i])];
         if (p[i] == '"')
@@ -248,10 +268,13 @@ int runDump(const Args &args)
         return 2;
     }
 
+    if (!folderRecovered("dump", dir))
+        return 2;
     Table table(*schema);
     try {
         table.setDirectory(dir);
         table.openReadOnly();
+        tellOpenNotices("dump", {&table});
         CsvOut csv;
         std::vector<const FieldDef *> defs;
         std::vector<int> offsets;

@@ -51,10 +51,13 @@ int runExport(const Args &args)
     }
     if (!settingsFileFound("export", ini))
         return 2;
+    if (!folderRecovered("export", dir))
+        return 2;
     try {
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("export", db.all());
         IniFile settings(settingsPath(ini, dir));
         NullHost host;
         const CheckResult check = CheckData(db, settings, true, host);

@@ -3,6 +3,7 @@
 #include "ToolCommands.h"
 
 #include "CertificateImport.h"
+#include "FolderTransaction.h"
 #include "IniFile.h"
 #include "Schema.h"
 #include "Table.h"
@@ -38,7 +39,10 @@ int runImport(const Args &args)
     }
     if (!settingsFileFound("import", ini))
         return 2;
+    if (!folderRecovered("import", dir))
+        return 2;
     Table base(baseSchema()), dohod(dohodSchema()), vychet(vychetSchema());
+    std::unique_ptr<FolderTransaction> transaction;
     try {
         for (Table *t : {&base, &dohod, &vychet}) {
             t->setDirectory(dir);
@@ -47,13 +51,15 @@ int runImport(const Args &args)
             else
                 t->open();
         }
+        tellOpenNotices("import", {&base, &dohod, &vychet});
         imp::CertificateImport import(base, dohod, vychet);
-        const imp::ImportReport &checked = import.check(files);
+        IniFile settings(settingsPath(ini, dir));
+        const imp::ImportReport &checked = import.check(files, settings);
         if (checked.passed() && !dryRun) {
-            IniFile settings(settingsPath(ini, dir));
-            import.add(settings);
+            import.add(settings, transaction);
             for (Table *t : {&base, &dohod, &vychet})
                 t->save();
+            transaction->commit();
         }
         std::fputs(import.report().text().c_str(), checked.passed() ? stdout : stderr);
         if (!outputFlushed("import"))
@@ -61,6 +67,20 @@ int runImport(const Args &args)
         return checked.passed() ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dorvesta-tool import: %s\n", e.what());
+        if (transaction) {
+            // What was appended goes again, and LastID with it.
+            transaction->release();
+            for (Table *t : {&base, &dohod, &vychet}) {
+                try {
+                    t->close();
+                } catch (...) {
+                }
+            }
+            const FolderRecovery r = recoverFolder(dir);
+            std::fprintf(stderr, "dorvesta-tool import: %s\n",
+                         r.outcome == FolderRecovery::Outcome::RolledBack ? "справки не добавлены, таблицы как прежде"
+                                                                          : r.message.c_str());
+        }
         return 2;
     }
 }

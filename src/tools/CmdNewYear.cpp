@@ -26,6 +26,8 @@ int runNewYear(const Args &args)
     }
     if (!settingsFileFound("new-year", ini))
         return 2;
+    if (!folderRecovered("new-year", args[0]))
+        return 2;
     try {
         // Read-only: the old folder is shared-locked for the copy and never written.
         Database db;

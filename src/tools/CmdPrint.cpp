@@ -79,11 +79,14 @@ int runPrint(const Args &args)
     }
     if (!settingsFileFound("print", ini))
         return 2;
+    if (!folderRecovered("print", dir))
+        return 2;
     try {
         const auto app = makeApplication();
         Database db;
         db.setDirectory(dir);
         db.openAllForReading();
+        tellOpenNotices("print", db.all());
         db.filterLines();
         const std::string settings = settingsPath(ini, dir);
         NullHost host;
@@ -93,8 +96,17 @@ int runPrint(const Args &args)
             choice.copies = copies;
             return choice;
         };
+        // Forms that leave filled lines out are said on stderr; the file is printed as the
+        // program would print it.
+        const AskOverfull warn = [](const std::string &warning) {
+            std::string text = cp::utf8From1251(warning);
+            for (auto pos = text.find("\n\r"); pos != std::string::npos; pos = text.find("\n\r", pos))
+                text.replace(pos, 2, "\n");
+            std::fprintf(stderr, "dorvesta-tool print: %s\n", text.c_str());
+            return true;
+        };
         const bool certificates = kind == "certificates";
-        const PrintOutcome outcome = certificates ? printCertificates(db, settings, host, toPdf)
+        const PrintOutcome outcome = certificates ? printCertificates(db, settings, host, toPdf, warn)
                                                   : printRegister(db, settings, host, toPdf);
         db.closeAll();
         if (outcome == PrintOutcome::NothingMarked) {

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+namespace dv {
+class Table;
+}
+
 namespace dv::tool {
 
 /// Arguments after the command name, as given (UTF-8).
@@ -75,6 +79,10 @@ bool hasFlag(const Args &args, const std::string &flag);
 /// followed by its value ("--dir DIR").
 bool onlyOptions(const Args &args, std::initializer_list<std::string_view> options,
                  std::initializer_list<std::string_view> flags = {}, size_t first = 0);
+/// Finishes or undoes a command left unfinished in the data folder dir (FolderTransaction) before
+/// the command opens it, and says so on stderr. False (the message said) when the folder is busy
+/// with another program's command or the record cannot be carried out: the command stops, exit 2.
+bool folderRecovered(const char *command, const std::string &dir);
 /// A settings file given with "--ini" must exist: false, with the message of command on stderr,
 /// when it does not. An empty ini (none given) passes.
 bool settingsFileFound(const char *command, const std::string &ini);
@@ -83,6 +91,9 @@ bool settingsFileFound(const char *command, const std::string &ini);
 std::string settingsPath(const std::string &ini, const std::string &dir);
 /// Flushes stdout: false, with the message of command on stderr, when the output is lost.
 bool outputFlushed(const char *command);
+/// Writes to stderr, as "dorvesta-tool NAME: NOTICE", what the open tables say about how they
+/// were read (a code page taken without being known): the command goes on.
+void tellOpenNotices(const char *command, const std::vector<Table *> &tables);
 /// The program directory of the running executable (with a trailing '/').
 std::string programDirectory();
 

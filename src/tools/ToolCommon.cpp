@@ -1,7 +1,9 @@
 #include "ToolCommands.h"
 
 #include "DataFolder.h"
+#include "FolderTransaction.h"
 #include "IniFile.h"
+#include "Table.h"
 
 #include <algorithm>
 #include <climits>
@@ -67,6 +69,14 @@ bool settingsFileFound(const char *command, const std::string &ini)
     return false;
 }
 
+bool folderRecovered(const char *command, const std::string &dir)
+{
+    const FolderRecovery r = recoverFolder(dir);
+    if (!r.message.empty())
+        std::fprintf(stderr, "dorvesta-tool %s: %s\n", command, r.message.c_str());
+    return r.outcome != FolderRecovery::Outcome::Busy && r.outcome != FolderRecovery::Outcome::Failed;
+}
+
 std::string settingsPath(const std::string &ini, const std::string &dir)
 {
     return ini.empty() ? settingsFilePath(programDirectory(), dir) : ini;
@@ -78,6 +88,13 @@ bool outputFlushed(const char *command)
         return true;
     std::fprintf(stderr, "dorvesta-tool %s: не удалось вывести результат\n", command);
     return false;
+}
+
+void tellOpenNotices(const char *command, const std::vector<Table *> &tables)
+{
+    for (const Table *t : tables)
+        if (const std::string n = t->codePageNotice(); !n.empty())
+            std::fprintf(stderr, "dorvesta-tool %s: %s\n", command, n.c_str());
 }
 
 std::string programDirectory()

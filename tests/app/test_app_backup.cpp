@@ -109,7 +109,7 @@ TEST_F(AppBackup, BackupAndRestoreFromTheServiceMenu)
     // The replaced tables were kept as a backup of their own.
     const auto after = Backup::list(fx.dir());
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_NE(after[0].find("_restore.zip"), std::string::npos);
+    EXPECT_NE(after[0].find("_restore"), std::string::npos);   // "_restore-2.zip" in the second of the copy
     main().close();
     EXPECT_EQ(tableBytes(fx.dir()), original);
 }

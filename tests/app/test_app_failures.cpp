@@ -1,6 +1,6 @@
 // A command that fails part way (here: the disk is full for dohod.DBF) cancels what it left
-// pending: every table is back in Browse, the line filters follow the current certificate, and
-// what was stored before stays as it was.
+// pending and takes back what it wrote: every table is back in Browse, the line filters follow
+// the current certificate, and what was stored before stays as it was.
 #include "AppFixture.h"
 
 #include "FileSizeLimit.h"
@@ -39,6 +39,7 @@ TEST_F(AppFailures, FailedLineWriteWhileAddingLeavesEveryTableInBrowse)
     const uintmax_t dohodSize = sizeOf(db().TableDohod);
     ASSERT_LT(sizeOf(base()) + 4096, dohodSize);
     const uintmax_t vychetSize = sizeOf(db().TableVychet);
+    const uintmax_t baseSize = sizeOf(base());
     {
         FileSizeLimit full(dohodSize);
         ModalWatcher editor;   // must not open
@@ -48,20 +49,29 @@ TEST_F(AppFailures, FailedLineWriteWhileAddingLeavesEveryTableInBrowse)
     }
     EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
     expectAllBrowse();
-    // The new certificate is current and the line filters follow it; the first one's lines are
-    // untouched.
+    // The certificate and the lines it got are taken back as one: the tables are as they were,
+    // the first certificate is current and the line filters follow it.
+    EXPECT_EQ(base().recordCount(), 1);
     const long long id = std::llround(base().fieldByName("ID").asFloat());
-    EXPECT_NE(id, first);
+    EXPECT_EQ(id, first);
     EXPECT_EQ(db().TableDohod.filter(), Database::idFilter(id));
     EXPECT_EQ(db().TableVychet.filter(), Database::idFilter(id));
-    EXPECT_EQ(db().TableDohod.recordCount(), 0);
+    EXPECT_EQ(db().TableDohod.recordCount(), 400);
+    EXPECT_EQ(sizeOf(base()), baseSize);
     EXPECT_EQ(sizeOf(db().TableDohod), dohodSize);
     EXPECT_EQ(sizeOf(db().TableVychet), vychetSize);
-    // Moving on works: no table repeats the error.
+    // Moving on works: no table repeats the error, and the next certificate can be added.
     dialogs.clear();
     base().first();
     EXPECT_EQ(db().TableDohod.recordCount(), 400);
     EXPECT_EQ(dialogs.count(DialogKind::Error), 0);
+    {
+        ModalWatcher editor;
+        main().N4Click();
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(base().recordCount(), 2);
+    EXPECT_EQ(db().TableDohod.recordCount(), 8);
 }
 
 // A [Default] value longer than its field used to stop every add: the part that fits is taken

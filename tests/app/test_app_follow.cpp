@@ -228,22 +228,28 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
 
 TEST_F(AppFollow, EverySettingsRuleLeadsToItsPageAndBox)
 {
-    struct Case { const char *rule; int page; const char *box; };
+    struct Case { const char *rule; int page; const char *box; const char *field = ""; };
     const Case cases[] = {
         {"S1", 1, "EditYear"}, {"S2", 1, "EditYear"}, {"S3", 0, "EditINN"}, {"S4", 0, "EditINN"},
         {"S5", 0, "EditINN"}, {"S6", 0, "EditCompany"}, {"S7", 0, "EditKod"}, {"S8", 0, "EditKod"},
         {"S9", 0, "EditLName"}, {"S10", 0, "EditFName"}, {"S11", 0, "EditFIO"}, {"S12", 1, "EditGNI"},
+        {"S14", 0, "EditINN"},
+        // A value too long: the key the finding names.
+        {"S13", 0, "EditINN", "INN"}, {"S13", 0, "EditKod", "Kod"}, {"S13", 0, "EditCompany", "Company"},
+        {"S13", 0, "EditLName", "LName"}, {"S13", 0, "EditFName", "FName"}, {"S13", 0, "EditSName", "SName"},
+        {"S13", 0, "EditFIO", "FIO"}, {"S13", 0, "EditPhone", "Phone"}, {"S13", 1, "EditGNI", "GNI"},
+        {"S13", 1, "EditYear", "Year"},
     };
     TFormNastr &nastr = windows->FormNastr();
     ASSERT_TRUE(showActive(&nastr));
     auto *pages = nastr.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.rule);
+        SCOPED_TRACE(std::string(c.rule) + " " + c.field);
         const auto rule = ruleNamed(c.rule);
         ASSERT_TRUE(rule.has_value());
         pages->setCurrentIndex(1 - c.page);
         // A natural person's names are disabled for a legal person: the box is shown all the same.
-        ASSERT_TRUE(showRuleTarget(nastr, ruleTarget(*rule), -1));
+        ASSERT_TRUE(showRuleTarget(nastr, findingTarget(*rule, c.field), -1));
         EXPECT_EQ(pages->currentIndex(), c.page);
         QWidget *box = nastr.findChild<QWidget *>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);

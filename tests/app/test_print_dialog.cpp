@@ -6,6 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTimer>
@@ -62,6 +68,57 @@ TEST(PrintDialog, OffersTheLastCopiesAndCollation)
     EXPECT_EQ(shownCopies, 3);
     EXPECT_FALSE(shownCollate);
     EXPECT_EQ(copies, 3);
+}
+
+/// Runs act on the first modal window of type W once it is up.
+template <class W>
+void whenModal(const std::function<void(W *)> &act)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [act, attempt] {
+        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!w) {
+            QTimer::singleShot(10, *attempt);
+            return;
+        }
+        act(w);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+TEST(PrintDialog, AsksBeforeReplacingAFile)
+{
+    dv::test::guiApp();
+    dv::ui::Dialogs &dialogs = dv::ui::appDialogs();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("справки.pdf"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(path);
+        int copies = 0;
+        QString asked;
+        bool stayedOpen = false;
+        whenModal<QPrintDialog>([&](QPrintDialog *dialog) {
+            whenModal<QMessageBox>([&, dialog](QMessageBox *box) {
+                asked = box->text();
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                if (!replace)
+                    QTimer::singleShot(50, dialog, [&, dialog] {
+                        stayedOpen = dialog->isVisible();
+                        dialog->reject();
+                    });
+            });
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        EXPECT_EQ(dialogs.choosePrintJob(printer, copies, 1), replace);
+        EXPECT_TRUE(asked.contains(path)) << asked.toStdString();
+        EXPECT_EQ(stayedOpen, !replace);
+    }
 }
 
 } // namespace

@@ -165,14 +165,15 @@ TEST(CertificateRules, EmptyRegisterGivesNothing)
 
 TEST(RuleTargets, EveryRuleHasAPlaceAndANameThatLeadsBack)
 {
-    for (int i = 0; i <= int(Rule::R40); ++i) {
+    for (int i = 0; i <= int(kLastRule); ++i) {
         const Rule rule = Rule(i);
         SCOPED_TRACE(ruleName(rule));
         EXPECT_EQ(ruleNamed(ruleName(rule)), rule);
         const RuleTarget &t = ruleTarget(rule);
         ASSERT_NE(t.field, nullptr);
-        EXPECT_EQ(t.kind == TargetKind::Settings, i <= int(Rule::S12));
+        EXPECT_EQ(t.kind == TargetKind::Settings, i <= int(Rule::S14));
     }
-    EXPECT_FALSE(ruleNamed("R41").has_value());
+    EXPECT_FALSE(ruleNamed("R44").has_value());
+    EXPECT_FALSE(ruleNamed("S15").has_value());
     EXPECT_FALSE(ruleNamed("").has_value());
 }

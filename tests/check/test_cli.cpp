@@ -14,11 +14,22 @@ using namespace dv::test;
 TEST(CheckTool, PassedFoundAndCouldNotRun)
 {
     CheckFixture fx;
-    const long long id = fx.addCertificate(CheckFixture::validCertificate());
+    const long long id = fx.addCertificate(CheckFixture::certificate({{"MARK", ""}}));
     const std::string ini = fx.writeSettings(CheckFixture::validSettings());
     fx.close();
 
+    // Nobody marked: only the settings were checked, and that is said.
     ToolRun r = runTool({"check", "--dir", fx.dir(), "--ini", ini});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Ошибки в общих сведениях не обнаружены. Не отмечено ни одного физ.лица.\n");
+
+    fx.open();
+    fx.db().TableBase.first();
+    fx.db().TableBase.edit();
+    fx.db().TableBase.fieldByName("MARK").setAsString(dv::test::cp("Ц"));
+    fx.db().TableBase.post();
+    fx.close();
+    r = runTool({"check", "--dir", fx.dir(), "--ini", ini});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Ошибки в сведениях не обнаружены.\n");
 
@@ -51,6 +62,22 @@ TEST(CheckTool, PassedFoundAndCouldNotRun)
     EXPECT_EQ(runTool({"check", "--dir", fx.dir(), "--ini", fx.dir() + "/none.ini"}).code, 2);
     EXPECT_EQ(runTool({"check", "--dir"}).code, 2);
     EXPECT_EQ(runTool({"check", "--frobnicate"}).code, 2);
+
+    // What the file would refuse is a finding too: exit 1.
+    fx.open();
+    fx.db().TableBase.first();
+    fx.db().TableBase.edit();
+    fx.db().TableBase.fieldByName("STATUS").setAsString("1");
+    fx.db().TableBase.fieldByName("SERIA").setAsString("80 01\r\n123456");
+    fx.db().TableBase.post();
+    fx.close();
+    fx.writeSettings(CheckFixture::validSettings());
+    r = runTool({"check", "--dir", fx.dir(), "--ini", ini});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: значение реквизита \"Код дохода\" не найдено в справочнике доходов\n"
+              "- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: указан код дохода, но не указана сумма дохода\n"
+              "- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: значение реквизита \"Серия, номер документа\" содержит перевод строки\n");
 }
 
 TEST(CheckTool, TablesInTheCurrentFolderByDefault)

@@ -113,6 +113,31 @@ TEST_F(CheckCommand, PassedCheckReportsAndReturnsToTheRow)
     EXPECT_EQ(dataSetChanges, 1);   // the register hears it once and re-filters its lines
 }
 
+TEST_F(CheckCommand, NobodyMarkedIsSaid)
+{
+    Table &base = fx.db().TableBase;
+    const Bookmark here = base.getBookmark();
+    for (base.first(); !base.eof(); base.next()) {
+        base.edit();
+        base.fieldByName("MARK").clear();
+        base.post();
+    }
+    base.gotoBookmark(here);
+    run();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, QStringLiteral("inform"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Ошибки в общих сведениях не обнаружены. Не отмечено ни одного физ.лица."));
+
+    // The settings rules still run.
+    fx.writeSettings({{"Settings", {{"Year", "2000"}}}});
+    dialogs.shown.clear();
+    run();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(errors.isVisible());
+    EXPECT_FALSE(errors.lines().isEmpty());
+}
+
 TEST_F(CheckCommand, FindingsShowTheErrorsWindow)
 {
     breakCertificate(first);

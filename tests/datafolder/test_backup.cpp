@@ -2,6 +2,8 @@
 // foreign, damaged and truncated archives change nothing; busy folders are refused.
 #include "Backup.h"
 #include "DataFolder.h"
+#include "FolderTransaction.h"
+#include "IniFile.h"
 #include "Fixture.h"
 #include "Immutable.h"
 #include "TempDir.h"
@@ -11,7 +13,9 @@
 
 #include <zip.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <tuple>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -282,4 +286,244 @@ TEST(BackupTool, BackupAndRestoreFromTheCommandLine)
     EXPECT_EQ(Backup::list(f.dir()).size(), 2u);
     EXPECT_EQ(runTool({"restore"}).code, 2);
     EXPECT_EQ(runTool({"backup", "--bogus"}).code, 2);
+}
+
+namespace {
+
+/// The names in a folder that are neither tables nor the settings file nor the backup folder:
+/// what a restore must never leave (its staging folder, a temporary, an intent record).
+std::vector<std::string> strayNames(const std::string &dir)
+{
+    std::vector<std::string> out;
+    for (const std::string &name : listDir(dir))
+        if (dv::tableIndexByName(name) < 0 && name != "backup" && name != "Dorvesta.ini")
+            out.push_back(name);
+    return out;
+}
+
+/// Writes a zip of these entries; the one named odd gets the given Unix file type.
+void writeZipWithKind(const std::string &path, const std::map<std::string, std::string> &entries,
+                      const std::string &odd, mode_t kind)
+{
+    writeZip(path, entries);
+    int code = 0;
+    zip_t *za = zip_open(path.c_str(), 0, &code);
+    ASSERT_NE(za, nullptr);
+    const zip_int64_t i = zip_name_locate(za, odd.c_str(), 0);
+    ASSERT_GE(i, 0);
+    ASSERT_EQ(zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(kind | 0777) << 16), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+/// Sets the uncompressed size an entry declares, in its local header and the central directory.
+void declareSize(const std::string &path, const std::string &entry, uint32_t size)
+{
+    std::string bytes = readBytes(path);
+    const auto put = [&](size_t at) {
+        for (int k = 0; k < 4; ++k)
+            bytes[at + size_t(k)] = char((size >> (8 * k)) & 0xFF);
+    };
+    for (const auto &[signature, sizeAt, nameAt] : {std::tuple{std::string("PK\x03\x04"), 22, 30},
+                                                    std::tuple{std::string("PK\x01\x02"), 24, 46}})
+        for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+            if (bytes.compare(at + size_t(nameAt), entry.size(), entry) == 0)
+                put(at + size_t(sizeAt));
+    writeBytes(path, bytes);
+}
+
+} // namespace
+
+TEST(Backup, HostileArchivesChangeNothing)
+{
+    Filled f;
+    std::map<std::string, std::string> tables;
+    for (const dv::TableFile &t : dv::tableFiles(f.dir()))
+        tables[t.name] = readBytes(t.path);
+    TempDir work;
+    struct Case
+    {
+        const char *name;
+        std::function<void(const std::string &zip)> make;
+        const char *says;
+        std::function<void()> setUp = {};
+        std::function<void()> tearDown = {};
+    };
+    const Case cases[] = {
+        {"text under the nine names",
+         [&](const std::string &p) {
+             auto t = tables;
+             for (auto &[name, bytes] : t)
+                 bytes = "name;value\n" + name + ";1\n";
+             writeZip(p, t);
+         },
+         "не таблица base.dbf"},
+        {"the line tables swapped",
+         [&](const std::string &p) {
+             auto t = tables;
+             std::swap(t["dohod.DBF"], t["vychet.DBF"]);
+             writeZip(p, t);
+         },
+         "не таблица dohod.DBF"},
+        {"a reference book under the certificates' name",
+         [&](const std::string &p) {
+             auto t = tables;
+             t["base.dbf"] = t["sdoc.dbf"];
+             writeZip(p, t);
+         },
+         "не таблица base.dbf"},
+        {"a member cut short",
+         [&](const std::string &p) {
+             auto t = tables;
+             t["dohod.DBF"].resize(t["dohod.DBF"].size() - 30);
+             writeZip(p, t);
+         },
+         "не совпадает с числом записей"},
+        {"a value no table holds",
+         [&](const std::string &p) {
+             auto t = tables;
+             std::string &b = t["base.dbf"];
+             const size_t header = size_t(uint8_t(b[8]) | uint8_t(b[9]) << 8);
+             b.replace(header + 1, 11, "  ABCDEFGHI");   // the ID field of the first record
+             writeZip(p, t);
+         },
+         "недопустимое значение"},
+        {"a symbolic link", [&](const std::string &p) { writeZipWithKind(p, tables, "sadr.dbf", S_IFLNK); },
+         "символическая ссылка"},
+        {"a named pipe", [&](const std::string &p) { writeZipWithKind(p, tables, "sreg.dbf", S_IFIFO); },
+         "особый файл"},
+        {"a bomb of zeros",
+         [&](const std::string &p) {
+             auto t = tables;
+             t["base.dbf"] = std::string(24u << 20, '\0');
+             writeZip(p, t);
+         },
+         "это не таблица dBASE"},
+        {"a member that says it is 3 GB",
+         [&](const std::string &p) {
+             writeZip(p, tables);
+             declareSize(p, "base.dbf", 3u << 30);
+         },
+         "не совпадает с числом записей"},
+        {"a folder in the place of a table", [&](const std::string &p) { Backup::write(f.dir(), p); },
+         "папка",
+         [&] {
+             fs::rename(f.dir() + "/sadr.dbf", work.file("sadr.dbf"));
+             fs::create_directories(f.dir() + "/sadr.dbf/inside");
+         },
+         [&] {
+             fs::remove_all(f.dir() + "/sadr.dbf");
+             fs::rename(work.file("sadr.dbf"), f.dir() + "/sadr.dbf");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = work.file(std::string(c.name) + ".zip");
+        c.make(zip);
+        if (c.setUp)
+            c.setUp();
+        const auto before = folderBytes(f.dir());
+        try {
+            Backup::restore(zip, f.dir());
+            ADD_FAILURE() << "restored from a hostile archive";
+        } catch (const BackupError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Таблицы не изменены"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(folderBytes(f.dir()), before);
+        EXPECT_EQ(strayNames(f.dir()), std::vector<std::string>{});
+        if (c.tearDown)
+            c.tearDown();
+    }
+}
+
+TEST(Backup, SettingsComeBackWithTheHigherCounters)
+{
+    struct Case
+    {
+        const char *name;
+        int nfileThen, lastIdThen, nfileNow, lastIdNow;
+    };
+    const Case cases[] = {
+        {"the current counters are higher", 3, 10, 7, 25},
+        {"the restored counters are higher", 9, 40, 2, 12},
+        {"one of each", 9, 10, 2, 25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Filled f;
+        const std::string ini = f.dir() + "/Dorvesta.ini";
+        const auto settings = [&](const char *company, int nfile, int lastId) {
+            writeBytes(ini, "[Settings]\r\nCompany=" + std::string(company) + "\r\nNFile=" + std::to_string(nfile) +
+                                "\r\n[System]\r\nLastID=" + std::to_string(lastId) + "\r\nShutDown=Error\r\n");
+        };
+        settings("THEN", c.nfileThen, c.lastIdThen);
+        const std::string zip = Backup::make(f.dir(), Backup::Occasion::Copy, false, ini);
+        settings("NOW", c.nfileNow, c.lastIdNow);
+        dv::IniFile(ini).writeString("System", "ShutDown", "Normal");
+        Backup::restore(zip, f.dir(), ini);
+        const dv::IniFile back(ini);
+        EXPECT_EQ(back.readString("Settings", "Company", ""), "THEN");
+        EXPECT_EQ(back.readInteger("Settings", "NFile", 0), std::max(c.nfileThen, c.nfileNow));
+        EXPECT_EQ(back.readInteger("System", "LastID", 0), std::max(c.lastIdThen, c.lastIdNow));
+        EXPECT_EQ(back.readString("System", "ShutDown", ""), "Normal");   // this run's mark, not the backup's
+        EXPECT_EQ(strayNames(f.dir()), std::vector<std::string>{});
+    }
+
+    // The folder's own settings come back as the folder's own, also into a new folder; a backup
+    // of the program's settings file restores into the file the folder uses.
+    Filled g;
+    writeBytes(g.dir() + "/Dorvesta.ini", "[Settings]\r\nCompany=OWN\r\n");
+    const std::string own = Backup::make(g.dir(), Backup::Occasion::Copy, false, g.dir() + "/Dorvesta.ini");
+    TempDir other;
+    const std::string programIni = other.file("program.ini");
+    writeBytes(programIni, "[Settings]\r\nCompany=PROGRAM\r\n");
+    Backup::restore(own, other.file("new"), programIni);
+    EXPECT_EQ(dv::IniFile(other.file("new/Dorvesta.ini")).readString("Settings", "Company", ""), "OWN");
+    EXPECT_EQ(dv::IniFile(programIni).readString("Settings", "Company", ""), "PROGRAM");
+    const std::string shared = other.file("shared.zip");
+    Backup::write(g.dir(), shared, false, programIni);
+    dv::IniFile(programIni).writeString("Settings", "Company", "CHANGED");
+    Backup::restore(shared, other.file("new"), programIni);
+    EXPECT_EQ(dv::IniFile(programIni).readString("Settings", "Company", ""), "PROGRAM");
+}
+
+TEST(Backup, BackupsOfOneSecondKeepTheOrderTheyWereMadeIn)
+{
+    Filled f;
+    // Occasions out of alphabetical order, made faster than the clock's second.
+    const Backup::Occasion order[] = {Backup::Occasion::Rebuild, Backup::Occasion::Pack, Backup::Occasion::Import,
+                                      Backup::Occasion::Copy, Backup::Occasion::Restore, Backup::Occasion::Pack};
+    std::vector<std::string> made;
+    for (Backup::Occasion o : order)
+        made.push_back(Backup::make(f.dir(), o));
+    std::vector<std::string> listed = Backup::list(f.dir());
+    std::reverse(listed.begin(), listed.end());
+    EXPECT_EQ(listed, made);
+}
+
+TEST(Backup, WhatKilledBackupsAndRestoresLeftIsCleared)
+{
+    Filled f;
+    const std::string dir = Backup::backupFolder(f.dir());
+    fs::create_directories(dir);
+    // Left by earlier versions (libzip's own temporary, a table being restored) and by killed
+    // runs of this one (a temporary folder, a staging folder); their processes are gone.
+    const std::string libzipPart = dir + "/2026-12-18_22-15-30_pack.zip.Ab3dE9";
+    writeBytes(libzipPart, "PK half an archive");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(libzipPart, longAgo);
+    fs::create_directories(dir + "/.2026-12-18_22-15-31_copy.zip.dvtmp-999999999-aB3dE9");
+    writeBytes(dir + "/.2026-12-18_22-15-31_copy.zip.dvtmp-999999999-aB3dE9/archive.zip", "PK");
+    writeBytes(f.dir() + "/.base.dbf.restore-999999999.tmp", "part of a table");
+    fs::create_directories(f.dir() + "/.dorvesta-restore-999999999-aB3dE9/old");
+    const std::string recent = dir + "/2026-12-18_22-15-32_pack.zip.Xy12Zq";   // maybe still being written
+    writeBytes(recent, "PK");
+
+    Backup::make(f.dir());
+    EXPECT_FALSE(fs::exists(libzipPart));
+    EXPECT_FALSE(fs::exists(dir + "/.2026-12-18_22-15-31_copy.zip.dvtmp-999999999-aB3dE9"));
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_EQ(dv::recoverFolder(f.dir()).outcome, dv::FolderRecovery::Outcome::Nothing);
+    EXPECT_EQ(strayNames(f.dir()), std::vector<std::string>{});
+    EXPECT_EQ(Backup::list(f.dir()).size(), 1u);
 }

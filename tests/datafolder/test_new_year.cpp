@@ -241,10 +241,10 @@ TEST(NewYearTool, TheNewFolderChecksAsAnEmptyYear)
     EXPECT_NE(r.out.find("перенесено: 3"), std::string::npos) << r.out;
 
     // The old year has marked certificates to check; the new one has only its settings, and
-    // those are complete: nothing to report.
+    // those are complete: nothing to report, and nobody is marked yet.
     r = runTool({"check", "--dir", target});
     EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "Ошибки в сведениях не обнаружены.\n");
+    EXPECT_EQ(r.out, "Ошибки в общих сведениях не обнаружены. Не отмечено ни одного физ.лица.\n");
 
     // A fresh folder with the same settings checks the same.
     ASSERT_EQ(runTool({"init", parent.file("fresh")}).code, 0);

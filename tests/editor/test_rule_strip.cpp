@@ -289,3 +289,60 @@ TEST_F(RuleStripTest, ShowsALineAsTheGridShowsItBeforeItIsPosted)
     EXPECT_TRUE(waitUntil([&] { return lineRules() == std::vector<std::string>{"R22", "R25"}; }))
         << ::testing::PrintToString(rulesShown());
 }
+
+TEST_F(RuleStripTest, FieldsAFindingNamesAndLinesTheFormLeavesOutLeadToTheirPlace)
+{
+    const long long id = fx.addCertificate(CheckFixture::certificate({{"SERIA", "80 01\n123456"}}));
+    for (int i = 0; i < 10; ++i)
+        fx.addIncome(id, "2000", "100", "", "");
+    fx.addDeduction(id, "01", "100");
+    openEditor();
+    const std::vector<std::string> rules = rulesShown();
+    ASSERT_FALSE(rules.empty());
+    EXPECT_EQ(rules.back(), "R41");
+    EXPECT_EQ(strip()->findings().back().field, "SERIA");
+    ASSERT_EQ(strip()->notes().size(), 1u);
+    EXPECT_EQ(strip()->notes()[0].text.toStdString(),
+              "Печать: на бланке справки 8 строк доходов, заполнено 10; строки после восьмой не будут напечатаны");
+    ASSERT_EQ(strip()->count(), int(strip()->findings().size()) + 1);
+    EXPECT_EQ(strip()->item(strip()->count() - 2)->text().toStdString(),
+              "R41: значение реквизита \"Серия, номер документа\" содержит перевод строки");
+
+    struct Case
+    {
+        const char *rule;
+        const char *field;
+        int item;
+        int page;
+        const char *focus;
+        const char *column;
+    };
+    std::vector<Case> cases = {
+        {"R41", "NAIM", -1, 2, "NAIM", nullptr},
+        {"R42", "KD", 2, 1, "GridDohod", "KD"},
+        {"R42", "KS", 3, 1, "GridDohod", "KS"},
+        {"R43", "KOD", 0, 2, "GridVychet", "KOD"},
+    };
+    for (const char *field : {"INN", "GNI", "LNAME", "FNAME", "SNAME", "DOCUM", "SERIA", "COUNTRY", "INDEX",
+                              "REGION", "RAYON", "GOROD", "PUNKT", "STREET", "DOM", "KORPUS", "KVART"})
+        cases.push_back({"R41", field, -1, 0, field, nullptr});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.field);
+        ed->pages()->setCurrentIndex(3);
+        child("BtnClose")->setFocus();
+        ASSERT_TRUE(showRuleTarget(*ed, findingTarget(*ruleNamed(c.rule), c.field), c.item));
+        EXPECT_EQ(ed->pages()->currentIndex(), c.page);
+        EXPECT_TRUE(focusWithin(QString::fromLatin1(c.focus)));
+        if (c.column) {
+            auto *grid = child<ui::DbGrid>(c.focus);
+            EXPECT_EQ(grid->currentIndex().row(), c.item);
+            EXPECT_EQ(grid->currentIndex().column(), grid->columnOfField(c.column));
+        }
+    }
+
+    // A click on the note leads to the first line the form leaves out.
+    ed->pages()->setCurrentIndex(0);
+    emit strip()->itemClicked(strip()->item(strip()->count() - 1));
+    EXPECT_EQ(ed->pages()->currentIndex(), 1);
+    EXPECT_EQ(child<ui::DbGrid>("GridDohod")->currentIndex().row(), 8);
+}

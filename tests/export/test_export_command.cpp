@@ -133,8 +133,12 @@ TEST_F(ExportCommand, WritesTheFileAndAdvancesTheNumber)
     bool suspended = false;
     dialogs.onChoose = [&] { suspended = fx.db().TableBase.controlsDisabled(); };
     run();
-    EXPECT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("folder")}));
+    EXPECT_EQ(dialogs.kinds(), (QStringList{QStringLiteral("confirm"), QStringLiteral("folder"), QStringLiteral("inform")}));
     EXPECT_EQ(dialogs.prompt, QStringLiteral("Выберите папку для создания файла"));
+    // The file and its folder are said, and stay in the status bar.
+    EXPECT_EQ(dialogs.shown[2].text, QStringLiteral("Файл S5678903.txt сформирован в папке\n\r")
+                                         + QString::fromStdString(out.path())
+                                         + QStringLiteral("\n\rДокументов в файле: 1"));
     EXPECT_EQ(dialogs.start, QDir::homePath());
     EXPECT_TRUE(suspended);
 
@@ -150,7 +154,8 @@ TEST_F(ExportCommand, WritesTheFileAndAdvancesTheNumber)
 
     ASSERT_GE(host.statuses.size(), 3u);
     const std::vector<std::string> tail(host.statuses.end() - 3, host.statuses.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Выбор папки . . .", "Формирование файла . . .", ""}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"Формирование файла . . .", "",
+                                              "Сформирован файл S5678903.txt в папке " + out.path()}));
     EXPECT_GE(host.waitCalls, 1);
     EXPECT_TRUE(errors->lines().isEmpty());
     expectRegisterRestored();
@@ -263,7 +268,8 @@ TEST_F(ExportCommand, NearlyFullMediumAsksWhetherTheOldFileMayGoFirst)
         EXPECT_TRUE(question.contains(QStringLiteral("свободно 500 байт"))) << question.toStdString();
         EXPECT_TRUE(question.endsWith(QStringLiteral("Удалить старый файл и записать новый на его место ?")));
         if (agree) {
-            EXPECT_EQ(dialogs.kinds().size(), 3);
+            ASSERT_EQ(dialogs.kinds().size(), 4);
+            EXPECT_EQ(dialogs.shown[3].kind, QStringLiteral("inform"));
             EXPECT_EQ(readBytes(out.file("S5678903.txt")).substr(0, 4), fileBytes({"ИдФайл:"}).substr(0, 4));
             EXPECT_EQ(nfile(), 4);
         } else {

@@ -18,7 +18,7 @@ namespace {
 void fill(ImportFolder &f)
 {
     f.add(baseSchema(), {{"ID", "40"}, {"MARK", "Ц"}, {"NSPRAV", "7"}, {"DS", "15.01.2002"},
-                         {"INN", "770123456789"}, {"GNI", "Ё;,\""}, {"LNAME", "РИМСКИЙ-КОРСАКОВ"},
+                         {"INN", "770123456789"}, {"GNI", "0274"}, {"LNAME", "РИМСКИЙ-КОРСАКОВ"},
                          {"FNAME", "НИКОЛАЙ"}, {"SNAME", "АНДРЕЕВИЧ"}, {"DOCUM", "21"},
                          {"SERIA", "ЁЖ \"45 01\", ; 123456"}, {"DR", "18.03.1944"}, {"COUNTRY", "643"},
                          {"INDEX", "191186"}, {"REGION", "78"}, {"RAYON", "ЦЕНТРАЛЬНЫЙ Р-Н"},
@@ -176,7 +176,7 @@ TEST(ImportRoundTrip, TextsTakeTheCapitalsOfTheirBoxes)
         {"LNAME", "Кузнецова", "КУЗНЕЦОВА"},
         {"FNAME", "ольга", "ОЛЬГА"},
         {"SNAME", "Ивановна", "ИВАНОВНА"},
-        {"GNI", "ab1ё", "AB1Ё"},
+        {"KVART", "12а", "12А"},
         {"SERIA", "iv-мю 123", "IV-МЮ 123"},
         {"RAYON", "ленинский р-н", "ЛЕНИНСКИЙ Р-Н"},
         {"STREET", "ул. мира", "УЛ. МИРА"},
@@ -200,11 +200,11 @@ TEST(ImportRoundTrip, TextsTakeTheCapitalsOfTheirBoxes)
         ASSERT_LT(at, base[0].size()) << c.field;
         EXPECT_EQ(base[1][at], c.stored) << c.field;
     }
-    // the capitals come before the key set: Ё in a name is still refused, as the box refuses it
-    writeBytes(f.file("yo.csv"), "LNAME\nёлкин\n");
-    r = f.import({f.file("yo.csv")}, true);
+    // the capitals come before the key set: a Latin letter in a name is refused, as the box refuses it
+    writeBytes(f.file("latin.csv"), "LNAME\nelkin\n");
+    r = f.import({f.file("latin.csv")}, true);
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("«ЁЛКИН»: знак «Ё» не допускается"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("«ELKIN»: знак «E» не допускается"), std::string::npos) << r.err;
 }
 
 TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
@@ -235,14 +235,17 @@ TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
     EXPECT_EQ(base[2][8], "ПЕТРОВ");
     EXPECT_EQ(base[3][0], "33");
     EXPECT_EQ(base[3][2], "11");
-    // a missing column holds what adding writes without a setting: F in a logical field, today
-    // in DS; every other one stays blank (no defaults from the settings)
+    // a missing column holds what adding writes with no [Default] in the settings: DOCUM 01,
+    // STATUS and MESTO 1, F in a month flag, today in DS; every other one stays blank
     const std::vector<std::string> &header = base[0];
     const auto column = [&](const char *name) {
         return size_t(std::find(header.begin(), header.end(), name) - header.begin());
     };
-    for (const char *blank : {"GNI", "DOCUM", "STATUS", "MESTO", "SD1", "NAIM", "SN"})
+    for (const char *blank : {"GNI", "COUNTRY", "REGION", "SD1", "NAIM", "SN"})
         EXPECT_EQ(base[3][column(blank)], "") << blank;
+    EXPECT_EQ(base[3][column("DOCUM")], "01");
+    EXPECT_EQ(base[3][column("STATUS")], "1");
+    EXPECT_EQ(base[3][column("MESTO")], "1");
     const Date today = Date::today();
     char drawnUp[11];
     std::snprintf(drawnUp, sizeof drawnUp, "%04d-%02d-%02d", today.year, today.month, today.day);
@@ -259,7 +262,7 @@ TEST(ImportRoundTrip, AddsAfterWhatIsThereAndKeepsIdsUnique)
 }
 
 // The program's own sample certificates are data the program itself accepts: every value
-// passes the boxes' key sets as the import applies them (a surname with Ё would be refused),
+// passes the boxes' key sets as the import applies them, as it is (a surname with Ё would not),
 // and the data check finds nothing in the certificates themselves.
 TEST(ImportRoundTrip, DemoCertificatesPassTheImportAndTheCheck)
 {
@@ -277,6 +280,8 @@ TEST(ImportRoundTrip, DemoCertificatesPassTheImportAndTheCheck)
     ImportFolder target("target");
     r = target.import(files, true);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    // nor does any value need putting right (a Ё in a name would be stored as Е and listed)
+    EXPECT_EQ(r.out.find("Записано не так"), std::string::npos) << r.out.substr(0, 2000);
 
     r = runTool({"check", "--dir", demo, "--ini", tmp.file("demo.ini")});
     std::istringstream lines(r.out);

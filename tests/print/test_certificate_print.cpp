@@ -123,6 +123,47 @@ TEST_F(CertificatePrint, BlankDatesZeroAmountsAndMissingLinesLeaveEmptySlots)
         EXPECT_EQ(slot(form, plan, 1, name), "") << name;
 }
 
+TEST_F(CertificatePrint, FilledLinesTakeTheSlotsInStoredOrder)
+{
+    // Nine stored lines of each kind, filled at the 1st, 3rd and 9th: they take the first three
+    // slots, the others stay empty. A line with only a code or only a discount is filled.
+    const long long id = fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "ДЕВЯТЬ"}});
+    for (int line = 1; line <= 9; ++line) {
+        const bool filled = line == 1 || line == 3 || line == 9;
+        fx.addIncome(id, filled ? "20" + std::to_string(line) + "0" : "", filled ? std::to_string(line) + "00" : "",
+                     "", "");
+        fx.addDeduction(id, filled ? "0" + std::to_string(line) : "", filled ? std::to_string(line) + "0" : "0");
+    }
+    const long long codes = fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "2"}, {"LNAME", "КОДЫ"}});
+    fx.addIncome(codes, "", "", "", "");
+    fx.addIncome(codes, "2000", "", "", "");
+    fx.addIncome(codes, "", "0", "01", "");
+    fx.addIncome(codes, "", "", "", "-5");
+    fx.addDeduction(codes, "", "0");
+    fx.addDeduction(codes, "", "-7");
+    TReportS form(fx.db());
+    const PagePlan plan = layOut(form);
+    ASSERT_EQ(plan.pageCount, 2);
+    const std::vector<std::string> income = {"2010", "2030", "2090", "", "", "", "", ""};
+    const std::vector<std::string> incomeSlots = suffixed("LabelKD", {1, 2, 3, 4, 6, 7, 8, 9});
+    const std::vector<std::string> deductions = {"01", "03", "09", "", "", "", "", ""};
+    const std::vector<std::string> deductionSlots = suffixed("LabelKod", {2, 3, 5, 6, 8, 9, 11, 12});
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(slot(form, plan, 0, incomeSlots[i]), income[i]) << incomeSlots[i];
+        EXPECT_EQ(slot(form, plan, 0, deductionSlots[i]), deductions[i]) << deductionSlots[i];
+    }
+    EXPECT_EQ(slot(form, plan, 0, "LabelSD3"), "900.00");
+    EXPECT_EQ(slot(form, plan, 0, "LabelSum5"), "90.00");
+    EXPECT_EQ(slot(form, plan, 0, "LabelSD4"), "");
+
+    EXPECT_EQ(slot(form, plan, 1, "LabelKD1"), "2000");
+    EXPECT_EQ(slot(form, plan, 1, "LabelKS2"), "01");
+    EXPECT_EQ(slot(form, plan, 1, "LabelSS3"), "-5.00");
+    EXPECT_EQ(slot(form, plan, 1, "LabelKD4"), "");
+    EXPECT_EQ(slot(form, plan, 1, "LabelSum2"), "-7.00");
+    EXPECT_EQ(slot(form, plan, 1, "LabelSum3"), "");
+}
+
 TEST_F(CertificatePrint, CopiesAreSeparateJobsEachHoldingAllIndividualsInOrder)
 {
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
@@ -228,6 +269,53 @@ private:
 
 } // namespace
 
+TEST_F(CertificatePrint, FormsWithoutASlotForEveryFilledLineAreNamedBeforePrinting)
+{
+    const long long fits = fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "3"}, {"LNAME", "ВОСЕМЬ"}});
+    const long long nine = fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "7"}, {"LNAME", "ДЕВЯТЬ"},
+                                              {"FNAME", "ИВАН"}, {"SNAME", "ИВАНОВИЧ"}});
+    const long long unmarked = fx.addCertificate({{"MARK", ""}, {"NSPRAV", "8"}, {"LNAME", "НЕ ОТМЕЧЕН"}});
+    for (int line = 1; line <= 10; ++line) {
+        if (line <= 8)
+            fx.addIncome(fits, "2000", "100", "", "");
+        fx.addIncome(fits, "", "", "", "");   // blank lines take no slot
+        if (line <= 9)
+            fx.addIncome(nine, "2000", std::to_string(line) + "00", "", "");
+        fx.addDeduction(nine, "01", "10");
+        fx.addIncome(unmarked, "2000", "100", "", "");
+    }
+    const std::string ini = test::writeSampleSettings(fx);
+    const std::string pdf = out.file("nine.pdf");
+    PdfPrintDialog dialogs(pdf);
+    dialogs.confirms = {false, true};
+    dialogs.printers = {1};
+
+    runPrintCertificates(fx.db(), ini, host, dialogs);   // declined: nothing printed
+    ASSERT_EQ(dialogs.count(test::DialogKind::Confirm), 1);
+    EXPECT_EQ(dialogs.texts(test::DialogKind::Confirm)[0],
+              QStringLiteral("На бланке справки 8 строк доходов и 8 строк вычетов. В этих справках заполненных строк "
+                             "больше, строки после восьмой не будут напечатаны:\n\r"
+                             "№ 7 ДЕВЯТЬ ИВАН ИВАНОВИЧ: строк доходов 9, строк вычетов 10\n\rПечатать справки ?"));
+    EXPECT_EQ(dialogs.count(test::DialogKind::ChoosePrinter), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(host.waitDepth, 0);
+    EXPECT_FALSE(fx.db().TableBase.filtered());
+
+    runPrintCertificates(fx.db(), ini, host, dialogs);   // agreed: the first eight are printed
+    const auto pages = test::readPdf(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[1].contains("800.00"));
+    EXPECT_FALSE(pages[1].contains("900.00"));
+    EXPECT_EQ(dialogs.unscripted(), 0);
+
+    // The preview warns and shows.
+    bool shown = false;
+    EXPECT_EQ(previewCertificates(fx.db(), ini, host, [&](Report &) { shown = true; },
+                                  [](const std::string &w) { return !w.empty(); }),
+              PrintOutcome::Previewed);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
 {
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
@@ -250,6 +338,10 @@ TEST_F(CertificatePrint, PrintDialogToAFileGetsEveryCopyInThatFile)
     EXPECT_EQ(dialogs.count(test::DialogKind::ChoosePrinter), 2);
     EXPECT_EQ(host.waitDepth, 0);
     EXPECT_EQ(dialogs.unscripted(), 0);
+    // The file is named once it is written.
+    EXPECT_EQ(dialogs.texts(test::DialogKind::Inform),
+              QStringList{QStringLiteral("Напечатано в файл\n\r") + QString::fromStdString(pdf)});
+    EXPECT_EQ(host.statuses.back(), "Напечатано в файл " + pdf);
 }
 
 // A print to a file on a full disk fails naming the file and leaves the file as it was, no half

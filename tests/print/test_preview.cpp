@@ -301,7 +301,12 @@ TEST_F(Preview, RegisterPreviewPagesZoomsAndPrintsWhatItShowsThenPutsTheRegister
     EXPECT_FALSE(base.filtered());
     EXPECT_EQ(test::utf8(base.fieldByName("LNAME").asString()), "АБРАМОВ");
     EXPECT_FALSE(base.controlsDisabled());
-    EXPECT_EQ(host.statuses, (std::vector<std::string>{"Просмотр реестра о доходах . . .", ""}));
+    // Printed into a file: the status bar and a message name it.
+    EXPECT_EQ(host.statuses,
+              (std::vector<std::string>{"Просмотр реестра о доходах . . .", "", "Напечатано в файл " + pdf}));
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.calls.back().kind, test::DialogKind::Inform);
+    EXPECT_EQ(dialogs.calls.back().text, QStringLiteral("Напечатано в файл\n\r") + QString::fromStdString(pdf));
     EXPECT_EQ(host.waitDepth, 0);
 }
 
