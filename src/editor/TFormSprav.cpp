@@ -407,6 +407,10 @@ void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
 
 void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
 {
+    // Where the cursor and the selection are, for a lookup that is cancelled (taking what was
+    // typed into the field shows the text anew, with the cursor at its start).
+    const int selectionStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const int selectionLength = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
     if (!takePendingInput())
         return;
     const std::string text = ui::fromQLossy(box->text());
@@ -415,9 +419,6 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
                                                  : RefBook::AddressElements;
     const std::string start = which == LookupAddress ? TailWord(text) : text;
     const int oldLength = int(box->text().size());
-    // Where the cursor and the selection were, for a lookup that is cancelled.
-    const int selectionStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-    const int selectionLength = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
     const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
     activateWindow();   // back from the book, also where no window manager hands activation back
     Ui::PendingSelection &sel = m_ui->pendingSelection;

@@ -183,7 +183,10 @@ TEST_F(KeyboardOnDisplay, EscClosesTheErrorsWindowTheReferenceBookAndThePreview)
     startActive();
     // The errors window, not modal.
     TFormErrors &errors = windows->FormErrors();
-    errors.setLines({Finding{"S1", 0, "- Не указан ИНН", -1}});
+    Finding finding;
+    finding.rule = "S1";
+    finding.line = "- Не указан ИНН";
+    errors.setLines({finding});
     errors.showErrors();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&errors, 20000));
     ASSERT_TRUE(wait([&] { return hasXFocus(&errors); }));
@@ -253,14 +256,14 @@ TEST_F(KeyboardOnDisplay, ACancelledAddressLookupPutsTheCursorBack)
                   ed->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
                   gorod->setFocus(Qt::OtherFocusReason);
                   gorod->setCursorPosition(int(gorod->text().size()));   // after «МОСКВА»
-                  xdotool(keys({"alt+Down"}));   // the book of address elements
+                  xdotool(keys({"1", "alt+Down"}));   // typed, then the book of address elements
                   whenReady([] { return activeModal("FormSpr"); },
                             [&, gorod] {
                                 xdotool(keys({"Escape"}));
                                 whenReady([gorod] { return activeModal("FormSprav") && gorod->hasFocus(); },
                                           [&, gorod] {
                                               xdotool(keys({"space", "5"}));
-                                              whenReady([gorod] { return gorod->text().size() >= 8; },
+                                              whenReady([gorod] { return gorod->text().size() >= 9; },
                                                         [&, gorod] {
                                                             text = gorod->text();
                                                             cursor = gorod->cursorPosition();
@@ -275,8 +278,8 @@ TEST_F(KeyboardOnDisplay, ACancelledAddressLookupPutsTheCursorBack)
               &gaveUp);
     main().N3Click();
     EXPECT_FALSE(gaveUp);
-    EXPECT_EQ(text, q("МОСКВА 5"));
-    EXPECT_EQ(cursor, 8);
+    EXPECT_EQ(text, q("МОСКВА1 5"));
+    EXPECT_EQ(cursor, 9);
 }
 
 TEST(KeyboardX11, UnderAWindowManager)
