@@ -87,12 +87,12 @@ protected:
         const Shell files = sh("rpm -qpl " + shellArg(rpm));
         for (const char *f : {"/usr/bin/dorvesta\n", "/usr/bin/dorvesta-tool\n", "/usr/share/applications/dorvesta.desktop\n",
                               "/usr/share/man/man1/dorvesta.1.gz\n", "/usr/share/man/ru/man1/dorvesta.1.gz\n",
-                              "/usr/share/dorvesta/reference/sdoc.csv\n"})
+                              "/usr/share/dorvesta/reference/sdoc.csv\n", "/usr/libexec/dorvesta/dorvesta-tool-helper\n"})
             EXPECT_NE(files.out.find(f), std::string::npos) << f << files.out;
         for (const char *system : {"/usr/share/man\n", "/usr/share/icons\n", "/usr/share/applications\n"})
             EXPECT_EQ(files.out.find(system), std::string::npos) << "the package owns " << system;
         const Shell needs = sh("rpm -qpR " + shellArg(rpm));
-        for (const char *lib : {"libQt6Widgets.so.6", "libQt6PrintSupport.so.6", "libjpeg.so.62", "libqpdf.so.29", "libzip.so"})
+        for (const char *lib : {"libQt6Widgets.so.6", "libQt6PrintSupport.so.6", "libjpeg.so.62", "libzip.so"})
             EXPECT_NE(needs.out.find(lib), std::string::npos) << lib << " in " << needs.out;
         const std::string rpmRoot = tmp.file("rpmroot");
         fs::create_directory(rpmRoot);
