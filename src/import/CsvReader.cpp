@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace dv::imp {
@@ -82,6 +83,16 @@ CsvReader::CsvReader(std::string_view bytes) : m_text(bytes)
 }
 
 bool CsvReader::next(std::vector<std::string> &values, int &line, std::string &error)
+{
+    // a record of empty values only (";;;;", what a spreadsheet writes for a row it emptied)
+    // holds nothing, as an empty line does: it is passed over too
+    while (readRecord(values, line, error))
+        if (!error.empty() || std::any_of(values.begin(), values.end(), [](const std::string &v) { return !v.empty(); }))
+            return true;
+    return false;
+}
+
+bool CsvReader::readRecord(std::vector<std::string> &values, int &line, std::string &error)
 {
     error.clear();
     const std::string_view t = m_text;
