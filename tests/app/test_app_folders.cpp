@@ -10,19 +10,25 @@
 #include "FolderInit.h"
 #include "Immutable.h"
 #include "NewFolderDialog.h"
+#include "RealDisplay.h"
 #include "RecentFolders.h"
 #include "StartFolder.h"
+#include "StoredText.h"
+#include "XInput.h"
 
 #include <QAction>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
@@ -486,6 +492,109 @@ TEST_F(AppFolders, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
     lines.first();
     EXPECT_EQ(lines.fieldByName("KD").asString(), "2000");
     EXPECT_EQ(lines.fieldByName("ID").asInteger(), main().db().TableBase.fieldByName("ID").asInteger());
+}
+
+/// The program on a display with a window manager, typed into with real keys (see AppFoldersX11).
+class AppFoldersOnDisplay : public AppFolders
+{
+protected:
+    void SetUp() override
+    {
+        if (!onRealDisplay() || !XInput::available())
+            GTEST_SKIP() << "runs on a display with a window manager (see AppFoldersX11)";
+    }
+    /// Framed by the window manager, placed for good and given the keyboard by the X server.
+    static bool settled(QWidget *w)
+    {
+        if (!waitUntil([&] { return w->isActiveWindow() && w->frameGeometry() != w->geometry(); }, 10000))
+            return false;
+        QRect placed = w->geometry();
+        QElapsedTimer still;
+        still.start();
+        return waitUntil([&] {
+            if (w->geometry() != placed) {
+                placed = w->geometry();
+                still.restart();
+            }
+            return still.elapsed() >= 200;
+        }, 10000)
+               && waitUntil([&] {
+                      QProcess p;
+                      p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+                      p.waitForFinished(2000);
+                      return p.readAllStandardOutput().trimmed().toULongLong() == w->winId();
+                  }, 10000);
+    }
+};
+
+TEST_F(AppFoldersOnDisplay, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
+{
+    const std::string old = makeFolder("2024", {"АНДРЕЕВ"}, "2024");
+    const std::string next = home.file("2025");
+    {
+        Database db;
+        db.setDirectory(old);
+        db.openAll();
+        carryOverYear(db.TableBase, old, old + "/Dorvesta.ini", next);
+        db.closeAll();
+    }
+    startOn(absoluteFolder(next));
+    ASSERT_TRUE(settled(&main()));
+    std::string failedAt;
+    ModalWatcher editor([&](QWidget *w) {
+        auto *pages = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        auto *grid = w->findChild<ui::DbGrid *>(QStringLiteral("GridDohod"));
+        const QModelIndex first = grid->model()->index(0, grid->columnOfField("KD"));
+        // A click on the first income cell, the code typed at once, Enter and «ОК», as a user does.
+        const std::pair<const char *, std::function<bool()>> steps[] = {
+            {"the editor is active", [&] { return settled(w); }},
+            {"the income page shows", [&] {
+                 pages->setCurrentIndex(1);
+                 return waitUntil([&] { return grid->isVisible() && grid->visualRect(first).isValid(); });
+             }},
+            {"a click on the first cell", [&] {
+                 return XInput::clickAt(grid->viewport()->mapToGlobal(grid->visualRect(first).center()))
+                        && waitUntil([&] {
+                               QWidget *f = QApplication::focusWidget();   // the grid, or the cell editor it opened
+                               return grid->currentIndex() == first && f && (f == grid || grid->isAncestorOf(f));
+                           }, 10000);
+             }},
+            {"the code typed", [&] { return XInput::type(QStringLiteral("2000")) && XInput::keys({QStringLiteral("Return")}); }},
+            {"the cell written", [&] { return waitUntil([&] { return !grid->cellEditorOpen(); }, 10000); }},
+            {"«ОК»", [&] {
+                 return XInput::click(w->findChild<QWidget *>(QStringLiteral("BtnClose")))
+                        && waitUntil([&] { return !w->isVisible(); }, 10000);
+             }},
+        };
+        for (const auto &[name, step] : steps)
+            if (!step()) {
+                failedAt = name;
+                w->close();   // so that a missing key cannot hang the run
+                return;
+            }
+    });
+    main().N3Click();
+    ASSERT_TRUE(editor.seen());
+    ASSERT_EQ(failedAt, "") << "stopped at this step";
+    // The file holds the code in the certificate's first line; the other seven lines are blank.
+    Table &lines = main().db().TableDohod;
+    const std::string id = std::to_string(main().db().TableBase.fieldByName("ID").asInteger());
+    ASSERT_EQ(lines.recordCount(), 8);
+    for (int64_t rec = 0; rec < 8; ++rec) {
+        SCOPED_TRACE("line " + std::to_string(rec + 1));
+        EXPECT_EQ(storedText(lines, rec, "KD"), rec == 0 ? "2000" : "");
+        EXPECT_EQ(storedText(lines, rec, "ID"), id);
+    }
+}
+
+TEST(AppFoldersX11, UnderAWindowManager)
+{
+    RealDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << display.why();
+    if (!XInput::available())
+        GTEST_SKIP() << "xdotool is missing";
+    EXPECT_EQ(display.runTest("AppFoldersOnDisplay.*"), 0) << display.output();
 }
 
 } // namespace dv::test
