@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Field.h"
+#include "RecordRun.h"
 #include "Schema.h"
 
 #include <cstdint>
@@ -149,6 +150,12 @@ public:
     /// The caller vouches for the bytes: they are checked as the file loader checks them.
     /// Returns the record number of the first (records follow it one by one), for a bookmark.
     int64_t appendRecords(const char *records, size_t count);
+    /// The same for records lying in several runs, in their order.
+    int64_t appendRecords(const std::vector<RecordRun> &runs);
+    /// Appends the runs to the file alone (checked as appendRecords checks them), saves it and
+    /// closes the table: the rows never enter the table's memory. For a command that adds many
+    /// rows and then leaves the table (the tool's import); see DbfFile::appendToFileAndClose.
+    void appendToFileAndClose(const std::vector<RecordRun> &runs);
     /// The length of a record of the open file, the deletion flag included.
     int recordLength() const;
     void cancel();
@@ -275,6 +282,8 @@ private:
     void restoreRow(int64_t rec);
     void requireOpen() const;
     void requireWritable() const;
+    /// The bytes of records to append, checked as the file loader checks them.
+    void checkAppended(const std::vector<RecordRun> &runs) const;
     void moveTo(int pos);
     /// The start of first/last/next/prior: the table must be open and a pending edit is posted;
     /// false, with both ends reached, when no row is visible.

@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "FieldCodec.h"
 #include "FolderTransaction.h"
+#include "RecordRuns.h"
 #include "IniFile.h"
 #include "Schema.h"
 #include "SystemError.h"
@@ -124,9 +125,9 @@ struct Source
     bool given = false;
     std::string name;                 ///< file name without its folder, for messages
     std::string bytes;
-    std::string records;              ///< count records of the table, one after another
+    RecordRuns records;               ///< count records of the table
     size_t count = 0;
-    std::vector<long long> keys;      ///< certificates: the CSV's ID (kNoId blank); lines: the owner's row
+    std::vector<uint32_t> owners;     ///< lines: the row of the certificate each belongs to
 };
 
 } // namespace
@@ -287,11 +288,15 @@ void CertificateImport::Impl::readRows(int kind)
     std::vector<const FieldDef *> defs(header.size(), nullptr);
     std::vector<int> offsets(header.size(), 0);
     std::vector<KeySet> keys(header.size(), KeySet::Any);
+    std::vector<ColumnCells> cells;
+    cells.reserve(header.size());
     for (size_t c = 0; c < header.size(); ++c) {
         defs[c] = &table.fieldDef(fieldOf[c]);
         offsets[c] = table.fieldOffset(fieldOf[c]);
         keys[c] = importKeySet(defs[c]->name);
+        cells.emplace_back(*defs[c], keys[c]);
     }
+    s.records.reset(recLen);
     const bool utf8 = reader.encoding() == CsvEncoding::Utf8;
     const bool lines = kind != kBase;
     std::string recoded;
@@ -309,10 +314,11 @@ void CertificateImport::Impl::readRows(int kind)
             continue;
         }
         const size_t before = report.errorCount;
-        s.records.append(blank);
-        char *record = s.records.data() + s.count * recLen;
+        char *record = s.records.append(blank.data());
         long long key = kNoId;
         for (size_t c = 0; c < values.size(); ++c) {
+            if (int(c) != idColumn && cells[c].storeAsWritten(values[c], utf8, record + offsets[c]))
+                continue;
             const std::string *text = &values[c];
             if (utf8 && hasHighByte(*text)) {
                 std::optional<std::string> cp1251 = cp::cp1251FromUtf8(*text);
@@ -358,14 +364,15 @@ void CertificateImport::Impl::readRows(int kind)
             idMissingTold = true;
         }
         if (report.errorCount != before) {
-            s.records.resize(s.count * recLen);
+            s.records.dropLast();
             changes.clear();
             continue;
         }
         for (ImportCorrection &ch : changes)
             report.corrections.push_back(std::move(ch));
         changes.clear();
-        s.keys.push_back(key);
+        if (lines)
+            s.owners.push_back(uint32_t(key));
         ++s.count;
     }
     if (kind == kBase && s.count == 0 && report.passed())
@@ -456,7 +463,8 @@ private:
 
 } // namespace
 
-const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction)
+const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction,
+                                           AddedRows rows)
 {
     if (!d->checked)
         throw DbError("Импорт: строки не проверены или проверка не прошла; ничего не добавлено");
@@ -476,10 +484,9 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
         settings, base, *d->tables[kDohod], *d->tables[kVychet], (long long)n,
         [&](long long before, long long after) { tx.noteLastId(settings.path(), before, after); });
 
-    const size_t baseLen = size_t(base.recordLength());
     const NumberSlot idSlot(base, "ID"), numberSlot(base, "NSPRAV");
     for (size_t i = 0; i < n; ++i) {
-        char *record = certs.records.data() + i * baseLen;
+        char *record = certs.records.at(i);
         idSlot.put(firstId + (long long)i, record);
         numberSlot.put(firstNumber + (long long)i, record);
     }
@@ -489,20 +496,31 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
         const size_t len = size_t(t.recordLength());
         if (!s.given) {
             s.count = n * kBlankLines;
-            s.records.assign(s.count * len, ' ');
-            s.keys.resize(s.count);
-            for (size_t i = 0; i < s.count; ++i)
-                s.keys[i] = (long long)(i / kBlankLines);
+            const std::string blank(len, ' ');
+            s.records.reset(len);
+            s.owners.resize(s.count);
+            for (size_t i = 0; i < s.count; ++i) {
+                s.records.append(blank.data());
+                s.owners[i] = uint32_t(i / kBlankLines);
+            }
         }
         const NumberSlot owner(t, "ID");
         for (size_t i = 0; i < s.count; ++i)
-            owner.put(firstId + s.keys[i], s.records.data() + i * len);
+            owner.put(firstId + (long long)s.owners[i], s.records.at(i));
+        std::vector<uint32_t>().swap(s.owners);
     }
 
-    int64_t firsts[kKinds] = {-1, -1, -1};
-    for (int k = 0; k < kKinds; ++k)
-        firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
-    d->firstRecord = firsts[kBase];
+    for (int k = 0; k < kKinds; ++k) {
+        const std::vector<RecordRun> runs = d->sources[k].records.runs();
+        if (rows == AddedRows::OnlyInFiles) {
+            d->tables[k]->appendToFileAndClose(runs);
+        } else {
+            const int64_t first = d->tables[k]->appendRecords(runs);
+            if (k == kBase)
+                d->firstRecord = first;
+        }
+        d->sources[k].records.clear();
+    }
     d->report.certificates = n;
     d->report.incomeLines = d->sources[kDohod].count;
     d->report.deductionLines = d->sources[kVychet].count;
@@ -510,8 +528,8 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
     d->report.lastNumber = firstNumber + (long long)n - 1;
     d->report.added = true;
     for (Source &s : d->sources) {
-        std::string().swap(s.records);
-        std::vector<long long>().swap(s.keys);
+        s.records.clear();
+        std::vector<uint32_t>().swap(s.owners);
     }
     return d->report;
 }
