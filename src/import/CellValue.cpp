@@ -295,8 +295,14 @@ std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, c
         }
         if (!d.isValid())
             return "даты " + quoted(text) + " не бывает";
-        const std::string stored = d.toDbf();
-        std::memcpy(out, stored.data(), 8);
+        // YYYYMMDD, as the engine stores a date
+        const auto digits = [](char *at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                at[i] = char('0' + value % 10);
+        };
+        digits(out, d.year % 10000, 4);
+        digits(out + 4, d.month % 100, 2);
+        digits(out + 6, d.day % 100, 2);
         return {};
     }
     case FieldType::Logical:
@@ -372,6 +378,14 @@ bool ColumnCells::storeAsWritten(std::string_view text, bool utf8, char *out) co
 bool wholeNumber(std::string_view text, long long &value)
 {
     text = trimBlanks(text);
+    // digits alone, as IDs mostly are: their value without the general reading
+    if (!text.empty() && text.size() <= 15
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        value = 0;
+        for (char c : text)
+            value = value * 10 + (c - '0');
+        return true;
+    }
     int decimals = 0, significant = 0;
     double v = 0;
     if (!numberShape(text, decimals, significant) || significant > 0
