@@ -10,6 +10,7 @@
 #include "FieldCodec.h"
 #include "FolderTransaction.h"
 #include "RecordRuns.h"
+#include "FileBytes.h"
 #include "IniFile.h"
 #include "Schema.h"
 #include "SystemError.h"
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -93,39 +93,12 @@ bool hasHighByte(std::string_view s)
     return false;
 }
 
-std::optional<std::string> readFile(const std::string &path, std::string &error)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "это папка, а не файл";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "не удалось открыть: " + systemErrorText(errno);
-        return std::nullopt;
-    }
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(size_t(size));
-        in.read(bytes.data(), size);
-    }
-    if (!in && !in.eof()) {
-        error = "не удалось прочитать: " + systemErrorText(errno);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 /// One CSV file: what it holds, its bytes and, once read, its rows as records of its table.
 struct Source
 {
     bool given = false;
     std::string name;                 ///< file name without its folder, for messages
-    std::string bytes;
+    FileBytes bytes;
     RecordRuns records;               ///< count records of the table
     size_t count = 0;
     CsvEncoding encoding = CsvEncoding::Utf8;
@@ -199,12 +172,12 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
     for (const std::string &path : paths) {
         const std::string name = std::filesystem::path(path).filename().string();
         std::string why;
-        std::optional<std::string> bytes = readFile(path, why);
-        if (!bytes) {
+        FileBytes bytes;
+        if (!bytes.read(path, why)) {
             error(name, 0, {}, why);
             continue;
         }
-        CsvReader reader(*bytes);
+        CsvReader reader(bytes.view());
         if (reader.isUtf16()) {
             error(name, 0, {}, "файл в кодировке UTF-16: сохраните его в UTF-8 или в кодировке Windows-1251");
             continue;
@@ -230,7 +203,7 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
         s.given = true;
         s.name = name;
         s.encoding = reader.encoding();
-        s.bytes = std::move(*bytes);
+        s.bytes = std::move(bytes);
     }
     if (!sources[kBase].given && (sources[kDohod].given || sources[kVychet].given) && report.passed()) {
         const Source &lines = sources[kDohod].given ? sources[kDohod] : sources[kVychet];
@@ -271,7 +244,7 @@ void CertificateImport::Impl::readRows(int kind, FileFindings &found) const
     Source &s = const_cast<Source &>(sources[kind]);   // this kind's alone: one thread each
     const Table &table = *tables[kind];
     const TableSchema &schema = table.schema();
-    CsvReader reader(s.bytes, s.encoding);
+    CsvReader reader(s.bytes.view(), s.encoding);
     std::vector<std::string_view> values;
     int line = 0;
     std::string why;
@@ -333,7 +306,13 @@ void CertificateImport::Impl::readRows(int kind, FileFindings &found) const
     bool idMissingTold = false;
     int lastLine = 0;
 
+    size_t releasedAt = 0;
     while (reader.next(values, line, why)) {
+        // what lies before this record is not looked at again
+        if (reader.recordStart() - releasedAt >= (size_t(4) << 20)) {
+            s.bytes.releaseBefore(reader.recordStart());
+            releasedAt = reader.recordStart();
+        }
         if (!why.empty()) {
             error(s.name, line, {}, why);
             continue;
@@ -522,7 +501,7 @@ const ImportReport &CertificateImport::check(const std::vector<std::string> &pat
         d->readAll();
     }
     for (Source &s : d->sources)
-        std::string().swap(s.bytes);
+        s.bytes.clear();
     if (d->report.passed()) {
         d->numberRange();
         // a setting cut to its field, as adding a certificate cuts it, is said too
@@ -625,16 +604,33 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
         std::vector<long long>().swap(s.owners);
     }
 
-    for (int k = 0; k < kKinds; ++k) {
-        const std::vector<RecordRun> runs = d->sources[k].records.runs();
-        if (rows == AddedRows::OnlyInFiles) {
-            d->tables[k]->appendToFileAndClose(runs);
-        } else {
-            const int64_t first = d->tables[k]->appendRecords(runs);
+    if (rows == AddedRows::OnlyInFiles) {
+        // three files, three threads; a failure of any is the caller's to take back
+        std::exception_ptr failures[kKinds];
+        const auto write = [&](int k) {
+            try {
+                d->tables[k]->appendToFileAndClose(d->sources[k].records.runs());
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+            d->sources[k].records.clear();
+        };
+        {
+            std::vector<std::jthread> writers;
+            for (int k : {kDohod, kVychet})
+                writers.emplace_back(write, k);
+            write(kBase);
+        }
+        for (const std::exception_ptr &e : failures)
+            if (e)
+                std::rethrow_exception(e);
+    } else {
+        for (int k = 0; k < kKinds; ++k) {
+            const int64_t first = d->tables[k]->appendRecords(d->sources[k].records.runs());
             if (k == kBase)
                 d->firstRecord = first;
+            d->sources[k].records.clear();
         }
-        d->sources[k].records.clear();
     }
     d->report.certificates = n;
     d->report.incomeLines = d->sources[kDohod].count;

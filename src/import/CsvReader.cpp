@@ -114,6 +114,7 @@ bool CsvReader::next(std::vector<std::string_view> &values, int &line, std::stri
     if (m_pos >= n)
         return false;
     line = m_line;
+    m_start = m_pos;
     for (;;) {
         if (m_pos < n && t[m_pos] == '"') {
             ++m_pos;

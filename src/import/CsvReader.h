@@ -28,6 +28,9 @@ public:
     /// Nonzero when the file is UTF-16 (by its byte-order mark): it is not read.
     bool isUtf16() const { return m_utf16; }
     char separator() const { return m_separator; }
+    /// Where the record next() gave last starts in the bytes (what lies before it is not
+    /// looked at again).
+    size_t recordStart() const { return m_start; }
 
     /// The next record into values (reused); false at the end of the text. line is the number of
     /// the line the record starts on (the first line is 1). A malformed record (a quote left open,
@@ -42,6 +45,7 @@ private:
 
     std::string_view m_text;
     size_t m_pos = 0;
+    size_t m_start = 0;
     int m_line = 1;
     char m_separator = ',';
     CsvEncoding m_encoding = CsvEncoding::Utf8;
