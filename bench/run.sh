@@ -8,6 +8,7 @@
 #   BUILD=dir bench/run.sh       another build folder (default: build)
 #   ONLY="engine app" bench/run.sh   some of the benchmark programs (engine check export print app)
 #   JOBS=6                       parallel build jobs
+#   IMPORT=0                     without the tool's import (10k, 100k and 1M: about a minute)
 #
 # Results (Google Benchmark JSON and text, the tool's timings) go to $BUILD/bench-results.
 set -euo pipefail
@@ -51,5 +52,9 @@ done
 
 echo "== the command-line tool"
 python3 "$ROOT/bench/report.py" tool "$BUILD" "$OUT"
+if [[ "${IMPORT:-1}" != 0 ]]; then
+    echo "== the import (10k, 100k, 1M certificates)"
+    python3 "$ROOT/bench/report.py" import "$BUILD" "$OUT"
+fi
 echo
 python3 "$ROOT/bench/report.py" report "$BUILD" "$OUT" | tee "$OUT/report.txt"

@@ -605,25 +605,11 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
     }
 
     if (rows == AddedRows::OnlyInFiles) {
-        // three files, three threads; a failure of any is the caller's to take back
-        std::exception_ptr failures[kKinds];
-        const auto write = [&](int k) {
-            try {
-                d->tables[k]->appendToFileAndClose(d->sources[k].records.runs());
-            } catch (...) {
-                failures[k] = std::current_exception();
-            }
+        // one table after another: the command's writes come in one order every run
+        for (int k = 0; k < kKinds; ++k) {
+            d->tables[k]->appendToFileAndClose(d->sources[k].records.runs());
             d->sources[k].records.clear();
-        };
-        {
-            std::vector<std::jthread> writers;
-            for (int k : {kDohod, kVychet})
-                writers.emplace_back(write, k);
-            write(kBase);
         }
-        for (const std::exception_ptr &e : failures)
-            if (e)
-                std::rethrow_exception(e);
     } else {
         for (int k = 0; k < kKinds; ++k) {
             const int64_t first = d->tables[k]->appendRecords(d->sources[k].records.runs());
