@@ -15,6 +15,7 @@
 #include "DbError.h"
 #include "DbfFile.h"
 #include "ExportError.h"
+#include "FuzzScratch.h"
 #include "IniFile.h"
 #include "Schema.h"
 #include "SubmissionExport.h"
@@ -31,10 +32,7 @@ namespace {
 const std::string &folder()
 {
     static const std::string dir = [] {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/dorvesta-fuzzcheck-XXXXXX"
-                                                                 : "/tmp/dorvesta-fuzzcheck-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
+        const std::string pattern = fuzz::scratchFolder("check");
         for (const dv::TableSchema *s : dv::allSchemas())
             if (s->fileName != "base.dbf" && s->fileName != "dohod.DBF" && s->fileName != "vychet.DBF")
                 dv::DbfFile::create(pattern + "/" + s->fileName, *s);

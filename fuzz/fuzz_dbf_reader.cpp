@@ -2,6 +2,7 @@
 // and field, switch tags, search, and rebuild. Any input must end in a DbError or a table that
 // reads; never a crash, a hang or a read outside the file's bytes.
 #include "DbError.h"
+#include "FuzzScratch.h"
 #include "Schema.h"
 #include "Table.h"
 
@@ -15,15 +16,7 @@ namespace {
 
 const std::string &folder()
 {
-    static const std::string dir = [] {
-        // A memory file system where there is one: pack and rebuild sync the file every time.
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/dorvesta-fuzz-XXXXXX"
-                                                                 : "/tmp/dorvesta-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }();
-    return dir;
+    return fuzz::scratchFolder("dbf");
 }
 
 void write(const std::string &path, const uint8_t *data, size_t size)

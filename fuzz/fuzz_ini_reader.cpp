@@ -2,6 +2,7 @@
 // rewritten, and then every other key must read exactly as before; a value written reads back
 // as it was written.
 #include "DbError.h"
+#include "FuzzScratch.h"
 #include "IniFile.h"
 
 #include <cstdint>
@@ -16,13 +17,7 @@ namespace {
 /// The settings file of this run; removed after every input.
 const std::string &scratchFile()
 {
-    // A memory file system where there is one: every write syncs the file and its folder.
-    static const std::string path = [] {
-        std::string dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/fuzz-ini-XXXXXX" : "/tmp/fuzz-ini-XXXXXX";
-        if (!::mkdtemp(dir.data()))
-            std::abort();
-        return dir + "/Dorvesta.ini";
-    }();
+    static const std::string path = fuzz::scratchFolder("ini") + "/Dorvesta.ini";
     return path;
 }
 

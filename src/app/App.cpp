@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "AppWindows.h"
+#include "EndSignals.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "StartFolder.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
 namespace dv {
@@ -34,6 +36,11 @@ int runApplication(QApplication &app)
     // 2. The application's set-up and title.
     setUpApplication(app);
 
+    // A logout, Ctrl+C or kill ends the run as a close of its window does.
+    EndSignals endSignals;
+    QPointer<QWidget> mainWindow;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &app, [&mainWindow] { closeLikeTheUser(mainWindow); });
+
     // 3. A running instance is brought forward instead.
     SingleInstance instance;
     if (instance.forwardToRunning())
@@ -57,6 +64,7 @@ int runApplication(QApplication &app)
             // 5. The windows, and the first show of the register window runs start-up.
             AppWindows windows(StartOptions{arguments, {}, choice.folder.toStdString()}, std::move(splash));
             TFormMain &main = windows.FormMain();
+            mainWindow = &main;
             QObject::connect(&main, &TFormMain::startUpFinished, &instance, [&instance] { instance.claim(); });
             QObject::connect(&instance, &SingleInstance::raiseRequested, &main, &TFormMain::bringToFront);
             QObject::connect(&main, &TFormMain::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);

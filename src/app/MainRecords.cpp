@@ -52,6 +52,13 @@ std::vector<std::string> TFormMain::dataTablePaths() const
     return {m_db.TableBase.filePath(), m_db.TableDohod.filePath(), m_db.TableVychet.filePath()};
 }
 
+void TFormMain::checkDataTables()
+{
+    // A table another program changed is not written into, nor recorded in a transaction.
+    for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
+        t->checkFile();
+}
+
 void TFormMain::settleCommand(FolderTransaction &transaction)
 {
     guarded([&] {
@@ -75,7 +82,10 @@ void TFormMain::N4Click()
     // The row and its sixteen lines are one change of the folder: a run cut short in between
     // leaves none of them (the ID issued stays issued).
     std::unique_ptr<FolderTransaction> transaction;
-    if (!guarded([&] { transaction = FolderTransaction::appending(m_folder, "Добавление справки", dataTablePaths()); }))
+    if (!guarded([&] {
+            checkDataTables();
+            transaction = FolderTransaction::appending(m_folder, "Добавление справки", dataTablePaths());
+        }))
         return;
     long long id = 0;
     bool added = false;
@@ -166,6 +176,7 @@ void TFormMain::N5Click()
                 records.emplace_back(lt->filePath(), r);
         }
         records.emplace_back(t.filePath(), uint32_t(t.recNo()));
+        checkDataTables();
         transaction = FolderTransaction::marking(m_folder, "Удаление справки", records);
     });
     if (!begun)

@@ -242,8 +242,10 @@ void TFormMain::packTables()
     // Each table is packed whole or not at all; a run cut short between two is finished at the
     // next open. A pack that fails leaves its table as it was and the others packed.
     std::vector<std::string> paths;
-    for (Table *t : m_db.all())
+    for (Table *t : m_db.all()) {
+        t->checkFile();   // a table another program changed is not written into, nor recorded
         paths.push_back(t->filePath());
+    }
     const std::unique_ptr<FolderTransaction> transaction = FolderTransaction::packing(m_folder, "Упаковка таблиц", paths);
     try {
         for (Table *t : m_db.all())
@@ -296,10 +298,16 @@ void TFormMain::N17Click()
     // What is typed in the editor (a box, an open cell) is posted with the rest; a value the
     // engine refuses is said, and everything else is still made durable.
     guarded([this] { m_db.postPending(); });
+    // A table found changed by another program has been said already: it is left alone.
     guarded([this] {
         for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-            if (t->isOpen())
+            if (t->isOpen() && !t->isChangedFromOutside())
                 t->save();
+        // The reference tables are written only when edited: whether another program changed
+        // them is asked here too.
+        for (Table *t : m_db.all())
+            if (!t->isChangedFromOutside())
+                t->checkFile();
     });
     setStatus({});
     endWait();

@@ -89,10 +89,12 @@ TFormMain::TFormMain(StartOptions options, QWidget *parent)
         if (e == DataEvent::RecordChange || e == DataEvent::FieldChange || e == DataEvent::DataSetChange)
             SourceBaseDataChange();
     });
+    watchOutsideChanges(true);
 }
 
 TFormMain::~TFormMain()
 {
+    watchOutsideChanges(false);
     m_timer->stop();
     m_db.SourceBase.unsubscribe(m_sourceBaseSubscription);
     // The grid follows SourceBase: it goes before the tables do.

@@ -166,6 +166,7 @@ private:
     bool m_closing = false;
     bool m_saving = false;
     bool m_markedRunning = false;   ///< this run wrote "ShutDown" = "Error"
+    bool m_reopenPending = false;   ///< a table was changed from outside: the folder is read again
 
     void buildMenu();
     void buildToolBar();
@@ -183,6 +184,11 @@ private:
     FolderOpen openFolder(const std::string &folder, bool pack, bool rebuild);
     /// Posts and saves the three data tables; false (with the error shown) when that failed.
     bool commitTables();
+    /// After another program changed a table under us (the write that met it was refused and
+    /// said so): once the message is read and no command is at work, the open windows are
+    /// closed, edits of the changed tables dropped, and the folder's tables read again.
+    void reopenChangedFolder();
+    void watchOutsideChanges(bool on);
     /// Closes the tables and marks the run on this folder finished.
     void closeFolder();
     /// The folder's path in the status bar.
@@ -217,6 +223,8 @@ private:
     long long nextCertificateId(IniFile &ini);
     /// The files of the certificates table and the two line tables, for a folder transaction.
     std::vector<std::string> dataTablePaths() const;
+    /// Throws TableChangedError when another program changed one of the three data tables.
+    void checkDataTables();
     /// After a record command failed half-way: the three data tables are closed, the command's
     /// transaction is carried out (appends taken back, deletions finished) and they are opened
     /// again, the line filters following the current row.

@@ -154,7 +154,7 @@ void Database::cancelPending(const PendingMark &since) noexcept
     for (size_t i = 0; i < tables.size(); ++i) {
         Table *t = tables[i];
         try {
-            if (t->isOpen() && t->isEditing() && (!since.editing[i] || t->writeFailed()))
+            if (t->isOpen() && t->isEditing() && (!since.editing[i] || t->writeFailed() || t->isChangedFromOutside()))
                 t->cancel();
         } catch (...) {
         }

@@ -64,8 +64,8 @@ struct Database
     PendingMark markPending();
     /// After a command failed: cancels what it left being edited or inserted in any of the nine
     /// tables (a row being edited already at the mark is the user's and stays, unless its table
-    /// can no longer write), so those tables are back in Browse, and sets the line filters for
-    /// the current certificate again. Never throws.
+    /// can no longer write, or another program changed its file), so those tables are back in
+    /// Browse, and sets the line filters for the current certificate again. Never throws.
     void cancelPending(const PendingMark &since) noexcept;
     /// The "ID=n" filter text for a certificate ID.
     static std::string idFilter(long long id);

@@ -20,4 +20,16 @@ public:
     using DbError::DbError;
 };
 
+/// The table file is no longer the one that was opened: another program copied over it,
+/// truncated it or put another file in its place. Nothing more is written into it.
+class TableChangedError : public DbError
+{
+public:
+    TableChangedError(const std::string &path, const std::string &text) : DbError(text), m_path(path) {}
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 } // namespace dv

@@ -6,6 +6,10 @@
 #include "DbfCodepage.h"
 #include "DbfLayout.h"
 #include "FieldCodec.h"
+#include "Interruption.h"
+#include "OrderedBatches.h"
+#include "OutsideChange.h"
+#include "RegularFile.h"
 #include "SystemError.h"
 #include "TempFiles.h"
 
@@ -175,9 +179,11 @@ void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool 
     close();
     m_path = path;
     m_schema = &schema;
-    m_fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    m_fd = openRegularFile(path, readOnly ? O_RDONLY : O_RDWR);
     if (m_fd < 0) {
         const int err = errno;
+        if (err == kNotRegularFile)
+            fail("Таблица " + path + " не является файлом таблицы: это " + nonRegularKind(path));
         if (err == ENOENT)
             fail("Таблица " + path + " не найдена");
         if (err == EACCES || err == EPERM || err == EROFS)
@@ -204,6 +210,9 @@ void DbfFile::reload(bool repair)
         if (repair)
             this->repair(true);
         load();
+    } catch (const Interrupted &) {
+        close();
+        throw;
     } catch (const DbError &e) {
         // A header that contradicts what can be checked is put right by a rebuild: say so.
         const std::string what = e.what();
@@ -239,10 +248,11 @@ void DbfFile::close()
         ::close(m_fd);
     m_fd = -1;
     m_failed = false;
+    m_changed = false;
+    m_changeText.clear();
     m_readOnly = false;
     m_count = 0;
     m_blocks.clear();
-    m_mapping.unmap();
     m_columns.clear();
     m_fieldColumns.clear();
     m_textColumns.clear();
@@ -269,7 +279,6 @@ void DbfFile::parseHeader(const std::vector<unsigned char> &head, uint64_t fileS
 void DbfFile::load()
 {
     m_blocks.clear();
-    m_mapping.unmap();
     m_count = 0;
     const std::string bad = "Таблица " + m_path + " повреждена: ";
     const std::string notDbf = "Файл " + m_path + " не является таблицей dBASE";
@@ -278,6 +287,7 @@ void DbfFile::load()
     if (::fstat(m_fd, &st) != 0)
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     const uint64_t size = uint64_t(st.st_size);
+    m_identity.take(m_fd);
     if (size < 32)
         fail(notDbf);
     std::vector<unsigned char> head(32);
@@ -326,23 +336,20 @@ void DbfFile::load()
     // Read block by block, each record checked as it comes (its flag and the values of the
     // schema's non-text fields): a file that is no table stops at its first block, however big.
     const std::vector<dbf::ValueCheck> checks = dbf::valueChecks(m_columns, m_fieldColumns, *m_schema);
-    // A table in 1251 is seen where the system keeps the file, not copied; one in 866 is
-    // converted in memory, so it is read into blocks of its own.
-    const size_t blockBytes = size_t(m_blockMask + 1) * size_t(m_recLen);
-    const size_t mappedBlocks = size_t((n + m_blockMask) >> m_blockShift);
-    if (!m_oem && n > 0
-        && m_mapping.map(m_fd, size, std::max<size_t>(size_t(size), size_t(m_headerLen) + mappedBlocks * blockBytes)))
-        for (size_t k = 0; k < mappedBlocks; ++k)
-            m_blocks.push_back(detail::RecordBlock::view(m_mapping.data() + m_headerLen + k * blockBytes));
-    for (uint64_t first = 0; first < n; first += m_blockMask + 1) {
+    // Every record is read into memory of our own, never seen through the file: another
+    // program can cut the file while we hold it (the lock binds only us), and a page of a cut
+    // file seen in memory would end the program with a signal when touched. A large table is
+    // read and checked on a few threads, block by block; the first fault in the file's order is
+    // the one reported, and reading stops a few blocks after it.
+    const size_t blockCount = size_t((n + m_blockMask) >> m_blockShift);
+    ensureCapacity(uint32_t(n));
+    const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned) {
+        const uint64_t first = uint64_t(b) << m_blockShift;
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
-        if (!m_mapping.isMapped()) {
-            ensureCapacity(uint32_t(first + count));
-            m_blocks[size_t(first >> m_blockShift)].prepare(size_t(count) * size_t(m_recLen));
-            if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen),
-                         m_blocks[size_t(first >> m_blockShift)].get(), size_t(count) * size_t(m_recLen)))
-                fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
-        }
+        m_blocks[b].prepare(size_t(count) * size_t(m_recLen));
+        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), m_blocks[b].get(),
+                     size_t(count) * size_t(m_recLen)))
+            fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
         for (uint64_t i = first; i < first + count; ++i) {
             const char *r = record(uint32_t(i));
             const dbf::ValueCheck *failed = nullptr;
@@ -360,8 +367,19 @@ void DbfFile::load()
                      + (v.empty() ? std::string() : " \"" + v + "\"") + (comma ? ". Перестройте индексы" : ""));
             }
         }
-    }
+        return 0;
+    };
+    runInOrder<int>(blockCount, blockCount >= 8 ? walkThreads() : 1, readBlock, [](int &&) {});
     m_count = uint32_t(n);
+    // The end of the last record as the file holds it stands for our last write until we write.
+    m_identity.lastBytes.clear();
+    if (n > 0) {
+        char tail[64];
+        const size_t t = std::min<size_t>(sizeof tail, size_t(m_recLen));
+        const uint64_t at = uint64_t(m_headerLen) + n * uint64_t(m_recLen) - t;
+        if (readAll(m_fd, at, tail, t))
+            m_identity.wrote(at, tail, t);
+    }
     m_blocks.resize(size_t((uint64_t(m_count) + m_blockMask) >> m_blockShift));
     if (m_oem)
         for (uint32_t i = 0; i < m_count; ++i)
@@ -465,6 +483,8 @@ void DbfFile::checkWritable() const
         fail("Таблица " + m_path + " не открыта");
     if (m_readOnly)
         fail("Таблица " + m_path + " открыта только для чтения");
+    if (m_changed)
+        throw TableChangedError(m_path, m_changeText);
     if (m_failed)
         fail("Запись в таблицу " + m_path
              + " остановлена после ошибки записи на диск; изменения после последнего сохранения могут быть не сохранены");
@@ -477,6 +497,25 @@ void DbfFile::writeAt(uint64_t offset, const void *data, size_t size)
         m_failed = true;
         fail("Не удалось записать в таблицу " + m_path + ": " + systemErrorText(err));
     }
+    // The file as our own write left it: what the next check compares with.
+    m_identity.take(m_fd);
+    if (offset >= uint64_t(m_headerLen))
+        m_identity.wrote(offset, data, size);
+}
+
+void DbfFile::checkSameFile()
+{
+    checkWritable();
+    const std::string why = outsideChange(m_identity, m_fd, m_path);
+    if (why.empty())
+        return;
+    m_changed = true;
+    m_changeText = "Таблица " + m_path + " изменена другой программой: " + why
+        + ". Запись в неё остановлена, изменение не сохранено.";
+    const std::string afterword = noticeOutsideChange(m_path);
+    if (!afterword.empty())
+        m_changeText += " " + afterword + ".";
+    throw TableChangedError(m_path, m_changeText);
 }
 
 void DbfFile::stampHeader(uint32_t count, unsigned char *h) const
@@ -499,6 +538,7 @@ void DbfFile::writeRecord(uint32_t n, const char *bytes)
         m_pending.push_back(n);
         return;
     }
+    checkSameFile();
     m_scratch.resize(size_t(m_recLen));
     toDisk(bytes, m_scratch.data());
     writeAt(uint64_t(m_headerLen) + uint64_t(n) * uint64_t(m_recLen), m_scratch.data(), m_scratch.size());
@@ -516,6 +556,7 @@ uint32_t DbfFile::appendRecord(const char *bytes)
         m_pending.push_back(m_count);
         return m_count++;
     }
+    checkSameFile();
     m_scratch.resize(size_t(m_recLen) + 1);
     toDisk(bytes, m_scratch.data());
     m_scratch[size_t(m_recLen)] = char(kEof);
@@ -568,8 +609,10 @@ uint32_t DbfFile::appendRecords(const std::vector<RecordRun> &runs)
 void DbfFile::appendToFileAndClose(const std::vector<RecordRun> &runs)
 {
     try {
-        checkWritable();
+        // as before a batch: a command asked to stop stops here, and a changed file is not written
+        stopIfInterrupted();
         flushBatch();
+        checkSameFile();
         uint64_t total = 0;
         for (const RecordRun &r : runs)
             total += r.count;
@@ -617,20 +660,17 @@ void DbfFile::markDeleted(uint32_t n)
 {
     checkWritable();
     flushBatch();
+    checkSameFile();
     const char flag = '*';
     writeAt(uint64_t(m_headerLen) + uint64_t(n) * uint64_t(m_recLen), &flag, 1);
     recordPtr(n)[0] = flag;
 }
 
-void DbfFile::releasePages()
-{
-    // Outside a batch and after no failed write every record in memory is what the file holds.
-    if (m_mapping.isMapped() && !m_failed && m_batchDepth == 0 && m_pending.empty())
-        m_mapping.release();
-}
-
 void DbfFile::beginBatch()
 {
+    // A command asked to stop stops before its next batch of writes, never inside one.
+    if (m_batchDepth == 0)
+        stopIfInterrupted();
     if (m_batchDepth++ == 0 && m_pending.empty())
         m_diskCount = m_count;
 }
@@ -639,7 +679,6 @@ void DbfFile::endBatch()
 {
     if (m_batchDepth > 0 && --m_batchDepth == 0) {
         flushBatch();
-        releasePages();
     }
 }
 
@@ -649,7 +688,7 @@ void DbfFile::flushBatch()
         return;
     std::vector<uint32_t> pending;
     pending.swap(m_pending);
-    checkWritable();
+    checkSameFile();
     std::sort(pending.begin(), pending.end());
     pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
     const size_t len = size_t(m_recLen);
@@ -684,6 +723,7 @@ void DbfFile::sync()
 {
     checkWritable();
     flushBatch();
+    checkSameFile();
     if (::fsync(m_fd) != 0) {
         const int err = errno;
         m_failed = true;
@@ -696,6 +736,7 @@ void DbfFile::pack()
 {
     checkWritable();
     flushBatch();
+    checkSameFile();
     const std::string dir = dirOf(m_path);
     removeStaleTemps(dir);
     struct stat st{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileMapping.h"
+#include "OutsideChange.h"
 #include "RecordBlock.h"
 #include "RecordRun.h"
 #include "Schema.h"
@@ -104,12 +104,12 @@ public:
     /// (also after a failure): for a command that adds many rows and leaves the table.
     void appendToFileAndClose(const std::vector<RecordRun> &runs);
     void markDeleted(uint32_t n);
-    /// Lets the system have back the memory of records that are as the file holds them (a table
-    /// seen through its file): they are read from the system's cache of the file when next
-    /// touched. For after a pass over every record; nothing changes that can be seen.
-    void releasePages();
     /// fsync; a failure stops all further writing.
     void sync();
+    /// Throws TableChangedError when the file is no longer the one opened and last written
+    /// (another program copied over it, cut it or put another file in its place); every write
+    /// is refused from then on. Each write batch and sync checks this first.
+    void checkSameFile();
     /// Until the matching endBatch(), writeRecord and appendRecord change the records in memory
     /// only and the file at the end, in a few large writes (a record posted several times is
     /// written once): for commands that post thousands of rows in one go. Every other operation on
@@ -124,6 +124,8 @@ public:
     void pack();
     /// True after a write or sync failed: every write is then refused.
     bool failed() const { return m_failed; }
+    /// True once the file was found changed by another program (see checkSameFile).
+    bool changedFromOutside() const { return m_changed; }
 
 private:
     /// Records live in blocks of 2^m_blockShift records, about a megabyte each: appending never
@@ -148,8 +150,10 @@ private:
     std::vector<Column> m_columns;
     std::vector<int> m_fieldColumns;
     std::vector<int> m_textColumns;        ///< character columns, converted for an 866 table
-    std::vector<detail::RecordBlock> m_blocks;   ///< views into m_mapping first, when mapped
-    detail::FileMapping m_mapping;
+    std::vector<detail::RecordBlock> m_blocks;
+    FileIdentity m_identity;               ///< the file as opened or as our last write left it
+    bool m_changed = false;                ///< changed from outside: nothing more is written
+    std::string m_changeText;
     std::vector<char> m_scratch;           ///< a record on its way to disk
     int m_batchDepth = 0;
     uint32_t m_diskCount = 0;              ///< in a batch: the records the file's header counts

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "Codepage.h"
 #include "IniText.h"
+#include "RegularFile.h"
 #include "TempFiles.h"
 #include "DbError.h"
 #include "SystemError.h"
@@ -179,7 +180,7 @@ std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan 
 std::optional<std::string> readWhole(const std::string &path, int &err)
 {
     err = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             err = errno;

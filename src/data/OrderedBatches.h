@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Interruption.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -29,8 +31,10 @@ void runInOrder(size_t count, unsigned threads, const std::function<Result(size_
                 const std::function<void(Result &&)> &consume)
 {
     if (threads <= 1 || count <= 1) {
-        for (size_t b = 0; b < count; ++b)
+        for (size_t b = 0; b < count; ++b) {
+            stopIfInterrupted();
             consume(produce(b, 0));
+        }
         return;
     }
     struct Slot
@@ -97,6 +101,7 @@ void runInOrder(size_t count, unsigned threads, const std::function<Result(size_
             changed.notify_all();
             if (taken.error)
                 std::rethrow_exception(taken.error);
+            stopIfInterrupted();
             consume(std::move(*taken.result));
         }
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "SystemError.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -31,6 +33,7 @@ std::string systemErrorText(int code)
     case EWOULDBLOCK: return "файл заблокирован другой программой";
     case EINTR: return "операция прервана";
     case EINVAL: return "недопустимая операция";
+    case kNotRegularFile: return "на месте файла находится папка, канал или устройство";
     default: return "системная ошибка " + std::to_string(code);
     }
 }

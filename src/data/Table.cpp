@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "DbfFile.h"
 #include "FieldCodec.h"
+#include "Interruption.h"
 #include "KeyOrder.h"
 #include "RecordReader.h"
 #include "RowFilter.h"
@@ -105,7 +106,6 @@ struct Table::Impl
             for (uint32_t i = 0; i < n; ++i)
                 if (!file.isDeleted(i))
                     consider(valueOf(i, field));
-            file.releasePages();
         }
         return best;
     }
@@ -137,7 +137,6 @@ struct Table::Impl
             if (!file.isDeleted(i))
                 builder.add(i, valueOf(i, field));
         detail::ValueRuns &idx = valueIndexes[field] = builder.finish();
-        file.releasePages();
         // The pass has seen every live value: the highest of them comes for free.
         highest[field] = idx.highest();
         return idx;
@@ -182,7 +181,6 @@ struct Table::Impl
             o.sort(rows);
             tagRows[size_t(t)].assign(rows);
             tagBuilt[size_t(t)] = 1;
-            file.releasePages();
         }
         return tagRows[size_t(t)];
     }
@@ -407,8 +405,6 @@ void Table::loaded()
     setupOrder();
     rebuildView();
     goFirstQuietly();
-    // Every record has been read once: what is as in the file goes back to the system's cache.
-    d->file.releasePages();
 }
 
 void Table::setupOrder()
@@ -571,6 +567,17 @@ void Table::save()
         d->file.sync();
 }
 
+void Table::checkFile()
+{
+    if (isOpen() && !isReadOnly())
+        d->file.checkSameFile();
+}
+
+bool Table::isChangedFromOutside() const
+{
+    return d->file.changedFromOutside();
+}
+
 void Table::requireOpen() const
 {
     if (!isOpen())
@@ -654,6 +661,7 @@ void Table::last()
 
 void Table::next()
 {
+    stopIfInterrupted();
     if (!startMove())
         return;
     d->bof = false;

@@ -96,6 +96,12 @@ public:
     void pack();
     /// Makes every posted change durable (fsync). A failed sync stops all writing to the table.
     void save();
+    /// Throws TableChangedError when another program has changed the table's file since it was
+    /// opened or last written by us (the save tick asks this of every table); nothing for a table
+    /// open only to read.
+    void checkFile();
+    /// True once another program was found to have changed the file: nothing more is written.
+    bool isChangedFromOutside() const;
 
     // --- index ----------------------------------------------------------------------------
     /// Name of the active tag, empty for the stored order.

@@ -7,6 +7,7 @@
 #include "DbfFile.h"
 #include "FolderTransaction.h"
 #include "IniFile.h"
+#include "RegularFile.h"
 #include "Schema.h"
 #include "SystemError.h"
 #include "TempFiles.h"
@@ -75,7 +76,7 @@ public:
     /// Throws BackupError when the file cannot be opened or another program holds it.
     void hold(const std::string &path, bool exclusive, const std::string &folder)
     {
-        const int fd = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+        const int fd = openRegularFile(path, exclusive ? O_RDWR : O_RDONLY);
         if (fd < 0)
             throw BackupError("Не удается открыть таблицу " + path + ": " + systemErrorText(errno));
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {

@@ -2,6 +2,7 @@
 
 #include "Codepage.h"
 #include "IniFile.h"
+#include "RegularFile.h"
 #include "Schema.h"
 #include "Table.h"
 
@@ -63,7 +64,7 @@ std::string heldTable(const std::string &folder)
     for (const TableFile &t : tableFiles(folder)) {
         if (!t.exists)
             continue;
-        const int fd = ::open(t.path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = openRegularFile(t.path, O_RDONLY);
         if (fd < 0)
             continue;
         const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;

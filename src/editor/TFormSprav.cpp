@@ -478,11 +478,15 @@ bool TFormSprav::lineKeys(int which, QKeyEvent *e)
         // A new blank line of the current certificate, written at once, at the end.
         if (!takePendingInput())
             return true;
-        changing([&] {
+        const bool added = changing([&] {
             t.append();
             giveLineOwner(t);
             t.post();
         });
+        // The focus stays in the grid, on the new line's first cell: what is typed next is its code.
+        ui::DbGrid *grid = which == 0 ? m_ui->gridDohod : m_ui->gridVychet;
+        if (added)
+            grid->focusCell(t.position(), 0);
         return true;
     }
     if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::ControlModifier) {

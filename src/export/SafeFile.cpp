@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include "ExportError.h"
+#include "Interruption.h"
 #include "TempFiles.h"
 
 #include <cerrno>
@@ -71,6 +72,7 @@ void SafeFile::write(const char *data, size_t size)
 {
     if (m_fd < 0)
         fail(EBADF);
+    stopIfInterrupted();   // the temporary goes with the object
     if (m_buffer.size() + size > kBufferSize) {
         flushBuffer();
         if (size >= kBufferSize) {
@@ -95,6 +97,7 @@ void SafeFile::commit()
 {
     if (m_fd < 0)
         fail(EBADF);
+    stopIfInterrupted();   // the last moment at which the file is not yet in place
     flushBuffer();
     if (m_ops.fsync(m_fd) != 0)
         fail(errno);

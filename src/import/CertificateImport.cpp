@@ -570,8 +570,10 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
     const size_t n = certs.count;
     const long long firstNumber = highestValue(base, "NSPRAV") + 1;
     std::vector<std::string> paths;
-    for (Table *t : d->tables)
+    for (Table *t : d->tables) {
+        t->checkFile();   // a table another program changed is not written into, nor recorded
         paths.push_back(t->filePath());
+    }
     transaction = FolderTransaction::appending(base.directory(), "Импорт справок", paths);
     FolderTransaction &tx = *transaction;
     const long long firstId = reserveCertificateIds(

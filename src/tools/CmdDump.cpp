@@ -6,6 +6,8 @@
 // quote more in front, which the import takes off again.
 #include "ToolCommands.h"
 
+#include "Interruption.h"
+
 #include "Codepage.h"
 #include "DbError.h"
 #include "FieldCodec.h"
@@ -297,6 +299,8 @@ int runDump(const Args &args)
         const size_t bound = rowBound(defs);
         const int rows = table.recordCount();
         for (int pos = 0; ok && pos < rows; ++pos) {
+            if (pos % 4096 == 0)
+                stopIfInterrupted();
             const char *record = table.recordAt(pos);
             o = csv.beginRow(bound);
             for (size_t i = 0; i < defs.size(); ++i) {

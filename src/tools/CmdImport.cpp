@@ -5,6 +5,7 @@
 #include "CertificateImport.h"
 #include "FolderTransaction.h"
 #include "IniFile.h"
+#include "Interruption.h"
 #include "Schema.h"
 #include "Table.h"
 
@@ -56,6 +57,7 @@ int runImport(const Args &args)
         IniFile settings(settingsPath(ini, dir));
         const imp::ImportReport &checked = import.check(files, settings);
         if (checked.passed() && !dryRun) {
+            stopIfInterrupted();   // a signal during the check: nothing is added, LastID stays
             // the rows go to the files alone, each table saved and closed: the tool leaves then
             import.add(settings, transaction, imp::CertificateImport::AddedRows::OnlyInFiles);
             transaction->commit();

@@ -2,6 +2,7 @@
 #include "ToolCommands.h"
 #include "ToolHelp.h"
 
+#include "Interruption.h"
 #include "NumberText.h"
 #include "StandardStreams.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char **argv)
 {
     dv::ensureStandardDescriptors();
     dv::numtext::useRegionalSettings();
+    // A logout, Ctrl+C or kill stops the command at its next safe point, as a refused one.
+    dv::noteEndSignals();
     using namespace dv::tool;
     if (argc < 2)
         return usageError(std::string());

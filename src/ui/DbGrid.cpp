@@ -6,17 +6,36 @@
 #include "Text.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <utility>
 
 namespace dv::ui {
 
 namespace {
 /// The table a cell editor was opened over (its text belongs to no other).
 const char *const kEditorTable = "dv_editorTable";
+/// When a click on the current cell opened the editor (ms since the epoch): the second click of
+/// a double click then lands in the editor.
+const char *const kOpenedByClick = "dv_openedByClick";
+
+bool isTab(const QKeyEvent &e)
+{
+    return (e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab)
+           && !(e.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool tabForward(const QKeyEvent &e)
+{
+    return e.key() == Qt::Key_Tab && !(e.modifiers() & Qt::ShiftModifier);
+}
 
 /// The row indicator column: a fixed width and fixed row heights, so its size is known without
 /// measuring the indicator of a couple of hundred rows, which the view would otherwise do after
@@ -80,6 +99,38 @@ public:
         model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
     }
 
+    /// Tab out of the last cell (Shift+Tab out of the first, Ctrl+Tab anywhere) writes the cell
+    /// and leaves the grid; a value the engine refuses keeps the editor open, with the message.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QLineEdit *>(object);
+        if (editor && event->type() == QEvent::MouseButtonDblClick) {
+            // A double click on the current cell opens its editor at the first click; the second
+            // selects the whole text, as a double click on any other cell does, not one word.
+            const qint64 opened = editor->property(kOpenedByClick).toLongLong();
+            editor->setProperty(kOpenedByClick, QVariant());
+            if (opened && QDateTime::currentMSecsSinceEpoch() - opened <= QApplication::doubleClickInterval()) {
+                editor->selectAll();
+                return true;
+            }
+        }
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (m_grid->tabLeavesGrid(*k)) {
+                try {
+                    m_grid->writePendingCell();
+                } catch (const DbError &e) {
+                    appDialogs().error(QString::fromUtf8(e.what()));
+                    return true;
+                }
+                emit closeEditor(editor, NoHint);
+                m_grid->leaveGrid(tabForward(*k));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     DbGrid *m_grid;
 };
@@ -90,7 +141,6 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     setItemDelegate(m_delegate);
     setWordWrap(false);
     setCornerButtonEnabled(false);
-    setTabKeyNavigation(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -166,15 +216,20 @@ void DbGrid::setEditable(bool on)
 
 void DbGrid::applyMode()
 {
+    // A click on the current cell opens its editor at once (mouseReleaseEvent), not after the
+    // double-click interval as the view's own trigger does: while that delay runs the view opens
+    // no editor for a key, and when it ends it opens one over what was typed meanwhile.
     if (m_editable) {
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                        | QAbstractItemView::AnyKeyPressed);
         setSelectionBehavior(QAbstractItemView::SelectItems);
     } else {
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setSelectionBehavior(QAbstractItemView::SelectRows);
     }
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes from cell to cell where cells are edited; a list of rows is one stop of the window.
+    setTabKeyNavigation(m_editable);
 }
 
 void DbGrid::setSortMarker(std::function<bool(int)> marker)
@@ -288,19 +343,94 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     }
 }
 
+void DbGrid::focusCell(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return;
+    const QModelIndex cell = m_model->index(row, column);
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    scrollTo(cell);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool DbGrid::tabLeavesGrid(const QKeyEvent &e)
+{
+    if (!isTab(e) || !m_model)
+        return false;
+    if (!m_editable || (e.modifiers() & Qt::ControlModifier))
+        return true;
+    const QModelIndex here = currentIndex();
+    if (!here.isValid())
+        return true;
+    const bool forward = tabForward(e);
+    const QModelIndex next = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid())
+        return true;
+    // The view goes round from the last cell to the first (and back): there the grid ends.
+    auto place = [this](const QModelIndex &i) {
+        return std::pair(i.row(), horizontalHeader()->visualIndex(i.column()));
+    };
+    return forward ? place(next) <= place(here) : place(next) >= place(here);
+}
+
+void DbGrid::leaveGrid(bool forward)
+{
+    QWidget::focusNextPrevChild(forward);   // the window's order, past the cells
+}
+
 void DbGrid::keyPressEvent(QKeyEvent *e)
 {
     if (m_keyHook && m_keyHook(e)) {
         e->accept();
         return;
     }
-    if (m_editable && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        && e->modifiers() == Qt::ControlModifier) {
-        clickEditButton();
+    if (tabLeavesGrid(*e)) {
+        leaveGrid(tabForward(*e));
         e->accept();
         return;
     }
+    if (m_editable && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (e->modifiers() == Qt::ControlModifier) {
+            clickEditButton();
+            e->accept();
+            return;
+        }
+        // Enter opens the current cell's editor (in an open editor it writes the cell).
+        const QModelIndex cell = currentIndex();
+        if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !cellEditorOpen() && cell.isValid()
+            && (cell.flags() & Qt::ItemIsEditable)) {
+            edit(cell);
+            e->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(e);
+}
+
+void DbGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex cell = indexAt(e->position().toPoint());
+    m_pressOnCurrent = m_editable && e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier
+                       && cell.isValid() && cell == currentIndex() && !cellEditorOpen();
+    QTableView::mousePressEvent(e);
+}
+
+void DbGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool onCurrent = std::exchange(m_pressOnCurrent, false) && e->button() == Qt::LeftButton;
+    QTableView::mouseReleaseEvent(e);
+    const QModelIndex cell = indexAt(e->position().toPoint());
+    if (onCurrent && cell.isValid() && cell == currentIndex() && !cellEditorOpen()
+        && (cell.flags() & Qt::ItemIsEditable) && edit(cell, AllEditTriggers, nullptr)) {
+        if (QLineEdit *editor = openCellEditor())
+            editor->setProperty(kOpenedByClick, QDateTime::currentMSecsSinceEpoch());
+    }
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_pressOnCurrent = false;   // the view opens the editor for a double click itself
+    QTableView::mouseDoubleClickEvent(e);
 }
 
 void DbGrid::saveLayout(FormStore &store, const QString &section) const

@@ -61,12 +61,18 @@ public:
     /// Emits editButtonClicked for the current column as the ellipsis would.
     void clickEditButton();
 
+    /// True while a cell editor is open.
+    bool cellEditorOpen() const { return openCellEditor() != nullptr; }
     /// True while a cell editor is open with text typed but not yet written into its field.
     bool hasPendingCell() const;
     /// Writes the open cell editor's typed text into its field (the editor stays open); what
     /// the engine refuses throws DbError. The table's UpdateData runs this before every post,
     /// move, filter or order change, and the model before every reset.
     void writePendingCell();
+
+    /// Makes the cell current and gives the grid the focus there (no editor is opened: the next
+    /// key typed opens one).
+    void focusCell(int row, int column);
 
 signals:
     void titleClicked(int column);
@@ -78,6 +84,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
@@ -87,6 +96,7 @@ private:
     bool m_editable = false;
     bool m_syncing = false;
     bool m_writingCell = false;
+    bool m_pressOnCurrent = false;   ///< the left button went down on the current cell, no editor open
     int m_column = 0;   ///< the column of the last current cell: a reset of the rows keeps it
     KeyHook m_keyHook;
     std::map<int, bool> m_ellipsis;
@@ -94,6 +104,10 @@ private:
     std::map<int, CellFilter> m_filters;
 
     void followTable(int row);
+    /// Tab or Shift+Tab (Ctrl held or not) from the current cell, an editor open or not: true when
+    /// it leaves the grid (Ctrl, or past the last cell forward or the first backward).
+    bool tabLeavesGrid(const QKeyEvent &e);
+    void leaveGrid(bool forward);
     QLineEdit *openCellEditor() const;
     void applyMode();
     friend class Delegate;

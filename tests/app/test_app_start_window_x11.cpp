@@ -175,7 +175,8 @@ sleep 1
 (cd "$A_HOME" && exec env HOME="$A_HOME" XDG_RUNTIME_DIR="$A_RUNTIME" XDG_CONFIG_HOME="$A_CONFIG" \
    QT_QPA_PLATFORM=offscreen "$PROGRAM" "$DATA") &
 A=$!
-trap 'kill $A 2>/dev/null' EXIT
+# Killed at the end, not signalled to close: a close would mark its run finished.
+trap 'kill -KILL $A 2>/dev/null' EXIT
 for i in $(seq 150); do
   sleep 0.1
   flock -n -s "$DATA/base.dbf" true || break

@@ -1,7 +1,6 @@
-// A table in code page 1251 is seen in memory through the file itself. Whatever is done to it
-// (edits in place, appends over the file's last page and past the room first read, batches,
-// deletions, packing, reloading) and whenever its pages are given back to the system, every
-// record in memory is the record as written, and so is the file.
+// A table in code page 1251 read into memory in blocks. Whatever is done to it (edits in place,
+// appends over a block's edge and past the room first read, batches, deletions, packing,
+// reloading), every record in memory is the record as written, and so is the file.
 #include "helper_tables.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +114,6 @@ TEST(MappedTable, MemoryAndFileAgreeThroughEveryWriteAndEveryRelease)
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
-        expectSame(f, path, model);
-        f.releasePages();
         expectSame(f, path, model);
     }
 }
