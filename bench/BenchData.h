@@ -94,6 +94,27 @@ private:
     std::string m_record;
 };
 
+/// The folder sizes (certificates) the benchmark programs run at: DORVESTA_BENCH_SIZES, blank
+/// separated (bench/run.sh adds 1000000 for the rows that take under a minute there), by
+/// default 1k, 10k and 100k.
+inline std::vector<int> benchSizes()
+{
+    std::vector<int> sizes;
+    if (const char *env = std::getenv("DORVESTA_BENCH_SIZES"))
+        for (const char *p = env; *p;) {
+            char *end = nullptr;
+            const long n = std::strtol(p, &end, 10);
+            if (end == p)
+                break;
+            if (n > 0)
+                sizes.push_back(int(n));
+            p = end;
+        }
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
+    return sizes;
+}
+
 /// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:").
 inline long statusKb(const char *key)
 {

@@ -83,7 +83,7 @@ int main(int argc, char **argv)
 {
     // Sizes in turn, so that each folder is generated once. First argument of the check: 1 the
     // rules apply, 0 "Check" is off and the walk only counts the marks.
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : benchSizes()) {
         benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         for (auto [rules, threads] : {std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 0}})
             benchmark::RegisterBenchmark("BM_CheckData", BM_CheckData)

@@ -179,7 +179,7 @@ void BM_DecodeFloor(benchmark::State &state)
 int main(int argc, char **argv)
 {
     // Sizes in turn, so that each folder is generated once.
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : benchSizes()) {
         benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark("BM_ReadTables", BM_ReadTables)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
         for (int threads : {0, 1})

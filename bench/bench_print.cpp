@@ -1,7 +1,7 @@
 // The two prints over generated folders of marked certificates (eight income and eight deduction
 // lines each), written to a PDF file:
 //   BM_Certificates        one form page per certificate (pages painted on up to four threads
-//                          where the print holds at most PdfFileSink::kMostThreadedPages)
+//                          from PdfFileSink::kFewestThreadedPages pages on)
 //   BM_CertificatesOneThread  the same painted on the calling thread alone
 //   BM_Register            the register of the marked individuals
 //   BM_*Layout             the layout pass alone (walk, events, page plan), without painting
@@ -120,9 +120,12 @@ void BM_RegisterLayout(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
+void BM_DecodeFloor(benchmark::State &state)
+{
+    decodeFloor(state, folderOfSize<PrintFolder>(int(state.range(0))).dir);
+}
+
 } // namespace
-
-
 
 int main(int argc, char **argv)
 {
@@ -130,9 +133,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);   // fonts for the PDF
     // Sizes in turn, so that each folder is generated once. The certificates are printed whole at
-    // 1k and 10k (100k would take minutes); the layout passes and the register at all three.
-    for (int n : {1000, 10000, 100000}) {
-        benchmark::RegisterBenchmark("BM_CertificatesLayout", BM_CertificatesLayout)->Arg(n)->Unit(benchmark::kMillisecond);
+    // 1k and 10k (100k would take minutes) and laid out up to 100k; the register at every size.
+    for (int n : benchSizes()) {
+        benchmark::RegisterBenchmark("BM_DecodeFloor", BM_DecodeFloor)->Arg(n)->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (n <= 100000)
+            benchmark::RegisterBenchmark("BM_CertificatesLayout", BM_CertificatesLayout)->Arg(n)->Unit(benchmark::kMillisecond);
         if (n <= 10000)
             benchmark::RegisterBenchmark("BM_Certificates", BM_Certificates)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         if (n == 1000)

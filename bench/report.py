@@ -7,7 +7,8 @@
                                certificates) into an empty folder and into one that already holds
                                as many; writes OUT/import.json
   report.py report BUILD OUT   prints every figure of OUT/*.json with its ratio to the floor of
-                               the same size and its growth from 10k to 100k
+                               the same size and its growth from 10k to 100k and to 1M
+The sizes are DORVESTA_BENCH_SIZES (bench/run.sh sets it).
 """
 import json
 import os
@@ -17,7 +18,7 @@ import subprocess
 import sys
 import time
 
-SIZES = [1000, 10000, 100000]
+SIZES = [int(n) for n in os.environ.get("DORVESTA_BENCH_SIZES", "1000 10000 100000").split()]
 IMPORT_SIZES = [10000, 100000, 1000000]
 DATA_TABLES = ["base.dbf", "dohod.DBF", "vychet.DBF"]
 SETTINGS = (b"[Settings]\r\nYear=2000\r\nINN=0274000001\r\nUL=1\r\nFL=0\r\nCompany=X\r\n"
@@ -76,6 +77,12 @@ def tool(build, out):
             r["floor_base_s"], _ = median([floor, "parse", "base.dbf"], folder)
             r["dump_s"], _ = median([exe, "dump", "base", "--dir", folder], times=3)
         r["check_s"], r["check_kb"] = median([exe, "check", "--dir", folder], times=3)
+        if n:
+            r["export_s"], _ = median([exe, "export", "--stdout", "--dir", folder], times=3)
+            for cores, name in (("0", "1core"), ("0,1", "2cores")):
+                pin = ["taskset", "-c", cores]
+                r["floor_%s_s" % name], _ = median(pin + [floor, "parse"] + tables, folder)
+                r["export_%s_s" % name], _ = median(pin + [exe, "export", "--stdout", "--dir", folder], times=3)
         r["check_anon_kb"] = anon_peak_kb([exe, "check", "--dir", folder])
         results[str(n)] = r
         shutil.rmtree(folder, ignore_errors=True) if n == 0 else None
@@ -191,7 +198,8 @@ def find(benchmarks, prefix, n):
 
 
 def report(build, out):
-    data = {k: load(out, k) for k in ["engine", "check", "export", "print", "app"]}
+    data = {k: load(out, k) for k in ["engine", "check", "export", "print", "app", "export-1core", "export-2cores",
+                                      "check-1core", "check-2cores"]}
     tool_path = os.path.join(out, "tool.json")
     tooldata = json.load(open(tool_path)) if os.path.exists(tool_path) else {}
 
@@ -245,12 +253,19 @@ def report(build, out):
     bench_row("  ... on one thread", "", "export", None, threads_pick("BM_WriteSubmission", 1), "export")
     bench_row("export file, Check on, all marked", "<= 1.3x floor", "export", "BM_ExportFile", floor_program="export")
     bench_row("  ... on one thread", "", "export", None, threads_pick("BM_ExportFile", 1), "export")
-    bench_row("print certificates (PDF)", "<= 2.5 s at 1k", "print", "BM_Certificates")
+    bench_row("  ... on one processor (taskset)", "<= 1.3x floor", "export-1core", None,
+              threads_pick("BM_ExportFile", 0), "export-1core")
+    bench_row("  ... on two processors (taskset)", "", "export-2cores", None, threads_pick("BM_ExportFile", 0),
+              "export-2cores")
+    bench_row("check, on one processor (taskset)", "", "check-1core", None, check_pick(1), "check-1core")
+    bench_row("check, on two processors (taskset)", "", "check-2cores", None, check_pick(1), "check-2cores")
+    bench_row("print register, peak memory", "", "print", "BM_Register", counter="peak_MB", unit="MB")
+    bench_row("print certificates (PDF)", "<= 2.5 s at 1k", "print", "BM_Certificates", floor_program="print")
     bench_row("print certificates, peak memory", "<= 120 MB at 10k", "print", "BM_Certificates",
               counter="peak_MB", unit="MB")
-    bench_row("print certificates, one thread", "", "print", "BM_CertificatesOneThread")
-    bench_row("certificates layout pass", "", "print", "BM_CertificatesLayout")
-    bench_row("print register (PDF)", "", "print", "BM_Register")
+    bench_row("print certificates, one thread", "", "print", "BM_CertificatesOneThread", floor_program="print")
+    bench_row("certificates layout pass", "", "print", "BM_CertificatesLayout", floor_program="print")
+    bench_row("print register (PDF)", "", "print", "BM_Register", floor_program="print")
     bench_row("GUI start-up to the register", "<= 300 ms", "app", "BM_StartUp")
     bench_row("GUI memory beyond the empty program", "", "app", "BM_StartUp", counter="rss_MB", unit="MB")
     bench_row("  ... over the table files' bytes", "<= 1.0", "app", "BM_StartUp", counter="x_files", unit="x")
@@ -265,6 +280,9 @@ def report(build, out):
             ("init --demo (whole buffers)", "<= 2 s at 100k", "init_s", "floor_s"),
             ("dump base.dbf", "<= 1.5x floor", "dump_s", "floor_base_s"),
             ("tool check, whole process", "", "check_s", "floor_s"),
+            ("tool export --stdout, whole process", "", "export_s", "floor_s"),
+            ("  ... on one processor (taskset)", "", "export_1core_s", "floor_1core_s"),
+            ("  ... on two processors (taskset)", "", "export_2cores_s", "floor_2cores_s"),
         ]:
             values = {}
             for n in SIZES:
@@ -297,7 +315,9 @@ def report(build, out):
             return "%.2f" % v
         return "%.1f %s" % (v, unit)
 
-    header = "%-42s %-17s" % ("figure", "target") + "".join("%22s" % ("%dk (x floor)" % (n // 1000)) for n in SIZES) + "  10k->100k"
+    steps = [(a, b) for a, b in zip(SIZES, SIZES[1:]) if a >= 10000]
+    header = "%-42s %-17s" % ("figure", "target") + "".join("%22s" % ("%dk (x floor)" % (n // 1000)) for n in SIZES) \
+        + "".join("  %s" % ("%dk->%s" % (a // 1000, "%dM" % (b // 1000000) if b >= 1000000 else "%dk" % (b // 1000))) for a, b in steps)
     print(header)
     print("-" * len(header))
     for title, target, values in rows:
@@ -310,11 +330,14 @@ def report(build, out):
             ratio = " (%.2fx)" % (v / floor) if floor and unit == "s" and v is not None else ""
             cells += "%22s" % (fmt(v, unit) + ratio)
         growth = ""
-        if 10000 in values and 100000 in values and values[10000][0] and values[100000][0]:
-            growth = "%.1fx" % (values[100000][0] / values[10000][0])
-        print("%-42s %-17s%s  %s" % (title, target, cells, growth))
+        for a, b in steps:
+            g = "-"
+            if a in values and b in values and values[a][0] and values[b][0]:
+                g = "%.1fx" % (values[b][0] / values[a][0])
+            growth += "  %9s" % g
+        print("%-42s %-17s%s%s" % (title, target, cells, growth))
     print("\nfloor: dbf_floor parse of base.dbf, dohod.DBF and vychet.DBF in the same run (dump: base.dbf alone);")
-    print("growth 10k->100k is 10x for a linear path.")
+    print("growth is 10x a step for a linear path; taskset rows: the benchmark and its floor on the same processors.")
     print()
     import_report(out)
     print("\nload average at the end: %.2f %.2f %.2f" % os.getloadavg())

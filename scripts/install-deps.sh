@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n qt6-qpa-plugins libjpeg-dev libzip-dev libqpdf-dev
+  qt6-base-dev qt6-translations-l10n qt6-qpa-plugins libjpeg-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   python3 python3-dbfread python3-dbf poppler-utils desktop-file-utils unzip

@@ -46,6 +46,8 @@ void TFormMain::openEditor()
 
 void TFormMain::N27Click()
 {
+    if (m_db.viewOnly)
+        return;   // the keys and clicks of the grid write nothing into a folder open for viewing
     Table &t = m_db.TableBase;
     if (!t.isOpen() || t.isEmpty())
         return;
@@ -74,6 +76,8 @@ void TFormMain::N30Click()
 
 void TFormMain::markAll(bool mark)
 {
+    if (m_db.viewOnly)
+        return;
     Table &t = m_db.TableBase;
     if (!t.isOpen())
         return;
@@ -279,7 +283,8 @@ void TFormMain::N7PClick()
 
 void TFormMain::N12Click()
 {
-    if (m_nastr)
+    // The settings window writes what it shows when it closes: not into a folder only viewed.
+    if (m_nastr && !m_db.viewOnly)
         m_nastr->exec();
 }
 

@@ -103,11 +103,6 @@ bool TFormMain::switchFolder(const std::string &folder, const std::function<bool
             ui::appDialogs().error(held + QStringLiteral(" Закройте ту копию и повторите."));
             return false;
         }
-        if (const std::string locked = unwritableTable(folder); !locked.empty()) {
-            ui::appDialogs().error(QStringLiteral("Нет права записи в таблицу %1: папка данных %2 не открыта.")
-                                       .arg(shownPath(locked), shownPath(absoluteFolder(folder))));
-            return false;
-        }
     }
     if (!commitTables())
         return false;
@@ -125,6 +120,7 @@ bool TFormMain::switchFolder(const std::string &folder, const std::function<bool
         guarded([this] { m_db.filterLines(); });
     if (opened == FolderOpen::Opened)
         rememberFolder();
+    showTitle();
     Enab();
     m_grid->setFocus();
     return ok && m_folder == folder;

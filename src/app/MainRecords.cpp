@@ -1,6 +1,7 @@
 // Adding, deleting and renumbering certificates.
 #include "TFormMain.h"
 
+#include "BlankLines.h"
 #include "CertificateDefaults.h"
 #include "CertificateIds.h"
 #include "Dialogs.h"
@@ -74,6 +75,8 @@ void TFormMain::settleCommand(FolderTransaction &transaction)
 
 void TFormMain::N4Click()
 {
+    if (m_db.viewOnly)
+        return;   // the keys and clicks of the grid write nothing into a folder open for viewing
     Table &t = m_db.TableBase;
     if (!tablesOpen(t))
         return;
@@ -130,11 +133,7 @@ void TFormMain::N4Click()
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
             lt->disableControls();
             try {
-                for (int i = 0; i < 8; ++i) {
-                    lt->append();
-                    lt->fieldByName("ID").setAsString(std::to_string(id));
-                    lt->post();
-                }
+                appendBlankLines(*lt, id);
                 lt->first();
             } catch (...) {
                 m_db.cancelPending(before);
@@ -158,6 +157,8 @@ void TFormMain::N4Click()
 
 void TFormMain::N5Click()
 {
+    if (m_db.viewOnly)
+        return;
     Table &t = m_db.TableBase;
     if (!t.isOpen() || t.isEmpty())
         return;
@@ -209,6 +210,8 @@ void TFormMain::N5Click()
 
 void TFormMain::N10Click()
 {
+    if (m_db.viewOnly)
+        return;
     Table &t = m_db.TableBase;
     if (!t.isOpen() || t.isEmpty())
         return;

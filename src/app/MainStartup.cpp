@@ -7,6 +7,7 @@
 #include "FolderTransaction.h"
 #include "FormStore.h"
 #include "Codepage.h"
+#include "DataFolder.h"
 #include "Guarded.h"
 #include "IniFile.h"
 #include "TFormSplash.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -133,6 +135,13 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
         startMessage(true, QStringLiteral("Ошибка !"), QStringLiteral("Не удается открыть базы данных !\n\n") + held);
         return FolderOpen::TablesClosed;
     }
+    // A folder without all nine tables is said so before anything of it is read or written.
+    m_db.viewOnly = false;
+    if (const QString missing = missingTablesText(folder); !missing.isEmpty()) {
+        m_markedRunning = false;
+        startMessage(true, QStringLiteral("Ошибка !"), QStringLiteral("Не удается открыть базы данных !\n\n") + missing);
+        return FolderOpen::TablesClosed;
+    }
     // A command that changes several tables and was cut short (a kill, a power loss) is undone or
     // finished before anything reads the tables, and the user hears of it.
     const FolderRecovery recovery = recoverFolder(folder);
@@ -146,6 +155,9 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
             return FolderOpen::TablesClosed;
         }
     }
+    // A folder that cannot be written is opened for viewing.
+    if (isReadOnlyFolder(folder))
+        return openForViewing();
     IniFile ini(m_settingsPath);
 
     // Autosave.
@@ -195,6 +207,44 @@ TFormMain::FolderOpen TFormMain::openFolder(const std::string &folder, bool pack
     return FolderOpen::Opened;
 }
 
+TFormMain::FolderOpen TFormMain::openForViewing()
+{
+    // Nothing is written: no run mark, no rebuild or pack, no autosave.
+    m_markedRunning = false;
+    applyAutosave(false, 0);
+    splashStatus("Открытие БД . . .");
+    try {
+        ui::WaitCursorScope wait;
+        m_db.openAllForReading();
+    } catch (const DbError &e) {
+        startMessage(true, QStringLiteral("Ошибка !"),
+                     QStringLiteral("Не удается открыть базы данных !\n\n") + QString::fromUtf8(e.what()));
+        return FolderOpen::TablesClosed;
+    }
+    m_db.viewOnly = true;
+    return FolderOpen::Opened;
+}
+
+QString TFormMain::missingTablesText(const std::string &folder)
+{
+    const std::vector<std::string> missing = missingTables(folder);
+    if (missing.empty())
+        return {};
+    QStringList names;
+    for (const std::string &name : missing)
+        names << QString::fromStdString(name);
+    const QString where = QDir::toNativeSeparators(QString::fromStdString(absoluteFolder(folder)));
+    return (missing.size() == 1 ? QStringLiteral("В папке %1 нет таблицы %2.")
+                                : QStringLiteral("В папке %1 нет таблиц: %2."))
+        .arg(where, names.join(QStringLiteral(", ")));
+}
+
+void TFormMain::showTitle()
+{
+    setWindowTitle(m_db.viewOnly ? QString::fromUtf8(kApplicationTitle) + QStringLiteral(" — только чтение")
+                                 : QString::fromUtf8(kApplicationTitle));
+}
+
 void TFormMain::finishStartUp()
 {
     if (m_startedUp)
@@ -204,7 +254,7 @@ void TFormMain::finishStartUp()
     if (!store.restoreActiveControl(kFormSection, this))
         m_grid->setFocus();
     m_splash.reset();
-    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    showTitle();
     emit startUpFinished();
 }
 

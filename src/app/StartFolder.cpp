@@ -31,20 +31,21 @@ StartChoice chooseStartFolder(const QStringList &arguments, const std::string &p
     if (alwaysAsk) {
         // straight to the window
     } else if (!given.isEmpty()) {
+        // A folder with tables is opened; the register says which are missing, if any.
         const std::string dir = absoluteFolder(given.toStdString());
-        if (isDataFolder(dir))
+        if (holdsAnyTable(dir))
             return {QString::fromStdString(dir), false};
         note = QFileInfo(given).isDir()
                    ? QStringLiteral("В папке %1 нет таблиц данных.").arg(QDir::toNativeSeparators(given))
                    : QStringLiteral("Папка %1 не найдена.").arg(QDir::toNativeSeparators(given));
     } else {
         const std::string cwd = absoluteFolder(std::string());
-        if (isDataFolder(cwd))
+        if (holdsAnyTable(cwd))
             return {QString::fromStdString(cwd), true};
         RecentFolders recent;
         const QString last = recent.last();
         if (!last.isEmpty()) {
-            if (isDataFolder(last.toStdString()))
+            if (holdsAnyTable(last.toStdString()))
                 return {last, false};
             recent.forget(last);
             note = QStringLiteral("Папка данных %1, открытая в прошлый раз, не найдена или в ней нет таблиц.")

@@ -24,8 +24,9 @@ struct StartChoice
 };
 
 /// The data folder a run opens: FOLDER from the command line; else the working directory when it
-/// holds the tables; else the folder used last; else the one chosen in the start window
-/// "Папка данных". A FOLDER or last folder that is gone or holds no tables is said so (and
+/// holds tables; else the folder used last; else the one chosen in the start window
+/// "Папка данных". A folder holding only some of the nine tables is given too: opening it says
+/// which are missing. A FOLDER or last folder that is gone or holds no tables is said so (and
 /// dropped from the recent list) and the start window shows. alwaysAsk shows the start window
 /// whatever the command line and the last run say, with note on it. splash, when given, steps
 /// aside while a window is shown; shown is told of the start window just before it shows (the

@@ -35,7 +35,8 @@ struct TFormMain::Ui
             *N8 = nullptr, *N10 = nullptr, *N12 = nullptr, *N14 = nullptr, *N15 = nullptr,
             *N16 = nullptr, *N17 = nullptr, *N21 = nullptr, *N22 = nullptr, *N23 = nullptr,
             *N24 = nullptr, *N25 = nullptr, *N26 = nullptr, *N27 = nullptr, *N29 = nullptr,
-            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr, *NImport = nullptr;
+            *N30 = nullptr, *N8P = nullptr, *N7P = nullptr, *NImport = nullptr, *NBackup = nullptr,
+            *NRestore = nullptr;
     QToolButton *BtnEdit = nullptr, *BtnIns = nullptr, *BtnDel = nullptr, *BtnFind = nullptr,
                 *BtnNastr = nullptr, *BtnCheck = nullptr, *BtnPrintSpr = nullptr,
                 *BtnPrint = nullptr, *BtnToFile = nullptr;
@@ -126,23 +127,23 @@ void TFormMain::buildMenu()
 {
     Ui &u = *m_ui;
     QMenuBar *bar = menuBar();
-    QMenu *person = bar->addMenu(QStringLiteral("Физ.лицо"));
-    u.N3 = item(person, "N3", "Открыть справку");
-    u.N4 = item(person, "N4", "Добавить");
-    u.N5 = item(person, "N5", "Удалить");
+    QMenu *person = bar->addMenu(QStringLiteral("&Физ.лицо"));
+    u.N3 = item(person, "N3", "&Открыть справку");
+    u.N4 = item(person, "N4", "&Добавить");
+    u.N5 = item(person, "N5", "&Удалить");
     connect(u.N3, &QAction::triggered, this, &TFormMain::N3Click);
     connect(u.N4, &QAction::triggered, this, &TFormMain::N4Click);
     connect(u.N5, &QAction::triggered, this, &TFormMain::N5Click);
 
-    QMenu *setup = bar->addMenu(QStringLiteral("Настройка"));
-    u.N12 = item(setup, "N12", "Общие сведения");
+    QMenu *setup = bar->addMenu(QStringLiteral("&Настройка"));
+    u.N12 = item(setup, "N12", "&Общие сведения");
     setup->addSeparator();
-    u.N14 = item(setup, "N14", "Спр. документов");
-    u.N16 = item(setup, "N16", "Спр. регионов");
-    u.N26 = item(setup, "N26", "Спр. элементов адреса");
-    u.N23 = item(setup, "N23", "Спр. доходов");
-    u.N24 = item(setup, "N24", "Спр. скидок");
-    u.N25 = item(setup, "N25", "Спр. вычетов");
+    u.N14 = item(setup, "N14", "Спр. &документов");
+    u.N16 = item(setup, "N16", "Спр. &регионов");
+    u.N26 = item(setup, "N26", "Спр. &элементов адреса");
+    u.N23 = item(setup, "N23", "Спр. до&ходов");
+    u.N24 = item(setup, "N24", "Спр. &скидок");
+    u.N25 = item(setup, "N25", "Спр. &вычетов");
     connect(u.N12, &QAction::triggered, this, &TFormMain::N12Click);
     connect(u.N14, &QAction::triggered, this, &TFormMain::N14Click);
     connect(u.N16, &QAction::triggered, this, &TFormMain::N16Click);
@@ -151,13 +152,13 @@ void TFormMain::buildMenu()
     connect(u.N24, &QAction::triggered, this, &TFormMain::N24Click);
     connect(u.N25, &QAction::triggered, this, &TFormMain::N25Click);
 
-    QMenu *data = bar->addMenu(QStringLiteral("Сведения"));
-    u.N6 = item(data, "N6", "Проверить");
-    u.N8 = item(data, "N8", "Печать справок");
-    u.N7 = item(data, "N7", "Печать реестра");
-    u.N8P = item(data, "N8P", "Просмотр справок");
-    u.N7P = item(data, "N7P", "Просмотр реестра");
-    u.N15 = item(data, "N15", "Сформировать файл");
+    QMenu *data = bar->addMenu(QStringLiteral("&Сведения"));
+    u.N6 = item(data, "N6", "&Проверить");
+    u.N8 = item(data, "N8", "Печать &справок");
+    u.N7 = item(data, "N7", "Печать &реестра");
+    u.N8P = item(data, "N8P", "Пр&осмотр справок");
+    u.N7P = item(data, "N7P", "Просмотр р&еестра");
+    u.N15 = item(data, "N15", "Сформировать &файл");
     connect(u.N6, &QAction::triggered, this, &TFormMain::N6Click);
     connect(u.N8, &QAction::triggered, this, &TFormMain::N8Click);
     connect(u.N7, &QAction::triggered, this, &TFormMain::N7Click);
@@ -165,33 +166,45 @@ void TFormMain::buildMenu()
     connect(u.N7P, &QAction::triggered, this, &TFormMain::N7PClick);
     connect(u.N15, &QAction::triggered, this, &TFormMain::N15Click);
 
-    QMenu *service = bar->addMenu(QStringLiteral("Сервис"));
-    u.N17 = item(service, "N17", "Сохранить");
+    QMenu *service = bar->addMenu(QStringLiteral("Се&рвис"));
+    u.N17 = item(service, "N17", "&Сохранить");
     u.N17->setShortcut(QKeySequence(Qt::Key_F5));
     service->addSeparator();
-    u.N10 = item(service, "N10", "Упорядочить по ФИО");
+    u.N10 = item(service, "N10", "&Упорядочить по ФИО");
     service->addSeparator();
-    u.NImport = item(service, "NImport", "Импорт…");
+    u.NImport = item(service, "NImport", "&Импорт…");
     connect(u.NImport, &QAction::triggered, this, &TFormMain::NImportClick);
     connect(u.N17, &QAction::triggered, this, &TFormMain::N17Click);
     connect(u.N10, &QAction::triggered, this, &TFormMain::N10Click);
     service->addSeparator();
-    connect(item(service, "NFolder", "Папка данных…"), &QAction::triggered, this, &TFormMain::NFolderClick);
-    connect(item(service, "NBackup", "Резервная копия…"), &QAction::triggered, this, &TFormMain::NBackupClick);
-    connect(item(service, "NRestore", "Восстановить…"), &QAction::triggered, this, &TFormMain::NRestoreClick);
+    connect(item(service, "NFolder", "&Папка данных…"), &QAction::triggered, this, &TFormMain::NFolderClick);
+    u.NBackup = item(service, "NBackup", "Резервная &копия…");
+    u.NRestore = item(service, "NRestore", "&Восстановить…");
+    connect(u.NBackup, &QAction::triggered, this, &TFormMain::NBackupClick);
+    connect(u.NRestore, &QAction::triggered, this, &TFormMain::NRestoreClick);
 
-    QMenu *help = bar->addMenu(QStringLiteral("Помощь"));
-    u.N21 = item(help, "N21", "Содержание");
-    u.N22 = item(help, "N22", "О программе");
+    QMenu *help = bar->addMenu(QStringLiteral("&Помощь"));
+    u.N21 = item(help, "N21", "&Содержание");
+    u.N22 = item(help, "N22", "&О программе");
     connect(u.N21, &QAction::triggered, this, &TFormMain::N21Click);
     connect(u.N22, &QAction::triggered, this, &TFormMain::N22Click);
+
+    // F10 opens the menu bar at its first menu; the arrows go on from there.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("MenuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [bar] {
+        if (!bar->actions().isEmpty())
+            bar->setActiveAction(bar->actions().first());
+    });
+    addAction(menuKey);
 
     // The marks menu, the grid's context menu.
     u.PopupMenu1 = new QMenu(this);
     u.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    u.N27 = item(u.PopupMenu1, "N27", "Отметить/Снять - Пробел");
-    u.N29 = item(u.PopupMenu1, "N29", "Отметить всех");
-    u.N30 = item(u.PopupMenu1, "N30", "Снять у всех");
+    u.N27 = item(u.PopupMenu1, "N27", "&Отметить/Снять - Пробел");
+    u.N29 = item(u.PopupMenu1, "N29", "Отметить &всех");
+    u.N30 = item(u.PopupMenu1, "N30", "&Снять у всех");
     connect(u.N27, &QAction::triggered, this, &TFormMain::N27Click);
     connect(u.N29, &QAction::triggered, this, &TFormMain::N29Click);
     connect(u.N30, &QAction::triggered, this, &TFormMain::N30Click);
@@ -314,6 +327,15 @@ void TFormMain::Enab()
     m_editFind->setEnabled(any);
     for (QAction *a : {u.N3, u.N5, u.N6, u.N8, u.N7, u.N8P, u.N7P, u.N10, u.N15, u.N27, u.N29, u.N30})
         a->setEnabled(any);
+    // A folder open for viewing: whatever would write into it is off (and on again in the next).
+    const bool write = !m_db.viewOnly;
+    for (QToolButton *b : {u.BtnIns, u.BtnNastr})
+        b->setEnabled(write);
+    for (QAction *a : {u.N4, u.N12, u.N14, u.N16, u.N26, u.N23, u.N24, u.N25, u.N17, u.NImport, u.NBackup, u.NRestore})
+        a->setEnabled(write);
+    u.BtnDel->setEnabled(any && write);
+    for (QAction *a : {u.N5, u.N10, u.N27, u.N29, u.N30})
+        a->setEnabled(any && write);
 }
 
 // --- bringing the program forward -----------------------------------------------------------------

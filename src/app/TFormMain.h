@@ -69,6 +69,9 @@ public:
     bool isStartedUp() const { return m_startedUp; }
     /// The run has ended (the window was closed, or start-up could not open the tables).
     bool isRunEnded() const { return m_runEnded; }
+    /// The folder is open for viewing only: it cannot be written (read-only media, a share, no
+    /// write permission). Every command that writes is disabled and nothing is written into it.
+    bool isViewOnly() const { return m_db.viewOnly; }
 
     ui::DbGrid *grid() const { return m_grid; }
     ui::TextBox *editFind() const { return m_editFind; }
@@ -182,6 +185,13 @@ private:
     /// run mark, the nine tables, packing. Messages as at start. A folder another copy holds is
     /// refused before any of that: its settings file and tables are left exactly as they are.
     FolderOpen openFolder(const std::string &folder, bool pack, bool rebuild);
+    /// Opens a folder that cannot be written for viewing only: its tables read-only, nothing
+    /// written into it.
+    FolderOpen openForViewing();
+    /// Which of the nine tables the folder lacks, as a sentence; empty when it has them all.
+    static QString missingTablesText(const std::string &folder);
+    /// The program's title, with "только чтение" for a folder open for viewing.
+    void showTitle();
     /// Posts and saves the three data tables; false (with the error shown) when that failed.
     bool commitTables();
     /// After another program changed a table under us (the write that met it was refused and

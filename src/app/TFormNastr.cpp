@@ -362,6 +362,8 @@ void TFormNastr::FormShow()
     // 4. The number boxes enabled as their check boxes say; the first page shown.
     enableSpins();
     m_pages->setCurrentIndex(0);
+    // The first box takes what is typed at once, not the tab bar.
+    m_inn->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFormNastr::FormClose()

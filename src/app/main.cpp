@@ -10,10 +10,11 @@
 int main(int argc, char *argv[])
 {
     dv::ensureStandardDescriptors();
-    // "--help" and "--version" are answered before a display is needed.
-    if (const std::string answer = dv::commandLineAnswer(argc - 1, argv + 1); !answer.empty()) {
-        std::fputs(answer.c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+    // "--help", "--version" and a wrong option are answered before a display is needed.
+    if (const dv::CommandLineAnswer answer = dv::commandLineAnswer(argc - 1, argv + 1); answer.code >= 0) {
+        std::fputs(answer.out.c_str(), stdout);
+        std::fputs(answer.err.c_str(), stderr);
+        return std::fflush(stdout) == 0 ? answer.code : 2;
     }
     QApplication app(argc, argv);
     return dv::runApplication(app);

@@ -190,6 +190,10 @@ bool TFormErrors::eventFilter(QObject *watched, QEvent *event)
             followLine(Memo->textCursor().blockNumber());
             return true;
         }
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

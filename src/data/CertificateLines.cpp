@@ -24,51 +24,18 @@ bool CertificateLines::gatherAll()
         throw DbError("Таблица " + m_lines.tableName() + " не открыта");
     if (!m_lines.indexName().empty())
         return false;
-    // The live records with an ID in stored order, and the runs of one ID among them (the lines
-    // of a certificate usually lie together).
-    struct Run
-    {
-        double id;
-        uint32_t start, count;
-    };
-    const uint32_t n = m_lines.storedRecordCount();
-    const FieldDef &def = m_lines.fieldDef(m_id);
-    const int offset = m_lines.fieldOffset(m_id);
-    std::vector<uint32_t> stored;
-    stored.reserve(n);
-    std::vector<Run> runs;
-    for (uint32_t rec = 0; rec < n; ++rec) {
-        const char *r = m_lines.storedRecord(rec);
-        if (r[0] == '*')
-            continue;
-        double id = 0;
-        bool null = false;
-        if (!parseStoredNumber(r + offset, def.length, id, null) || null)
-            continue;   // no certificate's line, as the ID filter sees it
-        if (runs.empty() || !(runs.back().id == id))
-            runs.push_back({id, uint32_t(stored.size()), 0});
-        ++runs.back().count;
-        stored.push_back(rec);
-    }
-    const auto before = [](const Run &a, const Run &b) { return a.id < b.id || (a.id == b.id && a.start < b.start); };
-    if (std::is_sorted(runs.begin(), runs.end(), before)) {
-        m_records = std::move(stored);
-    } else {
-        std::sort(runs.begin(), runs.end(), before);
-        m_records.reserve(stored.size());
-        for (const Run &run : runs)
-            m_records.insert(m_records.end(), stored.begin() + run.start, stored.begin() + run.start + run.count);
-        stored = {};
-    }
-    uint32_t at = 0;
-    for (const Run &run : runs) {
-        if (m_keys.empty() || !(m_keys.back() == run.id)) {
-            m_keys.push_back(run.id);
-            m_starts.push_back(at);
+    // The table's ID -> rows map already holds every live line with an ID, as runs of one ID in
+    // ascending order of ID and then of record: the IDs are not read again.
+    m_records.reserve(m_lines.storedRecordCount());
+    m_lines.forEachValueRun(m_id, [this](double id, uint32_t first, uint32_t count) {
+        if (m_keys.empty() || !(m_keys.back() == id)) {
+            m_keys.push_back(id);
+            m_starts.push_back(uint32_t(m_records.size()));
         }
-        at += run.count;
-    }
-    m_starts.push_back(at);
+        for (uint32_t rec = first; rec < first + count; ++rec)
+            m_records.push_back(rec);
+    });
+    m_starts.push_back(uint32_t(m_records.size()));
     m_gatheredEmpty = m_keys.empty();
     m_hint = {};
     return true;

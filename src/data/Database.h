@@ -36,6 +36,10 @@ struct Database
     DataSource SourceVychet;
     DataSource SourceS;  ///< pointed at one reference table at a time
 
+    /// The folder is open for viewing only (its tables read-only, as a folder that cannot be
+    /// written is opened): commands write nothing into it, nor into the settings file.
+    bool viewOnly = false;
+
     /// The nine tables in the opening order.
     std::vector<Table *> all();
     /// The tables whose tags the start-up rebuild renews: base and the six reference tables.

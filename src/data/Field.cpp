@@ -227,8 +227,9 @@ void Field::setAsString(const std::string &text)
         // A typed text keeps every digit it shows: more decimals than the field holds are refused,
         // not rounded away (computed values written with setAsFloat are rounded to the field).
         if (significantDecimals(t) > f.decimals)
-            throw DbError("В числе \"" + cp::utf8From1251(text) + "\" больше знаков в дробной части, чем вмещает "
-                          + describe() + " (не более " + std::to_string(f.decimals) + ")");
+            throw DbError("В числе \"" + cp::utf8From1251(text) + "\" больше знаков в дробной части, чем вмещает поле "
+                          + name() + " таблицы " + m_table.tableName() + " (не более " + std::to_string(f.decimals)
+                          + ")");
         setAsFloat(v);
         return;
     }

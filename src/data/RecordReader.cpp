@@ -32,27 +32,30 @@ bool detail::parseStoredNumberFrom(const char *p, int length, const char *b, con
     const bool negative = *q == '-';
     if (*q == '-' || *q == '+')
         ++q;
+    // Zeros in front of the point are not significant; the digits after the first other one are
+    // (zeros after the point too). Past 15 significant digits the mantissa is not used.
+    const char *digitsStart = q;
+    while (q < e && *q == '0')
+        ++q;
+    const int leadingZeros = int(q - digitsStart);
     uint64_t mantissa = 0;
-    int significant = 0, decimals = 0, digits = 0;
-    bool afterPoint = false;
+    int digits = leadingZeros;
+    const char *point = nullptr;
     for (; q < e; ++q) {
-        const char c = *q;
-        if (c >= '0' && c <= '9') {
+        const unsigned d = unsigned(static_cast<unsigned char>(*q)) - unsigned('0');
+        if (d < 10) {
+            mantissa = mantissa * 10 + d;
             ++digits;
-            if (afterPoint)
-                ++decimals;
-            if (mantissa == 0 && c == '0' && !afterPoint)
-                continue;
-            ++significant;
-            mantissa = mantissa * 10 + uint64_t(c - '0');
-        } else if (c == '.' && !afterPoint) {
-            afterPoint = true;
+        } else if (*q == '.' && !point) {
+            point = q;
         } else {
             return false;
         }
     }
     if (digits == 0)
         return false;
+    const int decimals = point ? int(e - point - 1) : 0;
+    const int significant = digits - leadingZeros;
     if (significant > 15 || decimals > 15)
         return codec::parseStored(p, length, value, null);
     const double v = double(mantissa) / powers[decimals];

@@ -3,6 +3,7 @@
 #include "Date.h"
 #include "Schema.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -60,8 +61,12 @@ inline bool parseStoredNumber(const char *p, int length, double &value, bool &nu
     while (e - b >= 8) {
         uint64_t word;
         std::memcpy(&word, b, 8);
-        if (word != kBlanks)
+        if (word != kBlanks) {
+            // The blanks before the first other byte of the word go too.
+            if constexpr (std::endian::native == std::endian::little)
+                b += std::countr_zero(word ^ kBlanks) / 8;
             break;
+        }
         b += 8;
     }
     return detail::parseStoredNumberFrom(p, length, b, e, value, null);

@@ -116,7 +116,7 @@ struct Table::Impl
     {
         double v;
         bool null;
-        if (!codec::parseStored(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
+        if (!parseStoredNumber(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
             return kNull;
         return v;
     }
@@ -938,8 +938,9 @@ int64_t Table::appendRecords(const char *records, size_t count)
     return appendRecords(std::vector<RecordRun>{{records, count}});
 }
 
-void Table::checkAppended(const std::vector<RecordRun> &runs) const
+void Table::checkRecords(const std::vector<RecordRun> &runs) const
 {
+    requireOpen();
     const size_t recLen = size_t(d->file.recordLength());
     for (const RecordRun &run : runs)
         for (size_t i = 0; i < run.count; ++i) {
@@ -954,7 +955,6 @@ void Table::appendToFileAndClose(const std::vector<RecordRun> &runs)
 {
     requireWritable();
     checkBrowseMode();
-    checkAppended(runs);
     // the file is closed by then, failed or not: the table goes with it
     std::exception_ptr error;
     try {
@@ -978,7 +978,7 @@ int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
         count += run.count;
     if (count == 0)
         return -1;
-    checkAppended(runs);
+    checkRecords(runs);
     const int64_t current = recNo();
     const uint32_t first = d->file.appendRecords(runs);
     const uint32_t end = first + uint32_t(count);
@@ -1182,6 +1182,15 @@ void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t>
 {
     requireOpen();
     d->recordsWithValue(fieldIndex, value, out);
+}
+
+void Table::forEachValueRun(int fieldIndex,
+                            const std::function<void(double value, uint32_t first, uint32_t count)> &visit)
+{
+    requireOpen();
+    d->valueIndex(fieldIndex).forEachRun([&visit](const detail::ValueRuns::Run &run) {
+        visit(run.value, run.first, run.count);
+    });
 }
 
 double Table::numberAt(uint32_t record, int fieldIndex) const

@@ -6,6 +6,7 @@
 #include "Schema.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,10 +159,15 @@ public:
     int64_t appendRecords(const char *records, size_t count);
     /// The same for records lying in several runs, in their order.
     int64_t appendRecords(const std::vector<RecordRun> &runs);
-    /// Appends the runs to the file alone (checked as appendRecords checks them), saves it and
-    /// closes the table: the rows never enter the table's memory. For a command that adds many
-    /// rows and then leaves the table (the tool's import); see DbfFile::appendToFileAndClose.
+    /// Appends the runs to the file alone, saves it and closes the table: the rows never enter
+    /// the table's memory. For a command that adds many rows and then leaves the table (the
+    /// tool's import); see DbfFile::appendToFileAndClose. The records are not checked here: the
+    /// caller has them pass checkRecords() first (on a thread of its choosing).
     void appendToFileAndClose(const std::vector<RecordRun> &runs);
+    /// DbError when a record's bytes would not pass the file loader's check (as appendRecords
+    /// checks them). Reads nothing but the table's field layout: safe beside other threads
+    /// that do the same.
+    void checkRecords(const std::vector<RecordRun> &runs) const;
     /// The length of a record of the open file, the deletion flag included.
     int recordLength() const;
     void cancel();
@@ -200,6 +206,10 @@ public:
     /// "FIELD=value" would show them (the active tag's order; stored order without one), into out.
     /// Answered from the field's ID -> rows map, which the filter also uses.
     void recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out);
+    /// Every live record with a value in a numeric field, from the same map: visit(value, first,
+    /// count) for each run of consecutive records holding one value, in ascending order of value
+    /// and, within a value, of record (stored order). Records without a value are left out.
+    void forEachValueRun(int fieldIndex, const std::function<void(double value, uint32_t first, uint32_t count)> &visit);
     /// A numeric field of a stored record as Field::asFloat reads it (0 for null; DbError when it
     /// is not a number). A key field of a tag is read from the tag's decoded values, any other is
     /// decoded from the record's bytes at each call (which costs less than a column per field).
@@ -288,8 +298,6 @@ private:
     void restoreRow(int64_t rec);
     void requireOpen() const;
     void requireWritable() const;
-    /// The bytes of records to append, checked as the file loader checks them.
-    void checkAppended(const std::vector<RecordRun> &runs) const;
     void moveTo(int pos);
     /// The start of first/last/next/prior: the table must be open and a pending edit is posted;
     /// false, with both ends reached, when no row is visible.

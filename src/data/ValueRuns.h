@@ -47,6 +47,14 @@ public:
     void remove(uint32_t rec, double value);
     /// The records holding value, ascending, appended to out.
     void appendRecords(double value, std::vector<uint32_t> &out) const;
+    /// f(run) for every run, in order of value and first record.
+    template <class F>
+    void forEachRun(F &&f) const
+    {
+        for (const std::vector<Run> &block : m_blocks)
+            for (const Run &run : block)
+                f(run);
+    }
     /// The highest value held; NaN when none is.
     double highest() const;
     /// Runs held (for the memory they take: sixteen bytes each).

@@ -83,6 +83,23 @@ std::string unwritableTable(const std::string &folder)
     return std::string();
 }
 
+std::vector<std::string> missingTables(const std::string &folder)
+{
+    std::vector<std::string> out;
+    for (const TableFile &t : tableFiles(folder))
+        if (!t.exists)
+            out.push_back(t.name);
+    return out;
+}
+
+bool isReadOnlyFolder(const std::string &folder)
+{
+    if (!holdsAnyTable(folder))
+        return false;
+    const std::string dir = folder.empty() ? std::string(".") : folder;
+    return !unwritableTable(folder).empty() || ::access(dir.c_str(), W_OK | X_OK) != 0;
+}
+
 std::string absoluteFolder(const std::string &folder)
 {
     std::error_code ec;

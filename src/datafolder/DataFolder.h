@@ -37,6 +37,11 @@ std::string heldTable(const std::string &folder);
 /// The first of the folder's tables this process may not write (a copy on a CD, a colleague's
 /// folder with 0444), empty when all can be written.
 std::string unwritableTable(const std::string &folder);
+/// The names of the nine tables (opening order) the folder does not hold.
+std::vector<std::string> missingTables(const std::string &folder);
+/// The folder holds tables, and this process may not write one of them or the folder itself (an
+/// archived year on read-only media, a colleague's share): it can be opened for viewing only.
+bool isReadOnlyFolder(const std::string &folder);
 /// An absolute path without "." and ".." parts and without a trailing '/' (empty: the working
 /// directory).
 std::string absoluteFolder(const std::string &folder);

@@ -229,13 +229,26 @@ std::string writeNewFolderSettings(const std::string &dir, const std::string &te
     const IniFile from(templateSettings);
     const std::string path = folderSettingsPath(dir);
     IniFile to(path);
-    const std::pair<const char *, const char *> options[] = {
-        {"Settings", "Timer"}, {"Settings", "TimerInt"}, {"Settings", "Calc"}, {"Settings", "Perc"},
-        {"Settings", "Font"},  {"Settings", "NFileA"},   {"System", "Check"},  {"System", "Ank"},
+    // The agent and the program's options go along; the year and the file numbering are the new
+    // folder's own, and so are the run mark and the IDs.
+    static const char *const settings[] = {
+        "INN",  "Phone", "UL",    "FL",  "Company", "Kod",    "LName", "FName", "SName", "FIO", "Chief",
+        "Acc",  "GNI",   "NFileA", "Timer", "TimerInt", "Calc", "Perc",  "Font",
     };
-    for (const auto &[section, key] : options)
+    static const char *const defaults[] = {
+        "GNI", "Docum", "Country", "Index", "Region", "Rayon", "Gorod", "Punkt", "Status", "Mesto",
+        "P1",  "P2",    "P3",      "P4",    "P5",     "P6",    "P7",    "P8",    "P9",     "P10", "P11", "P12",
+    };
+    const auto copy = [&](const char *section, const char *key) {
         if (from.keyExists(section, key))
             to.writeString(section, key, from.readString(section, key, ""));
+    };
+    for (const char *key : settings)
+        copy("Settings", key);
+    for (const char *key : {"Check", "Ank"})
+        copy("System", key);
+    for (const char *key : defaults)
+        copy("Default", key);
     to.writeInteger("Settings", "Year", reportingYear);
     to.writeInteger("Settings", "NFile", 1);
     to.writeString("System", "ShutDown", "Normal");

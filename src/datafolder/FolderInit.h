@@ -21,11 +21,11 @@ void createDataFolder(const std::string &dir, const std::function<void(Database 
 /// above are refused. Unlike createDataFolder, no missing folders above are made.
 std::string newDataFolderRefusal(const std::string &dir);
 
-/// Gives a new data folder its own settings file ("Dorvesta.ini"): the program's options taken
-/// from the settings file templateSettings (autosave, tax percent, print font, the check, file
-/// numbering), the reporting year, a clean shutdown mark and the first file number; the agent's
-/// data is left for the settings window. Returns its path. Throws DbError when it cannot be
-/// written.
+/// Gives a new data folder its own settings file ("Dorvesta.ini"): from the settings file
+/// templateSettings (the one in use) the agent's data and the program's options (section
+/// "Settings" but Year and NFile, the check, the personal data switch) and the new certificates'
+/// defaults (section "Default"); then the reporting year, the first file number and a clean
+/// shutdown mark. Returns its path. Throws DbError when it cannot be written.
 std::string writeNewFolderSettings(const std::string &dir, const std::string &templateSettings, int reportingYear);
 
 } // namespace dv

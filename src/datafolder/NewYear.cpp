@@ -1,8 +1,10 @@
 #include "NewYear.h"
 
+#include "BlankLines.h"
 #include "Codepage.h"
 #include "CursorPause.h"
 #include "DataFolder.h"
+#include "Date.h"
 #include "DbfFile.h"
 #include "IniFile.h"
 #include "Schema.h"
@@ -94,6 +96,7 @@ int carryCertificates(Table &oldBase, Table &newBase)
                 copyValue(oldBase.fieldByName(name), newBase.fieldByName(name));
             for (int m = 1; m <= 12; ++m)
                 newBase.fieldByName("P" + std::to_string(m)).setAsBoolean(false);
+            newBase.fieldByName("DS").setAsDate(Date::today());   // drawn up today, as a new one
             newBase.post();
         }
     } catch (...) {
@@ -173,6 +176,20 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
         result.certificates = carryCertificates(oldBase, newBase);
         newBase.save();
         newBase.close();
+        // Each carried certificate gets the empty lines a new one gets, ready for typing.
+        for (const TableSchema *schema : {&dohodSchema(), &vychetSchema()}) {
+            Table lines(*schema);
+            lines.setDirectory(temp);
+            lines.open();
+            {
+                WriteBatch batch(lines);
+                for (int id = 1; id <= result.certificates; ++id)
+                    appendBlankLines(lines, id);
+                batch.end();
+            }
+            lines.save();
+            lines.close();
+        }
 
         const std::string settings = temp + "/Dorvesta.ini";
         if (fs::is_regular_file(oldSettings, ec))

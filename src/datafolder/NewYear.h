@@ -19,7 +19,8 @@ struct NewYearResult
 /// Makes the data folder of the next year at target from an old one: every live certificate's
 /// recipient (name, INN, inspectorate, document, birth date, address, status, place of work)
 /// with new IDs 1..n and NSPRAV 1..n in the old number order, and nothing of the old year (no
-/// mark, months, amounts, income or deduction lines); the six reference books copied byte for
+/// mark, months, amounts, lines); each certificate drawn up today with the blank income and
+/// deduction lines of a new certificate (appendBlankLines); the six reference books copied byte for
 /// byte; the old settings file (oldSettings, may be missing) copied as the new folder's own with
 /// Year raised by one, NFile 1, LastID n and a clean shutdown mark.
 ///

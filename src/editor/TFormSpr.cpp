@@ -43,6 +43,9 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
     m_grid->setSource(&m_db.SourceS, {{"KOD", QStringLiteral("Код"), wide(74)},
                                       {"TEXT", QStringLiteral("Наименование"), wide(358)}});
     m_grid->horizontalHeader()->setStretchLastSection(false);
+    // A name longer than its column wraps onto further lines of its row: every name shows whole.
+    m_grid->setWordWrap(true);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     box->addWidget(m_grid, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -62,9 +65,9 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
     connect(m_button2, &QPushButton::clicked, this, [this] { reject(); });   // Button2Click
 
     m_popup = new QMenu(this);
-    m_actIns = m_popup->addAction(QStringLiteral("Добавить строку"), this, &TFormSpr::InsertRec);
+    m_actIns = m_popup->addAction(QStringLiteral("&Добавить строку"), this, &TFormSpr::InsertRec);
     m_actIns->setShortcut(QKeySequence(Qt::Key_Insert));
-    m_actDel = m_popup->addAction(QStringLiteral("Удалить строку"), this, &TFormSpr::DeleteRec);
+    m_actDel = m_popup->addAction(QStringLiteral("&Удалить строку"), this, &TFormSpr::DeleteRec);
     m_actDel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QAction *a : {m_actIns, m_actDel})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -164,6 +167,12 @@ void TFormSpr::FormShow()
 
 bool TFormSpr::FormKeyDown(QKeyEvent *e)
 {
+    // In editing mode Esc is the window's only button, "ОК"; a cell being typed takes its own Esc
+    // first (it gives the cell back its value).
+    if (m_state.SprEditing && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !typingInCell()) {
+        reject();
+        return true;
+    }
     if (singleModifier(*e) || m_state.SprEditing)
         return false;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -191,7 +200,7 @@ bool TFormSpr::FormKeyDown(QKeyEvent *e)
 
 void TFormSpr::keyPressEvent(QKeyEvent *e)
 {
-    // Enter and Esc close only as the key table says (choosing mode); nothing else closes.
+    // Enter and Esc close only as the key table says; nothing else closes.
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         return;

@@ -213,8 +213,28 @@ void TFormSprav::showEvent(QShowEvent *e)
     FormShow();
 }
 
+void TFormSprav::applyViewOnly()
+{
+    // A folder open for viewing: every box shows its value and takes nothing; what would write
+    // (the defaults, the calculation) is off.
+    const bool on = m_db.viewOnly;
+    Ui &w = *m_ui;
+    for (ui::DbEdit *box : findChildren<ui::DbEdit *>())
+        box->setReadOnly(on);
+    for (ui::DbCheckBox *box : findChildren<ui::DbCheckBox *>())
+        box->setReadOnly(on);
+    for (ui::DbComboBox *box : {w.status, w.mesto})
+        box->setEnabled(!on);
+    for (ui::DbGrid *grid : {w.gridDohod, w.gridVychet})
+        grid->setEditable(!on);
+    for (QWidget *b : std::initializer_list<QWidget *>{w.btnDef, w.btnDoh, w.btnNal, w.btnObch, w.btnObl,
+                                                       w.btnIsch, w.btnUd})
+        b->setEnabled(!on);
+}
+
 void TFormSprav::FormShow()
 {
+    applyViewOnly();
     m_ui->nsprav->setFocus(Qt::OtherFocusReason);
     DBEdit2Change();
     if (m_pages->currentIndex() == 3)
@@ -351,6 +371,8 @@ void TFormSprav::BtnTblClick()
 
 void TFormSprav::TabSheet4Enter()
 {
+    if (m_db.viewOnly)
+        return;   // the stored amounts are shown as they are
     commitGridEditor();
     m_tax.pageEnter(showEngineError);   // each failed step cancels what it left pending
 }
@@ -365,6 +387,8 @@ void TFormSprav::DBEdit2Change()
 
 void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
 {
+    if (m_db.viewOnly)
+        return;
     changing([&] {
         Table &b = m_db.TableBase;
         if (!b.isEditing())
@@ -383,6 +407,10 @@ void TFormSprav::exitStep(ui::DbEdit *box, bool seria)
 
 void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
 {
+    // Where the cursor and the selection are, for a lookup that is cancelled (taking what was
+    // typed into the field shows the text anew, with the cursor at its start).
+    const int selectionStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    const int selectionLength = box->hasSelectedText() ? int(box->selectedText().size()) : 0;
     if (!takePendingInput())
         return;
     const std::string text = ui::fromQLossy(box->text());
@@ -393,8 +421,16 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
     const int oldLength = int(box->text().size());
     const std::optional<std::string> code = chooseFromReferenceBook(m_refBook, m_db, book, start);
     activateWindow();   // back from the book, also where no window manager hands activation back
-    if (!code)
+    Ui::PendingSelection &sel = m_ui->pendingSelection;
+    if (!code) {
+        box->setFocus(Qt::OtherFocusReason);
+        sel.box = box;
+        sel.start = selectionStart;
+        sel.length = selectionLength;
+        restoreSelection();
+        QTimer::singleShot(0, this, &TFormSprav::restoreSelection);
         return;
+    }
     const std::string value = which == LookupAddress ? text + " " + *code : *code;
     const bool ok = changing([&] {
         Table &b = m_db.TableBase;
@@ -405,7 +441,6 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
     box->setFocus(Qt::OtherFocusReason);
     if (!ok)
         return;
-    Ui::PendingSelection &sel = m_ui->pendingSelection;
     sel.box = box;
     sel.start = which == LookupAddress ? oldLength : 0;
     sel.length = int(box->text().size()) - sel.start;
@@ -416,8 +451,12 @@ void TFormSprav::lookupBox(ui::DbComboEdit *box, int which)
 void TFormSprav::restoreSelection()
 {
     Ui::PendingSelection &sel = m_ui->pendingSelection;
-    if (sel.box && sel.box->hasFocus() && sel.start + sel.length <= sel.box->text().size())
+    if (!sel.box || !sel.box->hasFocus() || sel.start + sel.length > sel.box->text().size())
+        return;
+    if (sel.length > 0)
         sel.box->setSelection(sel.start, sel.length);
+    else
+        sel.box->setCursorPosition(sel.start);
 }
 
 void TFormSprav::lookupGrid(int which)
@@ -473,6 +512,8 @@ void TFormSprav::giveLineOwner(Table &lines)
 
 bool TFormSprav::lineKeys(int which, QKeyEvent *e)
 {
+    if (m_db.viewOnly && e->key() == Qt::Key_Insert)
+        return true;   // no new lines in a folder open for viewing
     Table &t = which == 0 ? m_db.TableDohod : m_db.TableVychet;
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         // A new blank line of the current certificate, written at once, at the end.

@@ -82,6 +82,8 @@ private:
     void buildPageDeduction();
     void buildPageTax();
     void FormShow();
+    /// Every box read-only while the folder is open for viewing (Database::viewOnly).
+    void applyViewOnly();
     bool FormClose();               ///< false when a pending row could not be posted
     bool FormKeyDown(QKeyEvent *e); ///< true when the key is consumed
     bool FormKeyPress(QKeyEvent *e);

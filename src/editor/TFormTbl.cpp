@@ -1,5 +1,7 @@
 #include "TFormTbl.h"
 
+#include "ScreenFit.h"
+
 #include "Calculator.h"
 #include "ShownAgain.h"
 #include "Database.h"
@@ -111,7 +113,7 @@ TFormTbl::TFormTbl(Database &db, QWidget *parent)
         if (w && w == windowHandle())
             FormActivate();
     });
-    ui::keepPlacementWhenShownAgain(this, storedFramePosition());
+    ui::keepPlacementWhenShownAgain(this, storedFramePosition(size().grownBy(ui::kFrameAllowance)));
 }
 
 TFormTbl::~TFormTbl() = default;
@@ -148,7 +150,7 @@ void TFormTbl::keyPressEvent(QKeyEvent *e)
     }
 }
 
-std::optional<QPoint> TFormTbl::storedFramePosition()
+std::optional<QPoint> TFormTbl::storedFramePosition(const QSize &outer)
 {
     // Position only: the size is the board's own.
     ui::FormStore store;
@@ -156,14 +158,8 @@ std::optional<QPoint> TFormTbl::storedFramePosition()
     const QVariant top = store.value(kSection, QStringLiteral("Top"));
     if (!left.isValid() || !top.isValid())
         return std::nullopt;
-    QPoint p(left.toInt(), top.toInt());
-    const QScreen *screen = QGuiApplication::screenAt(p);
-    if (!screen)
-        return std::nullopt;
-    const QRect area = screen->availableGeometry();
-    p.setX(qBound(area.left(), p.x(), area.right() - 40));
-    p.setY(qBound(area.top(), p.y(), area.bottom() - 40));
-    return p;
+    // The whole board, frame included, on a screen there is now (another resolution or scale).
+    return ui::fitOnScreens(QRect(QPoint(left.toInt(), top.toInt()), outer)).topLeft();
 }
 
 void TFormTbl::hideEvent(QHideEvent *e)

@@ -48,8 +48,9 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
-    /// The position the placement store keeps (the frame's corner), if it is on a screen.
-    static std::optional<QPoint> storedFramePosition();
+    /// The position the placement store keeps (the frame's corner), moved where needed so that
+    /// a board of that outer size lies wholly on a screen.
+    static std::optional<QPoint> storedFramePosition(const QSize &outer);
 
     Database &m_db;
     QLabel *m_values[5] = {};

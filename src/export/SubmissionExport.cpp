@@ -1,6 +1,7 @@
 #include "SubmissionExport.h"
 
 #include "ByteSink.h"
+#include "Database.h"
 #include "Codepage.h"
 #include "CommandHost.h"
 #include "DbError.h"
@@ -84,7 +85,8 @@ std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &
             throw ExportError("Не удалось удалить старый файл " + path + ": " + systemErrorText(errno), errno);
         writeFile();
     }
-    if (settings.nfileA && settings.nfile < INT_MAX) {
+    // A folder open for viewing keeps its numbering as it is.
+    if (settings.nfileA && settings.nfile < INT_MAX && !db.viewOnly) {
         try {
             ini.writeInteger("Settings", "NFile", settings.nfile + 1);
         } catch (const DbError &e) {

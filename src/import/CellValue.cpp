@@ -32,6 +32,35 @@ size_t separatorAt(std::string_view s)
     return std::string_view::npos;
 }
 
+/// A number as a spreadsheet shows it with its digits in groups: "50 770,64", a blank or a
+/// no-break blank (as a Russian locale writes it) between groups of three digits of the whole
+/// part. The text without those blanks when it is grouped so; any other text as it is.
+std::string_view withoutDigitGroups(std::string_view s, std::string &buffer)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isGroupBlank = [](char c) { return c == ' ' || c == '\xA0'; };
+    size_t i = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    const size_t first = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    if (i == first || i - first > 3 || i >= s.size() || !isGroupBlank(s[i]))
+        return s;
+    // after the first group of one to three digits, groups of a blank and three digits
+    while (i < s.size() && isGroupBlank(s[i])) {
+        if (i + 4 > s.size() || !isDigit(s[i + 1]) || !isDigit(s[i + 2]) || !isDigit(s[i + 3]))
+            return s;
+        i += 4;
+    }
+    // then the decimals or the end
+    if (i < s.size() && s[i] != '.' && s[i] != ',')
+        return s;
+    buffer.clear();
+    for (char c : s)
+        if (!isGroupBlank(c))
+            buffer += c;
+    return buffer;
+}
+
 std::string quoted(std::string_view cp1251)
 {
     return quotedCell(cp1251, false);
@@ -208,17 +237,19 @@ std::string storedDigits(std::string_view s, int decimals)
     return out;
 }
 
-std::string storeNumber(const FieldDef &def, std::string_view text, char *out)
+std::string storeNumber(const FieldDef &def, std::string_view given, char *out)
 {
+    std::string ungrouped;
+    const std::string_view text = withoutDigitGroups(given, ungrouped);
     int decimals = 0, significant = 0;
     if (!numberShape(text, decimals, significant))
-        return quoted(text) + " не число";
+        return quoted(given) + " не число";
     if (significant > def.decimals)
-        return quoted(text) + ": знаков после запятой " + std::to_string(decimals) + ", а поле хранит "
+        return quoted(given) + ": знаков после запятой " + std::to_string(decimals) + ", а поле хранит "
                + std::to_string(def.decimals);
     const std::string stored = storedDigits(text, def.decimals);
     if (stored.size() > size_t(def.length))
-        return quoted(text) + " не помещается в поле: знаков в нём " + std::to_string(def.length)
+        return quoted(given) + " не помещается в поле: знаков в нём " + std::to_string(def.length)
                + ", из них после точки " + std::to_string(def.decimals);
     std::memset(out, ' ', size_t(def.length) - stored.size());
     std::memcpy(out + (size_t(def.length) - stored.size()), stored.data(), stored.size());
@@ -386,6 +417,8 @@ bool wholeNumber(std::string_view text, long long &value)
             value = value * 10 + (c - '0');
         return true;
     }
+    std::string ungrouped;
+    text = withoutDigitGroups(text, ungrouped);
     int decimals = 0, significant = 0;
     double v = 0;
     if (!numberShape(text, decimals, significant) || significant > 0

@@ -18,7 +18,8 @@ struct CellChange
 
 /// Puts the text of a CSV value (code page 1251) into the bytes of a field, as the import takes
 /// it: texts within the field's width and the key set of the field (importKeySet; no control
-/// characters anywhere; MARK only blank or "Ц"), numbers with '.' or ',' and no more decimals
+/// characters anywhere; MARK only blank or "Ц"), numbers with '.' or ',' (digit groups of the
+/// whole part may be parted by blanks or no-break blanks: "50 770,64") and no more decimals
 /// than the field keeps (zeros past them aside) in the field's width, dates YYYY-MM-DD or
 /// DD.MM.YYYY (day and month of one digit too), logicals T, F, 1 or 0; an empty value leaves the
 /// field blank (null).

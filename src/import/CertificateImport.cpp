@@ -146,7 +146,7 @@ struct CertificateImport::Impl
         std::vector<std::pair<size_t, int>> lineMarks;
     };
     void classify(const std::vector<std::string> &paths);
-    void readRows(int kind, FileFindings &found) const;
+    void readRows(int kind, FileFindings &found);
     /// Gives each line its certificate's row, or says there is none; the errors in the order
     /// of the file, as if the lookup had been made where the ID stands.
     void findOwners(int kind, FileFindings &found);
@@ -236,12 +236,12 @@ std::string recordForMissingColumns(const Table &table, const std::vector<int> &
 
 } // namespace
 
-void CertificateImport::Impl::readRows(int kind, FileFindings &found) const
+void CertificateImport::Impl::readRows(int kind, FileFindings &found)
 {
     const auto error = [&found](const std::string &file, int line, const std::string &column, std::string message) {
         found.report.addError({file, line, column, std::move(message)});
     };
-    Source &s = const_cast<Source &>(sources[kind]);   // this kind's alone: one thread each
+    Source &s = sources[kind];   // each file is read on a thread of its own: its source is its alone
     const Table &table = *tables[kind];
     const TableSchema &schema = table.schema();
     CsvReader reader(s.bytes.view(), s.encoding);
@@ -607,9 +607,28 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
     }
 
     if (rows == AddedRows::OnlyInFiles) {
-        // one table after another: the command's writes come in one order every run
+        // the records of the three tables checked side by side, then written one table after
+        // another: the command's writes come in one order every run
+        std::vector<RecordRun> runs[kKinds];
+        std::exception_ptr failures[kKinds];
+        {
+            std::vector<std::jthread> checks;
+            for (int k = 0; k < kKinds; ++k) {
+                runs[k] = d->sources[k].records.runs();
+                checks.emplace_back([&, k] {
+                    try {
+                        d->tables[k]->checkRecords(runs[k]);
+                    } catch (...) {
+                        failures[k] = std::current_exception();
+                    }
+                });
+            }
+        }
+        for (const std::exception_ptr &e : failures)
+            if (e)
+                std::rethrow_exception(e);
         for (int k = 0; k < kKinds; ++k) {
-            d->tables[k]->appendToFileAndClose(d->sources[k].records.runs());
+            d->tables[k]->appendToFileAndClose(runs[k]);
             d->sources[k].records.clear();
         }
     } else {

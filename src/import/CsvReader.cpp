@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -100,6 +101,16 @@ void CsvReader::start(const CsvEncoding *known)
 }
 
 bool CsvReader::next(std::vector<std::string_view> &values, int &line, std::string &error)
+{
+    // a record of empty values only (";;;;", what a spreadsheet writes for a row it emptied)
+    // holds nothing, as an empty line does: it is passed over too
+    while (readRecord(values, line, error))
+        if (!error.empty() || std::any_of(values.begin(), values.end(), [](std::string_view v) { return !v.empty(); }))
+            return true;
+    return false;
+}
+
+bool CsvReader::readRecord(std::vector<std::string_view> &values, int &line, std::string &error)
 {
     error.clear();
     m_unquoted.clear();

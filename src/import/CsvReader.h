@@ -14,7 +14,8 @@ enum class CsvEncoding { Utf8, Cp1251 };
 /// ',' or ';' (whichever the header line uses), a value in double quotes may hold separators,
 /// line breaks and doubled quotes; records end in LF or CR LF. The encoding is UTF-8 when the file
 /// starts with its byte-order mark or is valid UTF-8 throughout, code page 1251 otherwise.
-/// Empty lines are passed over. Values come out as they are in the file (not yet recoded).
+/// Empty lines are passed over, and so are records of empty values only (";;;", a row a
+/// spreadsheet emptied). Values come out as they are in the file (not yet recoded).
 class CsvReader
 {
 public:
@@ -42,6 +43,7 @@ public:
 
 private:
     void start(const CsvEncoding *known);
+    bool readRecord(std::vector<std::string_view> &values, int &line, std::string &error);
 
     std::string_view m_text;
     size_t m_pos = 0;

@@ -29,8 +29,8 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     db.postPending();
     const std::string folder = absoluteFolder(db.TableBase.directory());
     const QStringList chosen = dialogs.chooseFiles(
-        QStringLiteral("Импорт: файл справок и, при желании, файлы их строк доходов и вычетов (CSV)"),
-        QString::fromStdString(folder), QStringLiteral("Файлы CSV (*.csv);;Все файлы (*)"));
+        QStringLiteral("Импорт справок из файлов CSV"), QString::fromStdString(folder),
+        QStringLiteral("Справки и, при желании, их строки доходов и вычетов (*.csv);;Все файлы (*)"));
     if (chosen.isEmpty())
         return false;
     std::vector<std::string> files;

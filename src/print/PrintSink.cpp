@@ -148,7 +148,7 @@ ThreadedPages *PdfFileSink::threadedPages()
 
 void PdfFileSink::expectPages(long long pages)
 {
-    if ((pages < kFewestThreadedPages || pages > kMostThreadedPages) && !m_parts)
+    if (pages < kFewestThreadedPages && !m_parts)
         m_threads = 1;
 }
 

@@ -72,15 +72,14 @@ public:
 /// With more than one thread the page loop's pages are painted on that many threads, each into
 /// a part file in a temporary folder of the user's temporary files ($TMPDIR, /tmp without it),
 /// and finish() joins the parts in page order into the file's temporary: the same pages,
-/// each painted as on one thread, with each part's fonts embedded in the file. Joining holds
-/// every page's objects in memory (about 10 kB a page), so jobs expected to hold more than
-/// kMostThreadedPages pages are painted on the calling thread, page by page, as on one thread;
-/// so are jobs of fewer than kFewestThreadedPages, which threads would hardly speed up.
+/// each painted as on one thread, with each part's fonts embedded in the file. The join copies
+/// the parts object by object, so memory stays flat whatever the page count. Jobs expected to
+/// hold fewer than kFewestThreadedPages pages, which threads would hardly speed up, are painted
+/// on the calling thread, page by page, as on one thread.
 class PdfFileSink : public PrintSink
 {
 public:
     static constexpr long long kFewestThreadedPages = 64;
-    static constexpr long long kMostThreadedPages = 5000;
     /// Threads for the pages of a print: the hardware's, at most four.
     static int defaultThreads();
 

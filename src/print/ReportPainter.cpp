@@ -84,7 +84,11 @@ std::string ReportPainter::fontKey(const FontSpec &want)
 
 double ReportPainter::advance(const QFont &f, const QString &s) const
 {
-    return QFontMetricsF(f, m_painter.device()).horizontalAdvance(s);
+    // A slot's text is measured to fit it and then again as it is set: once is enough.
+    if (m_lastAdvance.font == &f && m_lastAdvance.text == s)
+        return m_lastAdvance.width;
+    m_lastAdvance = {&f, s, QFontMetricsF(f, m_painter.device()).horizontalAdvance(s)};
+    return m_lastAdvance.width;
 }
 
 const QFont &ReportPainter::font(const FontSpec &want)
@@ -223,8 +227,13 @@ const ReportPainter::TextSetting &ReportPainter::setting(const ReportElement &e,
             it = m_captions.emplace(&e, makeSetting(e, text, r)).first;
         return it->second;
     }
-    const ReportElement *element = &e;
-    std::string key(reinterpret_cast<const char *>(&element), sizeof element);
+    // Worked out once per text and what its setting depends on (font, cell, alignment), so
+    // that cells of one kind share it: the same amount in twelve month cells is shaped once.
+    std::string key = fontKey(e.font);
+    const double size[2] = {e.rect.w, e.rect.h};
+    key.append(reinterpret_cast<const char *>(size), sizeof size);
+    key += e.autoWidth ? 'a' : '-';
+    key += char('0' + int(e.align));
     key += text;
     auto it = m_slotTexts.find(key);
     if (it == m_slotTexts.end()) {

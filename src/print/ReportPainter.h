@@ -69,8 +69,8 @@ private:
         double width = 0;      ///< one line: the line's own width
         QRectF ink;            ///< one line: where its glyphs reach, from the line's top-left corner
     };
-    /// Captions by element; slot texts by element and text (a bounded number, as amounts vary
-    /// from row to row).
+    /// Captions by element; slot texts by text, font, cell size and alignment (a bounded number,
+    /// as amounts vary from row to row).
     std::unordered_map<const ReportElement *, TextSetting> m_captions;
     std::unordered_map<std::string, TextSetting> m_slotTexts;
     // What the page painted so far, for the white grounds: box outlines (outside edge, inside
@@ -82,6 +82,13 @@ private:
         bool overlaps(const Area &o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
         bool holds(const Area &o) const { return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1; }
     };
+    struct LastAdvance
+    {
+        const QFont *font = nullptr;
+        QString text;
+        double width = 0;
+    };
+    mutable LastAdvance m_lastAdvance;   ///< the width measured last
     std::vector<const PlacedBand *> m_page;   ///< the bands of the page at hand
     std::vector<std::pair<Area, Area>> m_outlines;
     std::vector<Area> m_inked;

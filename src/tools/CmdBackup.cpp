@@ -1,76 +1,10 @@
 // dorvesta-tool backup [--dir DIR] [--out FILE.zip] and restore FILE.zip [--dir DIR]: the nine
 // tables of a data folder into a zip archive and back, as "Резервная копия…" and
-// "Восстановить…" do in the program.
+// "Восстановить…" do in the program. The work needs the zip library, which the tool's other
+// commands do without: it is done by the tool's helper (BackupToZip.cpp, ToolHelper.cpp).
 #include "ToolCommands.h"
 
-#include "Backup.h"
-#include "DataFolder.h"
-#include "IniFile.h"
-
-#include <cstdio>
-#include <exception>
-
 namespace dv::tool {
-
-int runBackup(const Args &args)
-{
-    bool ok = onlyOptions(args, {"--dir", "--out"});
-    const std::string dir = optionValue(args, "--dir", "", ok);
-    const std::string out = optionValue(args, "--out", "", ok);
-    if (!ok) {
-        printUsage(backupCommand);
-        return 2;
-    }
-    if (!folderRecovered("backup", dir))
-        return 2;
-    try {
-        const std::string settings = settingsFilePath(programDirectory(), dir);
-        std::string path = out;
-        if (out.empty())
-            path = Backup::make(dir, Backup::Occasion::Copy, false, settings);
-        else
-            Backup::write(dir, out, false, settings);
-        std::printf("Резервная копия: %s\n", path.c_str());
-        return outputFlushed("backup") ? 0 : 2;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "dorvesta-tool backup: %s\n", e.what());
-        return 2;
-    }
-}
-
-int runRestore(const Args &args)
-{
-    bool ok = !args.empty() && args[0].rfind("--", 0) != 0 && onlyOptions(args, {"--dir"}, {}, 1);
-    if (!args.empty() && args[0].rfind("--", 0) == 0 && args[0] != "--dir")
-        badArgument(args, 0);
-    else if (args.empty() || args[0] == "--dir")
-        usageFault("не указан файл копии");
-    const std::string dir = optionValue(args, "--dir", "", ok);
-    if (!ok) {
-        printUsage(restoreCommand);
-        return 2;
-    }
-    if (!folderRecovered("restore", dir))
-        return 2;
-    try {
-        // A foreign or damaged archive is refused before anything is made; the tables it
-        // replaces are kept as a backup of their own once what it brings has been checked.
-        Backup::verify(args[0]);
-        const std::string settings = settingsFilePath(programDirectory(), dir);
-        std::string kept;
-        Backup::restore(args[0], dir, settings, [&] {
-            if (isDataFolder(dir))
-                kept = Backup::make(dir, Backup::Occasion::Restore, true, settings);
-        });
-        if (!kept.empty())
-            std::printf("Прежние таблицы сохранены в %s\n", kept.c_str());
-        std::printf("Таблицы восстановлены из %s\n", args[0].c_str());
-        return outputFlushed("restore") ? 0 : 2;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "dorvesta-tool restore: %s\n", e.what());
-        return 2;
-    }
-}
 
 const ToolCommand backupCommand = {
     "backup",

@@ -94,7 +94,9 @@ bool outputFlushed(const char *command);
 /// Writes to stderr, as "dorvesta-tool NAME: NOTICE", what the open tables say about how they
 /// were read (a code page taken without being known): the command goes on.
 void tellOpenNotices(const char *command, const std::vector<Table *> &tables);
-/// The program directory of the running executable (with a trailing '/').
+/// The program directory of the running executable (with a trailing '/'), or the one given to
+/// setProgramDirectory: the tool's helper works for the tool and uses the tool's.
 std::string programDirectory();
+void setProgramDirectory(const std::string &dir);
 
 } // namespace dv::tool

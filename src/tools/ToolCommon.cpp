@@ -97,9 +97,22 @@ void tellOpenNotices(const char *command, const std::vector<Table *> &tables)
             std::fprintf(stderr, "dorvesta-tool %s: %s\n", command, n.c_str());
 }
 
+namespace {
+std::string &programDirectoryGiven()
+{
+    static std::string dir;
+    return dir;
+}
+} // namespace
+
+void setProgramDirectory(const std::string &dir)
+{
+    programDirectoryGiven() = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
 std::string programDirectory()
 {
-    return executableFolder();
+    return programDirectoryGiven().empty() ? executableFolder() : programDirectoryGiven();
 }
 
 } // namespace dv::tool

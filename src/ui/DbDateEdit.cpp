@@ -75,7 +75,9 @@ void DbDateEdit::writeField(Field &f, const QString &text)
     if (!d) {
         QString shown = text;
         shown.replace(QLatin1Char('_'), QLatin1Char(' '));
-        throw DbError(QStringLiteral("«%1» — неверная дата").arg(shown.trimmed()).toStdString());
+        throw DbError(QStringLiteral("«%1» — неверная дата (значение поля %2)")
+                          .arg(shown.trimmed(), QString::fromStdString(f.name() + " таблицы " + f.table().tableName()))
+                          .toStdString());
     }
     if (d->isNull())
         f.clear();

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace dv::ui {
@@ -146,8 +148,35 @@ void DbEdit::push()
     if (!f || !m_modified)
         return;
     m_link.edit();
-    writeField(*f, text());
+    try {
+        writeField(*f, text());
+    } catch (const DbError &e) {
+        throw DbError(namedByCaption(e.what(), *f));
+    }
     m_modified = false;
+}
+
+QString DbEdit::caption() const
+{
+    // The label that names the box on the screen (its buddy), as the user reads it.
+    const QWidget *w = window();
+    for (const QLabel *l : w ? w->findChildren<QLabel *>() : QList<QLabel *>())
+        if (l->buddy() == this)
+            return l->text().remove(QLatin1Char('&')).simplified().remove(QRegularExpression(QStringLiteral("[ :]+$")));
+    return {};
+}
+
+std::string DbEdit::namedByCaption(const std::string &message, const Field &f) const
+{
+    const QString shown = caption();
+    const std::string engineName = f.name() + " таблицы " + f.table().tableName();
+    if (shown.isEmpty())
+        return message;
+    const std::string named = "«" + shown.toStdString() + "»";
+    std::string out = message;
+    for (size_t at = out.find(engineName); at != std::string::npos; at = out.find(engineName, at + named.size()))
+        out.replace(at, engineName.size(), named);
+    return out;
 }
 
 bool DbEdit::updateRecord()

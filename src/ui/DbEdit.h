@@ -40,6 +40,8 @@ public:
     bool updateRecord();
     /// Shows the field's value again, dropping a pending change.
     void reset();
+    /// The text of the label that names the box (its buddy), empty when none does.
+    QString caption() const;
 
 signals:
     /// The box was left and its text went into the field (the exit step of a window hooks here).
@@ -70,8 +72,10 @@ private:
 
     void onData(DataEvent event, const Field *field);
     void load();
-    /// Pushes the text; rethrows the engine's error.
+    /// Pushes the text; rethrows the engine's error, the box named by its caption.
     void push();
+    /// The engine's message with the field (NAME таблицы TABLE) named by the box's caption.
+    std::string namedByCaption(const std::string &message, const Field &f) const;
     void onTextEdited(const QString &text);
 };
 

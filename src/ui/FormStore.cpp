@@ -1,5 +1,7 @@
 #include "FormStore.h"
 
+#include "ScreenFit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -87,17 +89,14 @@ bool FormStore::restoreWindow(const QString &section, QWidget *window)
     m_settings->endGroup();
     if (!(okX && okY && okW && okH) || w < 50 || h < 50)
         return false;
-    QRect r(x, y, w, h);
-    // A placement that no screen shows any more (a monitor removed) comes back on the primary one.
-    bool visible = false;
-    for (QScreen *s : QGuiApplication::screens())
-        if (s->availableGeometry().intersects(r))
-            visible = true;
-    if (!visible)
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            r.moveCenter(s->availableGeometry().center());
-    window->resize(r.size());
-    window->move(r.topLeft());
+    // The frame is placed at (x, y) around a client area of w x h. Where the screens changed (one
+    // removed, a smaller resolution, a larger scale), the whole frame is brought inside the
+    // available area of the screen that shows most of it, shrunk if it is larger than that.
+    const QRect outer = QRect(x, y, w, h).marginsAdded(kFrameAllowance).translated(kFrameAllowance.left(),
+                                                                                   kFrameAllowance.top());
+    const QRect fitted = fitOnScreens(outer);
+    window->resize(fitted.marginsRemoved(kFrameAllowance).size());
+    window->move(fitted.topLeft());
     if (maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     restoreActiveControl(section, window);

@@ -5,18 +5,22 @@
 
 #include "DataFolder.h"
 #include "DataFolderWindow.h"
+#include "DbGrid.h"
+#include "NewYear.h"
 #include "FolderInit.h"
 #include "Immutable.h"
 #include "NewFolderDialog.h"
 #include "RecentFolders.h"
 #include "StartFolder.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -215,6 +219,47 @@ TEST_F(AppFolders, CreateTakesAnEmptyOrNewFolderAndRefusesTheRestClearly)
     EXPECT_EQ(IniFile(data + "/Dorvesta.ini").readString("Settings", "Year", ""), "2024");
 }
 
+TEST_F(AppFolders, ANewFolderTakesTheAgentFromTheSettingsInUse)
+{
+    // The settings file of the folder open now: an agent, options, defaults, and what belongs to
+    // that folder alone.
+    const std::string inUse = home.file("inuse.ini");
+    {
+        IniFile ini(inUse);
+        for (const auto &[key, value] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"INN", "0274000001"}, {"Company", "ООО РОМАШКА"}, {"FL", "0"}, {"UL", "1"}, {"Kod", "027401001"},
+                 {"FIO", "ИВАНОВ И.И."}, {"Chief", "Петров П.П."}, {"Acc", "Сидорова С.С."}, {"GNI", "0274"},
+                 {"Phone", "2-22-22"}, {"Perc", "13"}, {"Year", "2019"}, {"NFile", "7"}})
+            ini.writeString("Settings", key, cp(value));
+        ini.writeString("Default", "Docum", "21");
+        ini.writeString("Default", "Gorod", cp("УФА"));
+        ini.writeString("Default", "P3", "1");
+        ini.writeString("System", "LastID", "40");
+        ini.writeString("System", "ShutDown", "Error");
+    }
+    dialogs.newFolders = {QString::fromStdString(home.file("new"))};
+    DataFolderWindow w(programDir());
+    w.setTemplateSettings(inUse);
+    w.BtnCreateClick();
+    ASSERT_TRUE(dialogs.texts(DialogKind::Error).isEmpty());
+    const IniFile made(home.file("new/Dorvesta.ini"));
+    struct Case { const char *section, *key, *expected; };
+    const std::string lastYear = std::to_string(QDate::currentDate().year() - 1);
+    const Case cases[] = {
+        {"Settings", "INN", "0274000001"}, {"Settings", "Company", "ООО РОМАШКА"}, {"Settings", "UL", "1"},
+        {"Settings", "FL", "0"},           {"Settings", "Kod", "027401001"},     {"Settings", "FIO", "ИВАНОВ И.И."},
+        {"Settings", "Chief", "Петров П.П."}, {"Settings", "Acc", "Сидорова С.С."}, {"Settings", "GNI", "0274"},
+        {"Settings", "Phone", "2-22-22"},  {"Settings", "Perc", "13"},
+        {"Settings", "Year", lastYear.c_str()},   // the new folder's own year and numbering
+        {"Settings", "NFile", "1"},        {"Default", "Docum", "21"},           {"Default", "Gorod", "УФА"},
+        {"Default", "P3", "1"},            {"System", "LastID", ""},             {"System", "ShutDown", "Normal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(utf8(made.readString(c.section, c.key, "")), c.expected);
+    }
+}
+
 TEST_F(AppFolders, TheNewFolderDialogGivesTheFolderTypedWhetherOrNotItExists)
 {
     ui::NewFolderDialog d(q("Новая папка данных"), QString::fromStdString(home.path()), QStringLiteral("2025"));
@@ -356,7 +401,7 @@ TEST_F(AppFolders, AFolderHeldByAnotherCopyIsRefusedAndTheCurrentOneStaysOpen)
     other.closeAll();
 }
 
-TEST_F(AppFolders, AFolderThatCannotBeWrittenIsRefusedAndTheCurrentOneStaysOpen)
+TEST_F(AppFolders, AFolderThatCannotBeWrittenOpensForViewingAndBackAgain)
 {
     const std::string a = makeFolder("a", {"АНДРЕЕВ"}, "2024");
     const std::string b = makeFolder("b", {"БОРИСОВ"}, "2025");
@@ -365,12 +410,17 @@ TEST_F(AppFolders, AFolderThatCannotBeWrittenIsRefusedAndTheCurrentOneStaysOpen)
     if (!locked.ok())
         GTEST_SKIP() << "chattr +i is not available here";
     startOn(a);
-    EXPECT_FALSE(main().switchFolder(b));
-    ASSERT_EQ(dialogs.calls.size(), 1u);
-    EXPECT_TRUE(dialogs.last().text.contains(q("Нет права записи"))) << dialogs.last().text.toStdString();
-    EXPECT_EQ(main().dataFolder(), a);
-    EXPECT_TRUE(main().db().TableBase.isOpen());
-    EXPECT_EQ(readBytes(b + "/Dorvesta.ini"), before);
+    EXPECT_TRUE(main().switchFolder(b));
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(main().dataFolder(), b);
+    EXPECT_TRUE(main().isViewOnly());
+    EXPECT_EQ(main().windowTitle(), q("Дорвеста 2.0 — только чтение"));
+    EXPECT_EQ(surname(), "БОРИСОВ");
+    EXPECT_TRUE(main().switchFolder(a));
+    EXPECT_FALSE(main().isViewOnly());
+    EXPECT_EQ(main().windowTitle(), q("Дорвеста 2.0"));
+    EXPECT_TRUE(main().findChild<QAction *>(QStringLiteral("N4"))->isEnabled());
+    EXPECT_EQ(readBytes(b + "/Dorvesta.ini"), before);   // no run mark in the folder only viewed
 }
 
 TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)
@@ -401,6 +451,41 @@ TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)
     EXPECT_TRUE(dialogs.texts(DialogKind::Error)[0].contains(q("уже существует")));
     EXPECT_EQ(main().dataFolder(), absoluteFolder(target));
     EXPECT_TRUE(main().db().TableBase.isOpen());
+}
+
+// A certificate carried into the new year has its blank lines and today's date: what is typed
+// into the first income cell goes into its first line.
+TEST_F(AppFolders, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
+{
+    const std::string old = makeFolder("2024", {"АНДРЕЕВ"}, "2024");
+    const std::string next = home.file("2025");
+    {
+        Database db;
+        db.setDirectory(old);
+        db.openAll();
+        carryOverYear(db.TableBase, old, old + "/Dorvesta.ini", next);
+        db.closeAll();
+    }
+    startOn(absoluteFolder(next));
+    EXPECT_EQ(main().db().TableBase.fieldByName("DS").asDate(), Date::today());
+    ModalWatcher editor([](QWidget *w) {
+        w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto *grid = w->findChild<ui::DbGrid *>(QStringLiteral("GridDohod"));
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        // Each key goes where the focus is, as the keyboard sends it: the first opens the cell.
+        for (const char key : std::string("2000"))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        w->close();
+    });
+    main().N3Click();
+    ASSERT_TRUE(editor.seen());
+    Table &lines = main().db().TableDohod;
+    EXPECT_EQ(lines.recordCount(), 8);
+    lines.first();
+    EXPECT_EQ(lines.fieldByName("KD").asString(), "2000");
+    EXPECT_EQ(lines.fieldByName("ID").asInteger(), main().db().TableBase.fieldByName("ID").asInteger());
 }
 
 } // namespace dv::test

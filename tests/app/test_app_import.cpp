@@ -51,7 +51,7 @@ TEST_F(AppImport, ChecksShowsTheReportBacksUpAndAddsAfterConfirmation)
     start();
     QAction *item = importItem();
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(), q("Импорт…"));
+    EXPECT_EQ(item->text().remove(QLatin1Char('&')), q("Импорт…"));
     dialogs.fileLists = {files({"dohod.csv", "base.csv"})};
     dialogs.reports = {true};
     item->trigger();

@@ -171,11 +171,10 @@ TEST_F(AppStartup, RebuildAfterAnUncleanEndMakesATruncatedLineTableWholeAndSaysW
 
 TEST_F(AppStartup, RebuildThatFailsStopsStartUpBeforeTheTablesOpen)
 {
-    // A table that cannot be written: the rebuild fails on it.
+    // A table that is no dBASE table at all: the rebuild fails on it. (A folder that cannot be
+    // written is opened for viewing, without a rebuild: AppViewOnly.)
     fx.close();
-    Immutable locked(fx.dir() + "/base.dbf");
-    if (!locked.ok())
-        GTEST_SKIP() << "chattr +i is not available here";
+    writeBytes(fx.dir() + "/sreg.dbf", std::string(600, 'x'));
     windows = std::make_unique<AppWindows>(StartOptions{{}, fx.dir() + "/", fx.dir()});
     main().show();
     ASSERT_EQ(dialogs.count(DialogKind::Inform), 1);

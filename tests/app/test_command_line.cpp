@@ -188,4 +188,41 @@ TEST(ProgramHelp, AnswersWithoutADisplay)
         EXPECT_NE(help.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 
+// A wrong option is said with the usage on stderr, exit 2, and no window is tried (there is no
+// display to open one on); the first option of the line decides.
+TEST(ProgramHelp, AWrongOptionIsSaidWithTheUsage)
+{
+    const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"};
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> args;
+        int code;
+        std::string first;   ///< the first line: of stderr for code 2, of stdout for 0
+    } cases[] = {
+        {"a long option", {"--bogus"}, 2, "dorvesta: неизвестный параметр --bogus"},
+        {"a short option", {"-x"}, 2, "dorvesta: неизвестный параметр -x"},
+        {"a dash for the slash", {"-P"}, 2, "dorvesta: неизвестный параметр -P"},
+        {"after a switch and a folder", {"/P", "/tmp", "--pack"}, 2, "dorvesta: неизвестный параметр --pack"},
+        {"before --help", {"--bogus", "--help"}, 2, "dorvesta: неизвестный параметр --bogus"},
+        {"--help after a switch", {"/R", "--help"}, 0, "Использование: dorvesta [/P] [/R] [FOLDER]"},
+        {"--version after a folder", {"/tmp", "--version"}, 0, "dorvesta 2.0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = runBuilt("dorvesta", c.args, noDisplay);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        const std::vector<std::string> out = lines(c.code == 2 ? r.err : r.out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out[0], c.first);
+        if (c.code == 2) {
+            EXPECT_EQ(r.out, "");
+            ASSERT_GE(out.size(), 2u);
+            EXPECT_EQ(out[1], "Использование: dorvesta [/P] [/R] [FOLDER]");
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
 } // namespace

@@ -35,7 +35,8 @@ TEST(StoredNumbers, ConversionMatchesTheCLocaleStrtodForEveryShape)
             for (int k = 0; k < std::max(decimals, 1); ++k)
                 text += char('0' + random() % 10);
         }
-        const std::string stored = std::string(size_t(random() % 3), ' ') + text;
+        // Up to 19 blanks in front: the blanks go a word (eight) at a time, then byte by byte.
+        const std::string stored = std::string(size_t(random() % 20), ' ') + text;
         double value = -1;
         bool null = true;
         ASSERT_TRUE(codec::parseStored(stored.data(), int(stored.size()), value, null)) << stored;

@@ -1,6 +1,7 @@
 // A new year from an old one: which recipient data is carried, what is left behind, that the old
 // folder stays as it was, and that the new folder checks as an empty year does.
 #include "DataFolder.h"
+#include "Date.h"
 #include "Fixture.h"
 #include "IniFile.h"
 #include "NewYear.h"
@@ -97,12 +98,21 @@ Rows readRows(const std::string &dir)
     return r;
 }
 
-int rowCount(const std::string &dir, const dv::TableSchema &schema)
+/// How many lines of a line table each certificate ID has, and whether any carries more than its ID.
+std::map<long long, int> linesById(const std::string &dir, const dv::TableSchema &schema, bool &onlyIds)
 {
     dv::Table t(schema);
     t.setDirectory(dir);
     t.openReadOnly();
-    return t.recordCount();
+    std::map<long long, int> out;
+    onlyIds = true;
+    for (t.first(); !t.isEmpty() && !t.eof(); t.next()) {
+        ++out[t.fieldByName("ID").asInteger()];
+        for (int i = 0; i < t.fieldCount(); ++i)
+            if (t.schema().fields[size_t(i)].name != "ID" && !t.field(i).isNull() && !t.field(i).asString().empty())
+                onlyIds = false;
+    }
+    return out;
 }
 
 } // namespace
@@ -123,6 +133,7 @@ TEST(NewYear, CarriesTheRecipientsAndNothingOfTheOldYear)
     EXPECT_TRUE(dv::isDataFolder(target));
 
     const Rows rows = readRows(target);
+    const std::string today = utf8(dv::Date::today().toDisplay());
     EXPECT_EQ(rows.order, (std::vector<std::string>{"БЕЗДАТОВ", "ЁЛКИН", "MUELLER"}));
     struct Case
     {
@@ -149,7 +160,8 @@ TEST(NewYear, CarriesTheRecipientsAndNothingOfTheOldYear)
         {"a foreign recipient: no INN", "MUELLER", "INN", ""},
         {"a foreign recipient: document", "MUELLER", "DOCUM", "10"},
         {"no mark", "ЁЛКИН", "MARK", ""},
-        {"no date drawn up", "ЁЛКИН", "DS", ""},
+        {"drawn up today", "ЁЛКИН", "DS", today.c_str()},
+        {"drawn up today, also without a birth date", "БЕЗДАТОВ", "DS", today.c_str()},
         {"no taxable months", "ЁЛКИН", "P1", "F"},
         {"no monthly income", "ЁЛКИН", "SD1", ""},
         {"no annual amount", "ЁЛКИН", "SOBCH", ""},
@@ -161,8 +173,14 @@ TEST(NewYear, CarriesTheRecipientsAndNothingOfTheOldYear)
         ASSERT_TRUE(rows.byName.count(c.who));
         EXPECT_EQ(rows.byName.at(c.who).at(c.field), c.expected);
     }
-    EXPECT_EQ(rowCount(target, dv::dohodSchema()), 0);
-    EXPECT_EQ(rowCount(target, dv::vychetSchema()), 0);
+    // Every certificate has the blank lines of a new one, and none of the old year's.
+    const std::map<long long, int> eight = {{1, 8}, {2, 8}, {3, 8}};
+    for (const dv::TableSchema *schema : {&dv::dohodSchema(), &dv::vychetSchema()}) {
+        SCOPED_TRACE(schema->fileName);
+        bool onlyIds = false;
+        EXPECT_EQ(linesById(target, *schema, onlyIds), eight);
+        EXPECT_TRUE(onlyIds);
+    }
     EXPECT_EQ(readBytes(target + "/sdoc.dbf"), before.at("sdoc.dbf"));   // reference books as they were
 
     const dv::IniFile ini(r.settingsPath);

@@ -325,6 +325,36 @@ TEST_F(Editor, ClosingPostsAndRefusesAMalformedValue)
     EXPECT_EQ(base().fieldByName("NSPRAV").asInteger(), 17);
 }
 
+// A refused value names the box by the caption the user reads, not by the field's name.
+TEST_F(Editor, ARefusedValueNamesTheBoxByItsCaption)
+{
+    open();
+    struct Case
+    {
+        const char *box, *typed, *says;
+    } cases[] = {
+        {"NSPRAV", "1А", "«Справка №»"},
+        {"NSPRAV", "99999999999999", "для поля «Справка №»"},
+        {"DR", "31022000", "неверная дата (значение поля «Дата рождения»)"},
+        {"SN", "1.2345", "чем вмещает поле «Сумма налога, переданная на взыскание в налоговый орган»"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        dialogs.clear();
+        auto *box = child<DbEdit>(c.box);
+        box->setFocus();
+        box->selectAll();
+        typeText(box, q(c.typed));
+        EXPECT_FALSE(box->updateRecord());
+        const QStringList errors = dialogs.texts(DialogKind::Error);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(q(c.says))) << errors[0].toStdString();
+        EXPECT_FALSE(errors[0].contains(QString::fromLatin1(c.box))) << errors[0].toStdString();
+        box->reset();
+    }
+    base().cancel();
+}
+
 TEST_F(Editor, MalformedDateRefusedWhenLeft)
 {
     open();

@@ -63,17 +63,30 @@ TEST_F(EditorBook, ModesSetUpTheWindow)
 
 TEST_F(EditorBook, ClosingKeysByMode)
 {
+    // Editing mode: Enter and a double click are the grid's; Esc is "ОК", once no cell is typed.
     showBook(RefBook::Documents, true);
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Escape}) {
-        press(k);
-        EXPECT_TRUE(spr->isVisible());
-    }
+    press(Qt::Key_Return);
+    EXPECT_TRUE(spr->isVisible());
     QTest::mouseClick(spr->grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
     QTest::mouseDClick(spr->grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
     EXPECT_TRUE(spr->isVisible());
     QTest::mouseClick(spr->button2(), Qt::LeftButton);
     EXPECT_FALSE(spr->isVisible());
     EXPECT_EQ(spr->result(), QDialog::Rejected);
+    showBook(RefBook::Documents, true);
+    const std::string before = code();
+    const QModelIndex cell = spr->grid()->currentIndex();
+    spr->grid()->edit(spr->grid()->model()->index(cell.row(), 0));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != spr->grid(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // the cell gets its value back
+    EXPECT_TRUE(spr->isVisible());
+    press(Qt::Key_Escape, Qt::ShiftModifier);   // one modifier: nothing
+    EXPECT_TRUE(spr->isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(spr->isVisible());
+    EXPECT_EQ(spr->result(), QDialog::Rejected);
+    EXPECT_EQ(code(), before);
 
     showBook(RefBook::Documents, false);
     press(Qt::Key_Return);
@@ -122,7 +135,6 @@ TEST_F(EditorBook, OneCharacterJumps)
     spr->hide();
     showBook(RefBook::AddressElements, true);
     t().last();
-    press(Qt::Key_Escape);
     press(Qt::Key_Down);
     EXPECT_EQ(code(), "УЛ");
 }

@@ -40,8 +40,9 @@ const std::vector<Refusal> &refusals()
          "base.csv, строка 2, столбец SD1: «12.345»: знаков после запятой 3, а поле хранит 2"},
         {"amount_too_wide", {{"base.csv", kHeader + "1,ИВАНОВ,ИВАН,,1234567890123,\n"}},
          "base.csv, строка 2, столбец SD1: «1234567890123» не помещается в поле: знаков в нём 15, из них после точки 2"},
-        {"not_a_number", {{"base.csv", kHeader + "1,ИВАНОВ,ИВАН,,\"1 200,50\",\n"}},
-         "base.csv, строка 2, столбец SD1: «1 200,50» не число"},
+        // blanks between digits are taken only between groups of three, as a spreadsheet puts them
+        {"not_a_number", {{"base.csv", kHeader + "1,ИВАНОВ,ИВАН,,\"12 00,50\",\n"}},
+         "base.csv, строка 2, столбец SD1: «12 00,50» не число"},
         {"logical", {{"base.csv", kHeader + "1,ИВАНОВ,ИВАН,,,Y\n"}},
          "base.csv, строка 2, столбец P1: «Y» не логическое значение: нужно T, F, 1 или 0"},
         {"two_digit_year", {{"base.csv", kHeader + "1,ИВАНОВ,ИВАН,1.2.80,,\n"}},

@@ -56,6 +56,10 @@ const Cell kCells[] = {
     {"base", "DR", "01.2.1980", "1980-02-01", nullptr},
     {"base", "DR", "9.11.1980", "1980-11-09", nullptr},
     {"base", "DS", "2002-3-7", "2002-03-07", nullptr},
+    // amounts with digit groups: a no-break blank as LibreOffice writes "# ##0,00" in Russian, a blank
+    {"base", "SD1", "50\u00A0770,64", "50770.64", nullptr},
+    {"base", "SOBCH", "-1\u00A0234\u00A0567,25", "-1234567.25", nullptr},
+    {"dohod", "SD", "1 001,88", "1001.88", nullptr},
     // texts dump wrote with a quote in front so that a spreadsheet shows them as texts
     {"base", "SERIA", "'=1+1", "=1+1", nullptr},
     {"base", "NAIM", "'@ДОМ", "@ДОМ", nullptr},
@@ -244,4 +248,18 @@ TEST(ImportSpreadsheet, FormulaLikeTextsAreDumpedAsTextsAndReadBack)
         EXPECT_EQ(back[i + 1][seria], dumped[i]) << texts[i];
         EXPECT_EQ(back[i + 1][columnOf(back[0], "NAIM")], dumped[i]) << texts[i];
     }
+}
+
+// Files as LibreOffice Calc saved them in a Russian locale (';', 1251, LF): the dump of a demo
+// folder of two certificates, opened, its dates formatted DD.MM.YYYY and its amounts "# ##0,00"
+// (digit groups parted by no-break blanks), an empty row inserted in each line table (saved as
+// ";;;;"). They import into an empty folder as the demo was.
+TEST(ImportSpreadsheet, FilesLibreOfficeSavedInARussianLocaleComeBackAsDumped)
+{
+    const std::string files = std::string(DORVESTA_SOURCE_DIR) + "/tests/import/files/libreoffice_ru_";
+    ImportFolder target("target");
+    const ToolRun r = target.import({files + "base.csv", files + "dohod.csv", files + "vychet.csv"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char *t : {"base", "dohod", "vychet"})
+        EXPECT_EQ(target.dump(t), readBytes(files + t + ".dumped.csv")) << t;
 }

@@ -146,7 +146,7 @@ TEST(SourceLint, NoLocaleDependentConversionsInTheBuiltObjects)
     for (const auto &e : fs::directory_iterator(lib))
         if (e.path().extension() == ".a" && e.path().filename() != "libdorvesta_test_main.a")
             files.push_back(e.path());
-    for (const char *program : {"dorvesta", "dorvesta-tool"})
+    for (const char *program : {"dorvesta", "dorvesta-tool", "dorvesta-tool-helper"})
         files.push_back(bin / program);
     std::vector<std::string> findings;
     int looked = 0;

@@ -16,6 +16,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -112,6 +115,36 @@ private:
     std::string m_saved;
 };
 
+/// Where the file's cross-reference table says its objects are, each one must begin: "N 0 obj".
+/// (A reader that finds them anyway by scanning the file would not tell.)
+void expectCrossReferencesHold(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t sx = pdf.rfind("startxref");
+    ASSERT_NE(sx, std::string::npos);
+    const size_t xref = std::stoull(pdf.substr(sx + 9));
+    ASSERT_EQ(pdf.compare(xref, 4, "xref"), 0);
+    std::istringstream table(pdf.substr(xref + 4));
+    size_t first = 0, count = 0;
+    table >> first >> count;
+    ASSERT_EQ(first, 0u);
+    for (size_t i = 0; i < count; ++i) {
+        unsigned long long offset = 0;
+        int generation = 0;
+        char kind = 0;
+        table >> offset >> generation >> kind;
+        if (kind != 'n')
+            continue;
+        const std::string head = std::to_string(i) + " 0 obj";
+        EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << "object " << i << " at " << offset;
+    }
+    std::string word;
+    table >> word;
+    EXPECT_EQ(word, "trailer");
+    EXPECT_NE(pdf.find("/Size " + std::to_string(count), xref), std::string::npos);
+}
+
 } // namespace
 
 // Runs of pages go to the threads in turn and jobs start anywhere in a run; the joined file
@@ -142,6 +175,7 @@ TEST(PdfParts, SamePagesAsPaintedOnOneThread)
         EXPECT_TRUE(a == b) << "page " << page << " looks different";
     }
     EXPECT_FALSE(test::pdfFonts(three).empty()) << "no font embedded";
+    expectCrossReferencesHold(three);
     EXPECT_EQ(entries(dir.path()).size(), 2u) << "parts left behind";
     EXPECT_TRUE(entries(temporary.path()).empty()) << "parts left behind";
 }
@@ -209,23 +243,25 @@ TEST(PdfParts, ALayoutErrorMidwayLeavesNothing)
     EXPECT_TRUE(entries(dir.path()).empty());
 }
 
-// A print of few pages, or of more than joining should hold in memory, is painted on the
-// calling thread into the one file: one set of fonts, no parts.
+// A print of few pages is painted on the calling thread into the one file: one set of fonts,
+// no parts. Every larger one goes to the threads, however many pages it holds.
 TEST(PdfParts, ExpectedPageCountOutsideTheThreadedRangePaintsOnOneThread)
 {
     test::guiApp();
     test::TempDir dir;
-    for (const long long expected : {PdfFileSink::kFewestThreadedPages - 1, PdfFileSink::kMostThreadedPages + 1}) {
-        SCOPED_TRACE(expected);
-        const std::string path = dir.file("out" + std::to_string(expected) + ".pdf");
+    {
+        const std::string path = dir.file("few.pdf");
         PageReport r(40);
         PdfFileSink sink(QString::fromStdString(path), 3);
-        sink.expectPages(expected);
+        sink.expectPages(PdfFileSink::kFewestThreadedPages - 1);
         EXPECT_EQ(sink.threadedPages(), nullptr);
         printReport(r.report, sink, 1);
         sink.finish();
         EXPECT_EQ(test::readPdf(path).size(), 40u);
     }
+    PdfFileSink many(QString::fromStdString(dir.file("many.pdf")), 3);
+    many.expectPages(10'000'000);
+    EXPECT_NE(many.threadedPages(), nullptr);
     PdfFileSink threaded(QString::fromStdString(dir.file("threaded.pdf")), 3);
     threaded.expectPages(PdfFileSink::kFewestThreadedPages);
     EXPECT_NE(threaded.threadedPages(), nullptr);

@@ -1,0 +1,31 @@
+// The tool's helper: the commands that need libraries the others do without (print: the GUI
+// libraries and fonts; backup and restore: the zip library), each loaded at start by whatever
+// links it. The tool replaces itself with the helper for them (HelperLauncher.cpp), so that no
+// other command pays for loading those libraries.
+//   dorvesta-tool-helper PROGRAM_DIR COMMAND [the command's arguments]
+// PROGRAM_DIR is the tool's program directory, where it looks for the settings file.
+#include "ToolCommands.h"
+
+#include "NumberText.h"
+#include "StandardStreams.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    dv::ensureStandardDescriptors();
+    dv::numtext::useRegionalSettings();
+    using namespace dv::tool;
+    const std::string command = argc >= 3 ? argv[2] : "";
+    int (*run)(const Args &) = command == "print"    ? runPrint
+                               : command == "backup"  ? runBackup
+                               : command == "restore" ? runRestore
+                                                      : nullptr;
+    if (!run) {
+        std::fputs("dorvesta-tool-helper: запускается командами dorvesta-tool print, backup и restore\n", stderr);
+        return 2;
+    }
+    setProgramDirectory(argv[1]);
+    return run(Args(argv + 3, argv + argc));
+}
