@@ -172,7 +172,7 @@ def import_report(out):
         growth = " -> ".join("%.1fx" % (data[str(b)][key] / data[str(a)][key]) for a, b in zip(sizes, sizes[1:]))
         print("%-42s %-20s%s  %s" % (title, target, cells, growth))
     print("tables written: " + ", ".join("%dk %.0f MB" % (n // 1000, data[str(n)]["written_bytes"] / 1e6) for n in sizes)
-          + "; floor: dbf_floor parse of the three tables written; growth 10x per step for a linear path")
+          + "; floor: dbf_floor parse of the three tables written; growth: of the time or the memory itself, 10x a step for a linear path")
 
 
 def load(out, name):
