@@ -482,6 +482,11 @@ void Table::close()
             error = std::current_exception();
         }
     }
+    closeTelling(error);
+}
+
+void Table::closeTelling(std::exception_ptr error)
+{
     closeQuietly();
     notify(DataEvent::StateChange);
     notify(DataEvent::DataSetChange);
@@ -962,11 +967,7 @@ void Table::appendToFileAndClose(const std::vector<RecordRun> &runs)
     } catch (...) {
         error = std::current_exception();
     }
-    closeQuietly();
-    notify(DataEvent::StateChange);
-    notify(DataEvent::DataSetChange);
-    if (error)
-        std::rethrow_exception(error);
+    closeTelling(error);
 }
 
 int64_t Table::appendRecords(const std::vector<RecordRun> &runs)

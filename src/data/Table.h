@@ -6,6 +6,7 @@
 #include "Schema.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -295,6 +296,8 @@ private:
     void refilter();
     void goFirstQuietly();
     void closeQuietly();
+    /// Closes, tells the listeners, then rethrows error (when there is one).
+    void closeTelling(std::exception_ptr error);
     void restoreRow(int64_t rec);
     void requireOpen() const;
     void requireWritable() const;
