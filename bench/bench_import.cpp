@@ -113,9 +113,7 @@ void BM_ImportCertificates(benchmark::State &state)
         }
         const auto t1 = std::chrono::steady_clock::now();
         std::unique_ptr<FolderTransaction> transaction;
-        const imp::ImportReport &r = import.add(settings, transaction);
-        for (Table *t : {&base, &dohod, &vychet})
-            t->save();
+        const imp::ImportReport &r = import.add(settings, transaction, imp::CertificateImport::AddedRows::OnlyInFiles);
         transaction->commit();
         addSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         lines = r.incomeLines + r.deductionLines;

@@ -3,6 +3,9 @@
 
   report.py tool BUILD OUT     times the command-line tool (init --demo, dump, check's memory) and
                                the decode floor over its folders; writes OUT/tool.json
+  report.py import BUILD OUT   times the tool's import of a demo folder's dump (10k, 100k, 1M
+                               certificates) into an empty folder and into one that already holds
+                               as many; writes OUT/import.json
   report.py report BUILD OUT   prints every figure of OUT/*.json with its ratio to the floor of
                                the same size and its growth from 10k to 100k and to 1M
 The sizes are DORVESTA_BENCH_SIZES (bench/run.sh sets it).
@@ -16,6 +19,8 @@ import sys
 import time
 
 SIZES = [int(n) for n in os.environ.get("DORVESTA_BENCH_SIZES", "1000 10000 100000").split()]
+IMPORT_SIZES = [10000, 100000, 1000000]
+DATA_TABLES = ["base.dbf", "dohod.DBF", "vychet.DBF"]
 SETTINGS = (b"[Settings]\r\nYear=2000\r\nINN=0274000001\r\nUL=1\r\nFL=0\r\nCompany=X\r\n"
             b"Kod=027401001\r\nFIO=X\r\nGNI=0274\r\n[System]\r\nCheck=1\r\n")
 
@@ -86,6 +91,88 @@ def tool(build, out):
         json.dump(results, f, indent=1)
     for n in SIZES:
         shutil.rmtree(os.path.join(out, "demo-%d" % n), ignore_errors=True)
+
+
+def table_bytes(folder):
+    return sum(os.path.getsize(os.path.join(folder, t)) for t in DATA_TABLES)
+
+
+def import_runs(build, out):
+    """The tool's import of the dump of a demo folder of n certificates (eight income and eight
+    deduction lines each): the best of three runs into an empty folder and into a copy of the
+    demo folder itself, the peak memory of the process (ru_maxrss) and of its anonymous part
+    (sampled), each over the bytes the import wrote; the floor over the tables written."""
+    exe = os.path.join(build, "bin", "dorvesta-tool")
+    floor = os.path.join(build, "dbf_floor")
+    results = {}
+    for n in IMPORT_SIZES:
+        demo = os.path.join(out, "import-demo-%d" % n)
+        shutil.rmtree(demo, ignore_errors=True)
+        run([exe, "init", demo, "--demo", str(n)])
+        csvs = []
+        for t in ["base", "dohod", "vychet"]:
+            csvs.append(os.path.join(out, "import-%d-%s.csv" % (n, t)))
+            with open(csvs[-1], "wb") as f:
+                subprocess.run([exe, "dump", t, "--dir", demo], stdout=f, check=True)
+        r = {"csv_bytes": sum(os.path.getsize(c) for c in csvs)}
+        target = os.path.join(out, "import-target")
+        for into, key in [("empty", ""), ("full", "full_")]:
+            best, kb, anon = None, 0, 0
+            for attempt in range(4):
+                shutil.rmtree(target, ignore_errors=True)
+                if into == "empty":
+                    run([exe, "init", target])
+                else:
+                    shutil.copytree(demo, target)
+                with open(os.path.join(target, "Dorvesta.ini"), "wb") as f:
+                    f.write(b"[System]\r\n")
+                before = table_bytes(target)
+                argv = [exe, "import", "--dir", target] + csvs
+                if attempt < 3:
+                    seconds, peak = run(argv)
+                    best = seconds if best is None else min(best, seconds)
+                    kb = max(kb, peak)
+                else:
+                    anon = anon_peak_kb(argv)
+                written = table_bytes(target) - before
+            r[key + "import_s"], r[key + "import_kb"], r[key + "import_anon_kb"] = best, kb, anon
+            r[key + "written_bytes"] = written
+            if into == "empty":
+                r["floor_s"] = min(run([floor, "parse"] + DATA_TABLES, target)[0] for _ in range(5))
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.rmtree(demo, ignore_errors=True)
+        for c in csvs:
+            os.remove(c)
+        results[str(n)] = r
+        print("  %7d certificates: import %.2f s (floor %.2f s), into as many again %.2f s"
+              % (n, r["import_s"], r["floor_s"], r["full_import_s"]))
+    with open(os.path.join(out, "import.json"), "w") as f:
+        json.dump(results, f, indent=1)
+
+
+def import_report(out):
+    path = os.path.join(out, "import.json")
+    if not os.path.exists(path):
+        return
+    data = json.load(open(path))
+    rows = [
+        ("import, empty folder", "<= 3x floor at 100k", lambda r: "%.2f s (%.2fx)" % (r["import_s"], r["import_s"] / r["floor_s"]), "import_s"),
+        ("  ... peak memory / bytes written", "<= 1.5", lambda r: "%.2f" % (r["import_kb"] * 1024 / r["written_bytes"]), "import_kb"),
+        ("  ... of it anonymous / bytes written", "", lambda r: "%.2f" % (r["import_anon_kb"] * 1024 / r["written_bytes"]), "import_anon_kb"),
+        ("import into a folder holding as many", "", lambda r: "%.2f s (%.2fx)" % (r["full_import_s"], r["full_import_s"] / r["floor_s"]), "full_import_s"),
+        ("  ... peak memory / bytes written", "", lambda r: "%.2f" % (r["full_import_kb"] * 1024 / r["full_written_bytes"]), "full_import_kb"),
+        ("  ... of it anonymous / bytes written", "", lambda r: "%.2f" % (r["full_import_anon_kb"] * 1024 / r["full_written_bytes"]), "full_import_anon_kb"),
+    ]
+    sizes = [n for n in IMPORT_SIZES if str(n) in data]
+    header = "%-42s %-20s" % ("import (dorvesta-tool, whole process)", "target") + "".join("%20s" % ("%dk" % (n // 1000)) for n in sizes) + "  growth"
+    print(header)
+    print("-" * len(header))
+    for title, target, cell, key in rows:
+        cells = "".join("%20s" % cell(data[str(n)]) for n in sizes)
+        growth = " -> ".join("%.1fx" % (data[str(b)][key] / data[str(a)][key]) for a, b in zip(sizes, sizes[1:]))
+        print("%-42s %-20s%s  %s" % (title, target, cells, growth))
+    print("tables written: " + ", ".join("%dk %.0f MB" % (n // 1000, data[str(n)]["written_bytes"] / 1e6) for n in sizes)
+          + "; floor: dbf_floor parse of the three tables written; growth: of the time or the memory itself, 10x a step for a linear path")
 
 
 def load(out, name):
@@ -251,9 +338,12 @@ def report(build, out):
         print("%-42s %-17s%s%s" % (title, target, cells, growth))
     print("\nfloor: dbf_floor parse of base.dbf, dohod.DBF and vychet.DBF in the same run (dump: base.dbf alone);")
     print("growth is 10x a step for a linear path; taskset rows: the benchmark and its floor on the same processors.")
+    print()
+    import_report(out)
+    print("\nload average at the end: %.2f %.2f %.2f" % os.getloadavg())
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("tool", "report"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("tool", "import", "report"):
         sys.exit(__doc__)
-    (tool if sys.argv[1] == "tool" else report)(sys.argv[2], sys.argv[3])
+    {"tool": tool, "import": import_runs, "report": report}[sys.argv[1]](sys.argv[2], sys.argv[3])

@@ -12,6 +12,7 @@
 #   SIZES="1000 10000 100000"    other sizes (default: 1000 10000 100000 1000000)
 #   NOBUILD=1                    run what BUILD holds as it is (to measure an older build)
 #   JOBS=6                       parallel build jobs
+#   IMPORT=0                     without the tool's import (10k, 100k and 1M: about a minute)
 #
 # Results (Google Benchmark JSON and text, the tool's timings) go to $BUILD/bench-results.
 set -euo pipefail
@@ -73,5 +74,9 @@ done
 
 echo "== the command-line tool"
 python3 "$ROOT/bench/report.py" tool "$BUILD" "$OUT"
+if [[ "${IMPORT:-1}" != 0 ]]; then
+    echo "== the import (10k, 100k, 1M certificates)"
+    python3 "$ROOT/bench/report.py" import "$BUILD" "$OUT"
+fi
 echo
 python3 "$ROOT/bench/report.py" report "$BUILD" "$OUT" | tee "$OUT/report.txt"

@@ -591,6 +591,71 @@ uint32_t DbfFile::appendRecords(const char *bytes, size_t count)
     return first;
 }
 
+uint32_t DbfFile::appendRecords(const std::vector<RecordRun> &runs)
+{
+    const uint32_t first = m_count;
+    beginBatch();
+    try {
+        for (const RecordRun &r : runs)
+            appendRecords(r.bytes, r.count);
+    } catch (...) {
+        endBatch();
+        throw;
+    }
+    endBatch();
+    return first;
+}
+
+void DbfFile::appendToFileAndClose(const std::vector<RecordRun> &runs)
+{
+    try {
+        // as before a batch: a command asked to stop stops here, and a changed file is not written
+        stopIfInterrupted();
+        flushBatch();
+        checkSameFile();
+        uint64_t total = 0;
+        for (const RecordRun &r : runs)
+            total += r.count;
+        if (uint64_t(m_count) + total >= 0xFFFFFFF0u)
+            fail("Таблица " + m_path + " переполнена");
+        if (total == 0) {
+            close();
+            return;
+        }
+        const size_t len = size_t(m_recLen);
+        uint64_t at = uint64_t(m_headerLen) + uint64_t(m_count) * len;
+        std::vector<char> chunk;   // an 866 table's records on their way to disk
+        const size_t perChunk = std::max<size_t>(1, (size_t(1) << 20) / len);
+        for (const RecordRun &r : runs) {
+            if (!m_oem) {
+                writeAt(at, r.bytes, r.count * len);
+                at += r.count * len;
+                continue;
+            }
+            for (size_t i = 0; i < r.count; i += perChunk) {
+                const size_t k = std::min(perChunk, r.count - i);
+                chunk.resize(k * len);
+                for (size_t j = 0; j < k; ++j)
+                    toDisk(r.bytes + (i + j) * len, chunk.data() + j * len);
+                writeAt(at, chunk.data(), chunk.size());
+                at += chunk.size();
+            }
+        }
+        // The records and the end mark first: a process killed before the count is written
+        // leaves a file whose count still describes complete records.
+        const char eof = char(kEof);
+        writeAt(at, &eof, 1);
+        unsigned char h[7];
+        stampHeader(uint32_t(m_count + total), h);
+        writeAt(1, h, 7);
+        sync();
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
 void DbfFile::markDeleted(uint32_t n)
 {
     checkWritable();

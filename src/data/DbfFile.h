@@ -2,6 +2,7 @@
 
 #include "OutsideChange.h"
 #include "RecordBlock.h"
+#include "RecordRun.h"
 #include "Schema.h"
 
 #include <cstdint>
@@ -95,6 +96,13 @@ public:
     /// one batch: long writes, the end-of-file mark, then the header's count once. Returns the
     /// number of the first.
     uint32_t appendRecords(const char *bytes, size_t count);
+    /// The same for records lying in several runs, in their order.
+    uint32_t appendRecords(const std::vector<RecordRun> &runs);
+    /// Appends the runs to the file alone, without keeping a copy in memory: each run is written
+    /// from where it lies, the end-of-file mark after the last, the header's count last, then
+    /// fsync. The records in memory no longer tell the file, so the file is closed afterwards
+    /// (also after a failure): for a command that adds many rows and leaves the table.
+    void appendToFileAndClose(const std::vector<RecordRun> &runs);
     void markDeleted(uint32_t n);
     /// fsync; a failure stops all further writing.
     void sync();

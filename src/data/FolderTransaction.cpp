@@ -49,20 +49,8 @@ std::string guillemets(const std::string &command)
 
 int FolderTransaction::createStage(const std::string &folder, std::string &path)
 {
-    std::string pattern = joinPath(folder, std::string(kStagePrefix) + std::to_string(::getpid()) + "-XXXXXX");
-    if (!::mkdtemp(pattern.data()))
-        return -1;
-    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        ::rmdir(pattern.c_str());
-        errno = err;
-        return -1;
-    }
-    path = pattern;
-    return fd;
+    return createLockedFolder(joinPath(folder, std::string(kStagePrefix) + std::to_string(::getpid()) + "-XXXXXX"),
+                              path);
 }
 
 std::string transactionRecordPath(const std::string &folder)

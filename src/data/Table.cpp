@@ -482,6 +482,11 @@ void Table::close()
             error = std::current_exception();
         }
     }
+    closeTelling(error);
+}
+
+void Table::closeTelling(std::exception_ptr error)
+{
     closeQuietly();
     notify(DataEvent::StateChange);
     notify(DataEvent::DataSetChange);
@@ -935,19 +940,48 @@ void Table::postInsert()
 
 int64_t Table::appendRecords(const char *records, size_t count)
 {
+    return appendRecords(std::vector<RecordRun>{{records, count}});
+}
+
+void Table::checkRecords(const std::vector<RecordRun> &runs) const
+{
+    requireOpen();
+    const size_t recLen = size_t(d->file.recordLength());
+    for (const RecordRun &run : runs)
+        for (size_t i = 0; i < run.count; ++i) {
+            const char *r = run.bytes + i * recLen;
+            for (size_t f = 0; f < d->defs.size(); ++f)
+                if (!codec::validStored(d->defs[f].type, r + d->offsets[f], d->defs[f].length))
+                    throw DbError("Значение поля " + d->defs[f].name + " не подходит для таблицы " + tableName());
+        }
+}
+
+void Table::appendToFileAndClose(const std::vector<RecordRun> &runs)
+{
     requireWritable();
     checkBrowseMode();
+    // the file is closed by then, failed or not: the table goes with it
+    std::exception_ptr error;
+    try {
+        d->file.appendToFileAndClose(runs);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    closeTelling(error);
+}
+
+int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
+{
+    requireWritable();
+    checkBrowseMode();
+    size_t count = 0;
+    for (const RecordRun &run : runs)
+        count += run.count;
     if (count == 0)
         return -1;
-    const size_t recLen = size_t(d->file.recordLength());
-    for (size_t i = 0; i < count; ++i) {
-        const char *r = records + i * recLen;
-        for (size_t f = 0; f < d->defs.size(); ++f)
-            if (!codec::validStored(d->defs[f].type, r + d->offsets[f], d->defs[f].length))
-                throw DbError("Значение поля " + d->defs[f].name + " не подходит для таблицы " + tableName());
-    }
+    checkRecords(runs);
     const int64_t current = recNo();
-    const uint32_t first = d->file.appendRecords(records, count);
+    const uint32_t first = d->file.appendRecords(runs);
     const uint32_t end = first + uint32_t(count);
     for (auto &[field, idx] : d->valueIndexes)
         for (uint32_t rec = first; rec < end; ++rec)

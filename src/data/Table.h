@@ -2,9 +2,11 @@
 
 #include "DbError.h"
 #include "Field.h"
+#include "RecordRun.h"
 #include "Schema.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,6 +158,17 @@ public:
     /// The caller vouches for the bytes: they are checked as the file loader checks them.
     /// Returns the record number of the first (records follow it one by one), for a bookmark.
     int64_t appendRecords(const char *records, size_t count);
+    /// The same for records lying in several runs, in their order.
+    int64_t appendRecords(const std::vector<RecordRun> &runs);
+    /// Appends the runs to the file alone, saves it and closes the table: the rows never enter
+    /// the table's memory. For a command that adds many rows and then leaves the table (the
+    /// tool's import); see DbfFile::appendToFileAndClose. The records are not checked here: the
+    /// caller has them pass checkRecords() first (on a thread of its choosing).
+    void appendToFileAndClose(const std::vector<RecordRun> &runs);
+    /// DbError when a record's bytes would not pass the file loader's check (as appendRecords
+    /// checks them). Reads nothing but the table's field layout: safe beside other threads
+    /// that do the same.
+    void checkRecords(const std::vector<RecordRun> &runs) const;
     /// The length of a record of the open file, the deletion flag included.
     int recordLength() const;
     void cancel();
@@ -283,6 +296,8 @@ private:
     void refilter();
     void goFirstQuietly();
     void closeQuietly();
+    /// Closes, tells the listeners, then rethrows error (when there is one).
+    void closeTelling(std::exception_ptr error);
     void restoreRow(int64_t rec);
     void requireOpen() const;
     void requireWritable() const;

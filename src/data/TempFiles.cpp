@@ -174,9 +174,8 @@ int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
     return fd;
 }
 
-int createTempFolder(const std::string &finalPath, std::string &path)
+int createLockedFolder(std::string pattern, std::string &path)
 {
-    std::string pattern = tempPathBeside(finalPath, "XXXXXX");
     if (!::mkdtemp(pattern.data()))
         return -1;
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -188,8 +187,15 @@ int createTempFolder(const std::string &finalPath, std::string &path)
         errno = err;
         return -1;
     }
-    ::chmod(pattern.c_str(), 0777 & ~currentUmask());   // mkdtemp makes it 0700; a data folder is not private
     path = pattern;
+    return fd;
+}
+
+int createTempFolder(const std::string &finalPath, std::string &path)
+{
+    const int fd = createLockedFolder(tempPathBeside(finalPath, "XXXXXX"), path);
+    if (fd >= 0)
+        ::chmod(path.c_str(), 0777 & ~currentUmask());   // mkdtemp makes it 0700; a data folder is not private
     return fd;
 }
 

@@ -23,6 +23,11 @@ int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
 /// lock (keep it open while the folder is worked on), or -1 with errno set.
 int createTempFolder(const std::string &finalPath, std::string &path);
 
+/// Creates a new folder from a mkdtemp pattern (ending in "XXXXXX") and locks it: the
+/// descriptor that holds the lock, or -1 with errno set (and no folder left). path receives
+/// the folder's path; its mode stays 0700.
+int createLockedFolder(std::string pattern, std::string &path);
+
 /// Takes the lock of a temporary the caller opened itself; false with errno set when it cannot.
 bool lockTemp(int fd);
 

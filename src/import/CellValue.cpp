@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace dv::imp {
 
@@ -325,8 +326,14 @@ std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, c
         }
         if (!d.isValid())
             return "даты " + quoted(text) + " не бывает";
-        const std::string stored = d.toDbf();
-        std::memcpy(out, stored.data(), 8);
+        // YYYYMMDD, as the engine stores a date
+        const auto digits = [](char *at, int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                at[i] = char('0' + value % 10);
+        };
+        digits(out, d.year % 10000, 4);
+        digits(out + 4, d.month % 100, 2);
+        digits(out + 6, d.day % 100, 2);
         return {};
     }
     case FieldType::Logical:
@@ -349,10 +356,69 @@ std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, c
     return {};
 }
 
+ColumnCells::ColumnCells(const FieldDef &def, KeySet keys) : m_def(def)
+{
+    m_text = def.type == FieldType::Character;
+    m_mark = def.name == "MARK";
+    m_padded = def.name == "INN" || padCodeWidth(def, 1) > 0;
+    const bool capitals = fieldTypedInCapitals(def.name);
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char typed = static_cast<unsigned char>(b);
+        const unsigned char stored = capitals ? cp::capitalOf1251(typed) : typed;
+        // a control code, a Ё that becomes Е and every byte outside the key set go to storeCell
+        const bool yo = (keys == KeySet::Name || keys == KeySet::Address) && (stored == 0xA8 || stored == 0xB8);
+        m_byte[b] = stored >= 32 && !yo && keyAllowed(keys, cp::unicodeOf1251(stored)) ? stored : 0;
+    }
+}
+
+bool ColumnCells::storeAsWritten(std::string_view text, bool utf8, char *out) const
+{
+    if (!m_text || (!text.empty() && text.front() == '\''))
+        return false;
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const size_t width = size_t(m_def.length);
+    size_t n = 0;
+    bool digitsOnly = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x80 && utf8) {
+            // UTF-8 of two bytes (the Cyrillic letters among them); longer ones go to storeCell
+            if (b < 0xC2 || b > 0xDF || i + 1 >= text.size())
+                return false;
+            const char32_t ch = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+            const std::optional<unsigned char> byte = cp::byteOf1251(ch);
+            if (!byte)
+                return false;
+            b = *byte;
+        }
+        const unsigned char stored = m_byte[b];
+        if (stored == 0 || n == width)
+            return false;
+        digitsOnly = digitsOnly && stored >= '0' && stored <= '9';
+        out[n++] = char(stored);
+    }
+    if (m_padded && digitsOnly && n > 0 && n < width)
+        return false;
+    if (m_mark && n > 0 && !(n == 1 && out[0] == '\xD6'))
+        return false;
+    std::memset(out + n, ' ', width - n);
+    return true;
+}
+
 bool wholeNumber(std::string_view text, long long &value)
 {
+    text = trimBlanks(text);
+    // digits alone, as IDs mostly are: their value without the general reading
+    if (!text.empty() && text.size() <= 15
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        value = 0;
+        for (char c : text)
+            value = value * 10 + (c - '0');
+        return true;
+    }
     std::string ungrouped;
-    text = withoutDigitGroups(trimBlanks(text), ungrouped);
+    text = withoutDigitGroups(text, ungrouped);
     int decimals = 0, significant = 0;
     double v = 0;
     if (!numberShape(text, decimals, significant) || significant > 0

@@ -36,6 +36,26 @@ std::string storeCell(const FieldDef &def, std::string_view text, char *out, Cel
 std::string storeCell(const FieldDef &def, KeySet keys, std::string_view text, char *out,
                       CellChange *change = nullptr);
 
+/// storeCell for one column of many rows: what storeCell works out from the field alone (its key
+/// set, capitals, codes padded, the bytes it takes) is worked out once, and a value that is taken
+/// as written is stored without building a string. Any other value (one to put right, or to
+/// refuse) is left to storeCell, so what is stored and said stays the same.
+class ColumnCells
+{
+public:
+    ColumnCells(const FieldDef &def, KeySet keys);
+    /// Stores text (UTF-8 when utf8, code page 1251 otherwise) into out when it is taken as
+    /// written; false when storeCell must look at it (out may then hold anything).
+    bool storeAsWritten(std::string_view text, bool utf8, char *out) const;
+
+private:
+    const FieldDef &m_def;
+    bool m_text = false;        ///< a character field (the others always go to storeCell)
+    bool m_mark = false;        ///< MARK: blank or Ц only
+    bool m_padded = false;      ///< a code whose dropped zeros are put back
+    unsigned char m_byte[256];  ///< the byte stored for each byte typed (capitals); 0: not as written
+};
+
 /// The characters the import takes in a field: those of the editor's box (fieldKeySet), and
 /// digits only in GNI, the code of a tax inspectorate, whose box takes any character.
 KeySet importKeySet(const std::string &field);

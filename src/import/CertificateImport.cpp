@@ -9,6 +9,8 @@
 #include "DbError.h"
 #include "FieldCodec.h"
 #include "FolderTransaction.h"
+#include "RecordRuns.h"
+#include "FileBytes.h"
 #include "IniFile.h"
 #include "Schema.h"
 #include "SystemError.h"
@@ -20,9 +22,9 @@
 #include <cstring>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace dv::imp {
@@ -52,22 +54,22 @@ std::string upperAscii(std::string s)
     return s;
 }
 
-std::string trimmedName(const std::string &s)
+std::string trimmedName(std::string_view s)
 {
     const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
+    if (b == std::string_view::npos)
         return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
 }
 
 /// The kind whose fields (ID aside) the header names most, or -1 when none or a tie.
-int kindOfHeader(const std::vector<std::string> &header)
+int kindOfHeader(const std::vector<std::string_view> &header)
 {
     int best = -1, bestScore = 0;
     bool tie = false;
     for (int k = 0; k < kKinds; ++k) {
         int score = 0;
-        for (const std::string &h : header) {
+        for (std::string_view h : header) {
             const std::string name = upperAscii(trimmedName(h));
             if (name != "ID" && schemaOf(k).fieldIndex(name) >= 0)
                 ++score;
@@ -83,7 +85,7 @@ int kindOfHeader(const std::vector<std::string> &header)
     return tie ? -1 : best;
 }
 
-bool hasHighByte(const std::string &s)
+bool hasHighByte(std::string_view s)
 {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -91,42 +93,16 @@ bool hasHighByte(const std::string &s)
     return false;
 }
 
-std::optional<std::string> readFile(const std::string &path, std::string &error)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "это папка, а не файл";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "не удалось открыть: " + systemErrorText(errno);
-        return std::nullopt;
-    }
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(size_t(size));
-        in.read(bytes.data(), size);
-    }
-    if (!in && !in.eof()) {
-        error = "не удалось прочитать: " + systemErrorText(errno);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 /// One CSV file: what it holds, its bytes and, once read, its rows as records of its table.
 struct Source
 {
     bool given = false;
     std::string name;                 ///< file name without its folder, for messages
-    std::string bytes;
-    std::string records;              ///< count records of the table, one after another
+    FileBytes bytes;
+    RecordRuns records;               ///< count records of the table
     size_t count = 0;
-    std::vector<long long> keys;      ///< certificates: the CSV's ID (kNoId blank); lines: the owner's row
+    CsvEncoding encoding = CsvEncoding::Utf8;
+    std::vector<long long> owners;    ///< lines: the CSV's ID of their certificate, then its row
 };
 
 } // namespace
@@ -150,8 +126,31 @@ struct CertificateImport::Impl
     {
         report.addError({file, line, column, message});
     }
+    /// What reading one file found, apart from the others (each file is read on a thread of
+    /// its own): its errors and values put right, and for a file of lines the IDs of
+    /// certificates, looked up once the certificates are read.
+    struct FileFindings
+    {
+        ImportReport report;
+        std::unordered_map<long long, Certificate> *rowOfId = nullptr;   ///< the certificates' file only
+        struct Lookup
+        {
+            long long id;
+            int line;
+            size_t slot;   ///< the file's errors before this one
+        };
+        std::vector<Lookup> lookups;   ///< of rows refused for other reasons
+        /// (rows taken, errors so far) after each refused row: where a later error goes
+        std::vector<std::pair<size_t, size_t>> errorMarks;
+        /// (row taken, its line) where the lines stop following one another
+        std::vector<std::pair<size_t, int>> lineMarks;
+    };
     void classify(const std::vector<std::string> &paths);
-    void readRows(int kind);
+    void readRows(int kind, FileFindings &found);
+    /// Gives each line its certificate's row, or says there is none; the errors in the order
+    /// of the file, as if the lookup had been made where the ID stands.
+    void findOwners(int kind, FileFindings &found);
+    void readAll();
     void numberRange();
 };
 
@@ -173,17 +172,17 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
     for (const std::string &path : paths) {
         const std::string name = std::filesystem::path(path).filename().string();
         std::string why;
-        std::optional<std::string> bytes = readFile(path, why);
-        if (!bytes) {
+        FileBytes bytes;
+        if (!bytes.read(path, why)) {
             error(name, 0, {}, why);
             continue;
         }
-        CsvReader reader(*bytes);
+        CsvReader reader(bytes.view());
         if (reader.isUtf16()) {
             error(name, 0, {}, "файл в кодировке UTF-16: сохраните его в UTF-8 или в кодировке Windows-1251");
             continue;
         }
-        std::vector<std::string> header;
+        std::vector<std::string_view> header;
         int line = 0;
         if (!reader.next(header, line, why)) {
             error(name, 0, {}, "файл пуст: нет даже строки заголовка с именами полей");
@@ -203,7 +202,8 @@ void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
         }
         s.given = true;
         s.name = name;
-        s.bytes = std::move(*bytes);
+        s.encoding = reader.encoding();
+        s.bytes = std::move(bytes);
     }
     if (!sources[kBase].given && (sources[kDohod].given || sources[kVychet].given) && report.passed()) {
         const Source &lines = sources[kDohod].given ? sources[kDohod] : sources[kVychet];
@@ -236,13 +236,16 @@ std::string recordForMissingColumns(const Table &table, const std::vector<int> &
 
 } // namespace
 
-void CertificateImport::Impl::readRows(int kind)
+void CertificateImport::Impl::readRows(int kind, FileFindings &found)
 {
-    Source &s = sources[kind];
-    Table &table = *tables[kind];
+    const auto error = [&found](const std::string &file, int line, const std::string &column, std::string message) {
+        found.report.addError({file, line, column, std::move(message)});
+    };
+    Source &s = sources[kind];   // each file is read on a thread of its own: its source is its alone
+    const Table &table = *tables[kind];
     const TableSchema &schema = table.schema();
-    CsvReader reader(s.bytes);
-    std::vector<std::string> values;
+    CsvReader reader(s.bytes.view(), s.encoding);
+    std::vector<std::string_view> values;
     int line = 0;
     std::string why;
     reader.next(values, line, why);
@@ -252,7 +255,7 @@ void CertificateImport::Impl::readRows(int kind)
     }
 
     // the header: every column a field of the table, none twice
-    const std::vector<std::string> header = values;
+    const std::vector<std::string> header(values.begin(), values.end());
     std::vector<int> fieldOf(header.size(), -1);
     int idColumn = -1;
     bool headerOk = true;
@@ -287,18 +290,29 @@ void CertificateImport::Impl::readRows(int kind)
     std::vector<const FieldDef *> defs(header.size(), nullptr);
     std::vector<int> offsets(header.size(), 0);
     std::vector<KeySet> keys(header.size(), KeySet::Any);
+    std::vector<ColumnCells> cells;
+    cells.reserve(header.size());
     for (size_t c = 0; c < header.size(); ++c) {
         defs[c] = &table.fieldDef(fieldOf[c]);
         offsets[c] = table.fieldOffset(fieldOf[c]);
         keys[c] = importKeySet(defs[c]->name);
+        cells.emplace_back(*defs[c], keys[c]);
     }
+    s.records.reset(recLen);
     const bool utf8 = reader.encoding() == CsvEncoding::Utf8;
     const bool lines = kind != kBase;
     std::string recoded;
     std::vector<ImportCorrection> changes;   ///< of the row being read
     bool idMissingTold = false;
+    int lastLine = 0;
 
+    size_t releasedAt = 0;
     while (reader.next(values, line, why)) {
+        // what lies before this record is not looked at again
+        if (reader.recordStart() - releasedAt >= (size_t(4) << 20)) {
+            s.bytes.releaseBefore(reader.recordStart());
+            releasedAt = reader.recordStart();
+        }
         if (!why.empty()) {
             error(s.name, line, {}, why);
             continue;
@@ -308,45 +322,44 @@ void CertificateImport::Impl::readRows(int kind)
                                         + std::to_string(header.size()));
             continue;
         }
-        const size_t before = report.errorCount;
-        s.records.append(blank);
-        char *record = s.records.data() + s.count * recLen;
-        long long key = kNoId;
+        const size_t before = found.report.errorCount;
+        char *record = s.records.append(blank.data());
+        long long owner = kNoId;   // lines: the CSV's ID of the certificate, looked up later
+        size_t ownerSlot = 0;      // the errors of the file before that lookup
         for (size_t c = 0; c < values.size(); ++c) {
-            const std::string *text = &values[c];
-            if (utf8 && hasHighByte(*text)) {
-                std::optional<std::string> cp1251 = cp::cp1251FromUtf8(*text);
+            if (int(c) != idColumn && cells[c].storeAsWritten(values[c], utf8, record + offsets[c]))
+                continue;
+            std::string_view text = values[c];
+            if (utf8 && hasHighByte(text)) {
+                std::optional<std::string> cp1251 = cp::cp1251FromUtf8(text);
                 if (!cp1251) {
                     error(s.name, line, defs[c]->name,
-                          quotedCell(*text, true) + ": знака из этого текста нет в кодовой странице Windows-1251");
+                          quotedCell(text, true) + ": знака из этого текста нет в кодовой странице Windows-1251");
                     continue;
                 }
                 recoded = std::move(*cp1251);
-                text = &recoded;
+                text = recoded;
             }
             if (int(c) == idColumn) {
                 long long id = 0;
-                if (std::all_of(text->begin(), text->end(), [](char ch) { return ch == ' '; })) {
+                if (std::all_of(text.begin(), text.end(), [](char ch) { return ch == ' '; })) {
                     if (lines)
                         error(s.name, line, "ID", "ID пуст: строка не относится ни к одной справке");
-                } else if (!wholeNumber(*text, id) || id < 0) {
-                    error(s.name, line, "ID", quotedCell(*text, false) + " не целое число");
+                } else if (!wholeNumber(text, id) || id < 0) {
+                    error(s.name, line, "ID", quotedCell(text, false) + " не целое число");
                 } else if (!lines) {
-                    const auto [it, fresh] = rowOfId.emplace(id, Certificate{uint32_t(s.count), line});
+                    const auto [it, fresh] = found.rowOfId->emplace(id, Certificate{uint32_t(s.count), line});
                     if (!fresh)
                         error(s.name, line, "ID", "ID " + std::to_string(id) + " уже был в строке "
                                                       + std::to_string(it->second.line));
-                    key = id;
-                } else if (const auto it = rowOfId.find(id); it == rowOfId.end()) {
-                    error(s.name, line, "ID", "справки с ID " + std::to_string(id) + " нет в "
-                                                  + sources[kBase].name + ": строку некуда отнести");
                 } else {
-                    key = it->second.row;
+                    owner = id;
+                    ownerSlot = found.report.errorCount;
                 }
                 continue;
             }
             CellChange change;
-            std::string reason = storeCell(*defs[c], keys[c], *text, record + offsets[c], &change);
+            std::string reason = storeCell(*defs[c], keys[c], text, record + offsets[c], &change);
             if (!reason.empty())
                 error(s.name, line, defs[c]->name, std::move(reason));
             else if (change.why)
@@ -357,19 +370,109 @@ void CertificateImport::Impl::readRows(int kind)
             error(s.name, 1, {}, "нет столбца ID: строки не к чему отнести");
             idMissingTold = true;
         }
-        if (report.errorCount != before) {
-            s.records.resize(s.count * recLen);
+        if (found.report.errorCount != before) {
+            s.records.dropLast();
             changes.clear();
+            if (owner != kNoId)
+                found.lookups.push_back({owner, line, ownerSlot});
+            found.errorMarks.push_back({s.count, found.report.errorCount});
             continue;
         }
         for (ImportCorrection &ch : changes)
-            report.corrections.push_back(std::move(ch));
+            found.report.corrections.push_back(std::move(ch));
         changes.clear();
-        s.keys.push_back(key);
+        if (lines) {
+            if (s.count == 0 || line != lastLine + 1)
+                found.lineMarks.push_back({s.count, line});
+            lastLine = line;
+            s.owners.push_back(owner);
+        }
         ++s.count;
     }
-    if (kind == kBase && s.count == 0 && report.passed())
+    if (kind == kBase && s.count == 0 && found.report.passed())
         error(s.name, 0, {}, "в файле нет ни одной справки");
+}
+
+void CertificateImport::Impl::findOwners(int kind, FileFindings &found)
+{
+    Source &s = sources[kind];
+    std::vector<std::pair<size_t, ImportError>> late;   // (slot, error)
+    const auto missing = [&](long long id, int line) {
+        return ImportError{s.name, line, "ID", "справки с ID " + std::to_string(id) + " нет в " + sources[kBase].name
+                                                   + ": строку некуда отнести"};
+    };
+    for (const FileFindings::Lookup &l : found.lookups)
+        if (rowOfId.find(l.id) == rowOfId.end())
+            late.push_back({l.slot, missing(l.id, l.line)});
+    for (size_t i = 0; i < s.owners.size(); ++i) {
+        if (s.owners[i] == kNoId)
+            continue;   // no ID column: said once already
+        if (const auto it = rowOfId.find(s.owners[i]); it != rowOfId.end()) {
+            s.owners[i] = it->second.row;
+            continue;
+        }
+        const auto mark = std::upper_bound(found.errorMarks.begin(), found.errorMarks.end(), i,
+                                           [](size_t row, const std::pair<size_t, size_t> &m) { return row < m.first; });
+        const auto lineMark = std::upper_bound(found.lineMarks.begin(), found.lineMarks.end(), i,
+                                               [](size_t row, const std::pair<size_t, int> &m) { return row < m.first; })
+            - 1;
+        late.push_back({mark == found.errorMarks.begin() ? 0 : (mark - 1)->second,
+                        missing(s.owners[i], lineMark->second + int(i - lineMark->first))});
+    }
+    if (late.empty())
+        return;
+    std::stable_sort(late.begin(), late.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.line < b.second.line;
+    });
+    ImportReport merged;
+    size_t j = 0;
+    for (size_t i = 0; i < found.report.errors.size(); ++i) {
+        for (; j < late.size() && late[j].first <= i; ++j)
+            merged.addError(std::move(late[j].second));
+        merged.addError(std::move(found.report.errors[i]));
+    }
+    for (; j < late.size(); ++j)
+        merged.addError(std::move(late[j].second));
+    merged.errorCount = found.report.errorCount + late.size();
+    found.report.errors = std::move(merged.errors);
+    found.report.errorCount = merged.errorCount;
+}
+
+void CertificateImport::Impl::readAll()
+{
+    FileFindings found[kKinds];
+    found[kBase].rowOfId = &rowOfId;
+    std::exception_ptr failures[kKinds];
+    const auto read = [&](int k) {
+        try {
+            readRows(k, found[k]);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    {
+        // the files of lines on threads of their own while the certificates are read here
+        std::vector<std::jthread> readers;
+        for (int k : {kDohod, kVychet})
+            if (sources[k].given)
+                readers.emplace_back(read, k);
+        read(kBase);
+    }
+    for (const std::exception_ptr &e : failures)
+        if (e)
+            std::rethrow_exception(e);
+    for (int k = 0; k < kKinds; ++k) {
+        if (!sources[k].given)
+            continue;
+        if (k != kBase)
+            findOwners(k, found[k]);
+        ImportReport &r = found[k].report;
+        for (ImportError &e : r.errors)
+            report.addError(std::move(e));
+        report.errorCount += r.errorCount - r.errors.size();   // those past the list
+        for (ImportCorrection &c : r.corrections)
+            report.corrections.push_back(std::move(c));
+    }
 }
 
 void CertificateImport::Impl::numberRange()
@@ -395,12 +498,10 @@ const ImportReport &CertificateImport::check(const std::vector<std::string> &pat
     d->firstRecord = -1;
     d->classify(paths);
     if (d->report.passed()) {
-        for (int k = 0; k < kKinds; ++k)
-            if (d->sources[k].given)
-                d->readRows(k);
+        d->readAll();
     }
     for (Source &s : d->sources)
-        std::string().swap(s.bytes);
+        s.bytes.clear();
     if (d->report.passed()) {
         d->numberRange();
         // a setting cut to its field, as adding a certificate cuts it, is said too
@@ -456,7 +557,8 @@ private:
 
 } // namespace
 
-const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction)
+const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction,
+                                           AddedRows rows)
 {
     if (!d->checked)
         throw DbError("Импорт: строки не проверены или проверка не прошла; ничего не добавлено");
@@ -478,10 +580,9 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
         settings, base, *d->tables[kDohod], *d->tables[kVychet], (long long)n,
         [&](long long before, long long after) { tx.noteLastId(settings.path(), before, after); });
 
-    const size_t baseLen = size_t(base.recordLength());
     const NumberSlot idSlot(base, "ID"), numberSlot(base, "NSPRAV");
     for (size_t i = 0; i < n; ++i) {
-        char *record = certs.records.data() + i * baseLen;
+        char *record = certs.records.at(i);
         idSlot.put(firstId + (long long)i, record);
         numberSlot.put(firstNumber + (long long)i, record);
     }
@@ -491,20 +592,53 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
         const size_t len = size_t(t.recordLength());
         if (!s.given) {
             s.count = n * kBlankLines;
-            s.records.assign(s.count * len, ' ');
-            s.keys.resize(s.count);
-            for (size_t i = 0; i < s.count; ++i)
-                s.keys[i] = (long long)(i / kBlankLines);
+            const std::string blank(len, ' ');
+            s.records.reset(len);
+            s.owners.resize(s.count);
+            for (size_t i = 0; i < s.count; ++i) {
+                s.records.append(blank.data());
+                s.owners[i] = (long long)(i / kBlankLines);
+            }
         }
         const NumberSlot owner(t, "ID");
         for (size_t i = 0; i < s.count; ++i)
-            owner.put(firstId + s.keys[i], s.records.data() + i * len);
+            owner.put(firstId + s.owners[i], s.records.at(i));
+        std::vector<long long>().swap(s.owners);
     }
 
-    int64_t firsts[kKinds] = {-1, -1, -1};
-    for (int k = 0; k < kKinds; ++k)
-        firsts[k] = d->tables[k]->appendRecords(d->sources[k].records.data(), d->sources[k].count);
-    d->firstRecord = firsts[kBase];
+    if (rows == AddedRows::OnlyInFiles) {
+        // the records of the three tables checked side by side, then written one table after
+        // another: the command's writes come in one order every run
+        std::vector<RecordRun> runs[kKinds];
+        std::exception_ptr failures[kKinds];
+        {
+            std::vector<std::jthread> checks;
+            for (int k = 0; k < kKinds; ++k) {
+                runs[k] = d->sources[k].records.runs();
+                checks.emplace_back([&, k] {
+                    try {
+                        d->tables[k]->checkRecords(runs[k]);
+                    } catch (...) {
+                        failures[k] = std::current_exception();
+                    }
+                });
+            }
+        }
+        for (const std::exception_ptr &e : failures)
+            if (e)
+                std::rethrow_exception(e);
+        for (int k = 0; k < kKinds; ++k) {
+            d->tables[k]->appendToFileAndClose(runs[k]);
+            d->sources[k].records.clear();
+        }
+    } else {
+        for (int k = 0; k < kKinds; ++k) {
+            const int64_t first = d->tables[k]->appendRecords(d->sources[k].records.runs());
+            if (k == kBase)
+                d->firstRecord = first;
+            d->sources[k].records.clear();
+        }
+    }
     d->report.certificates = n;
     d->report.incomeLines = d->sources[kDohod].count;
     d->report.deductionLines = d->sources[kVychet].count;
@@ -512,8 +646,8 @@ const ImportReport &CertificateImport::add(IniFile &settings, std::unique_ptr<Fo
     d->report.lastNumber = firstNumber + (long long)n - 1;
     d->report.added = true;
     for (Source &s : d->sources) {
-        std::string().swap(s.records);
-        std::vector<long long>().swap(s.keys);
+        s.records.clear();
+        std::vector<long long>().swap(s.owners);
     }
     return d->report;
 }

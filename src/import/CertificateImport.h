@@ -45,9 +45,15 @@ public:
     /// the caller saves the tables and commits it. IDs are reserved in the settings file first.
     /// When a write fails the DbError comes with the transaction still open: the caller releases
     /// it, closes the three tables and has recoverFolder() take the rows and LastID back.
-    const ImportReport &add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction);
+    /// Where the rows added go: into the open tables (the program's register shows them) or
+    /// into the files alone, each table then saved and closed (a command that leaves the folder
+    /// afterwards: the rows never sit in the tables' memory).
+    enum class AddedRows { KeptInTables, OnlyInFiles };
+    const ImportReport &add(IniFile &settings, std::unique_ptr<FolderTransaction> &transaction,
+                            AddedRows rows = AddedRows::KeptInTables);
     const ImportReport &report() const;
-    /// The record number of the first certificate added, -1 before add().
+    /// The record number of the first certificate added, -1 before add() (and after one that
+    /// kept no rows in the tables).
     int64_t firstAddedRecord() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace dv::imp {
 
@@ -10,6 +11,12 @@ bool isValidUtf8(std::string_view bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *e = p + bytes.size();
     while (p < e) {
+        // eight bytes at a time while they are all below 0x80
+        uint64_t word;
+        while (e - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0))
+            p += 8;
+        if (p == e)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -67,6 +74,17 @@ char separatorOf(std::string_view text)
 
 CsvReader::CsvReader(std::string_view bytes) : m_text(bytes)
 {
+    start(nullptr);
+}
+
+CsvReader::CsvReader(std::string_view bytes, CsvEncoding known) : m_text(bytes)
+{
+    start(&known);
+}
+
+void CsvReader::start(const CsvEncoding *known)
+{
+    const std::string_view bytes = m_text;
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         m_utf16 = true;
         m_pos = m_text.size();
@@ -77,24 +95,26 @@ CsvReader::CsvReader(std::string_view bytes) : m_text(bytes)
         m_pos = 3;
         m_encoding = CsvEncoding::Utf8;
     } else {
-        m_encoding = isValidUtf8(bytes) ? CsvEncoding::Utf8 : CsvEncoding::Cp1251;
+        m_encoding = known ? *known : isValidUtf8(bytes) ? CsvEncoding::Utf8 : CsvEncoding::Cp1251;
     }
     m_separator = separatorOf(m_text.substr(m_pos));
 }
 
-bool CsvReader::next(std::vector<std::string> &values, int &line, std::string &error)
+bool CsvReader::next(std::vector<std::string_view> &values, int &line, std::string &error)
 {
     // a record of empty values only (";;;;", what a spreadsheet writes for a row it emptied)
     // holds nothing, as an empty line does: it is passed over too
     while (readRecord(values, line, error))
-        if (!error.empty() || std::any_of(values.begin(), values.end(), [](const std::string &v) { return !v.empty(); }))
+        if (!error.empty() || std::any_of(values.begin(), values.end(), [](std::string_view v) { return !v.empty(); }))
             return true;
     return false;
 }
 
-bool CsvReader::readRecord(std::vector<std::string> &values, int &line, std::string &error)
+bool CsvReader::readRecord(std::vector<std::string_view> &values, int &line, std::string &error)
 {
     error.clear();
+    m_unquoted.clear();
+    values.clear();
     const std::string_view t = m_text;
     const size_t n = t.size();
     // empty lines between records are passed over
@@ -105,32 +125,30 @@ bool CsvReader::readRecord(std::vector<std::string> &values, int &line, std::str
     if (m_pos >= n)
         return false;
     line = m_line;
-    size_t count = 0;
-    auto slot = [&]() -> std::string & {
-        if (count == values.size())
-            values.emplace_back();
-        std::string &v = values[count++];
-        v.clear();
-        return v;
-    };
+    m_start = m_pos;
     for (;;) {
-        std::string &v = slot();
         if (m_pos < n && t[m_pos] == '"') {
             ++m_pos;
             const int openedOn = m_line;
             bool closed = false;
+            const size_t start = m_pos;
+            std::string *joined = nullptr;   // made at the first doubled quote
             while (m_pos < n) {
                 const size_t q = t.find('"', m_pos);
                 const size_t end = q == std::string_view::npos ? n : q;
-                for (size_t i = m_pos; i < end; ++i)
-                    if (t[i] == '\n')
-                        ++m_line;
-                v.append(t.data() + m_pos, end - m_pos);
+                for (const char *c = t.data() + m_pos; (c = static_cast<const char *>(
+                                                            std::memchr(c, '\n', size_t(t.data() + end - c))));
+                     ++c)
+                    ++m_line;
+                if (joined)
+                    joined->append(t.data() + m_pos, end - m_pos);
                 m_pos = end;
                 if (q == std::string_view::npos)
                     break;
                 if (q + 1 < n && t[q + 1] == '"') {
-                    v += '"';
+                    if (!joined)
+                        joined = &m_unquoted.emplace_back(t.substr(start, q - start));
+                    *joined += '"';
                     m_pos = q + 2;
                     continue;
                 }
@@ -138,9 +156,10 @@ bool CsvReader::readRecord(std::vector<std::string> &values, int &line, std::str
                 closed = true;
                 break;
             }
+            values.push_back(joined ? std::string_view(*joined)
+                                    : t.substr(start, (closed ? m_pos - 1 : m_pos) - start));
             if (!closed) {
                 error = "кавычка, открытая в строке " + std::to_string(openedOn) + ", не закрыта до конца файла";
-                values.resize(count);
                 return true;
             }
             if (m_pos < n && t[m_pos] != m_separator && t[m_pos] != '\n' && t[m_pos] != '\r') {
@@ -154,7 +173,7 @@ bool CsvReader::readRecord(std::vector<std::string> &values, int &line, std::str
             bool quote = false;
             for (char c; m_pos < n && (c = t[m_pos]) != m_separator && c != '\n' && c != '\r'; ++m_pos)
                 quote |= c == '"';
-            v.assign(t.data() + start, m_pos - start);
+            values.push_back(t.substr(start, m_pos - start));
             if (quote && error.empty())
                 error = "кавычка внутри значения без кавычек вокруг него";
         }
@@ -170,7 +189,6 @@ bool CsvReader::readRecord(std::vector<std::string> &values, int &line, std::str
         ++m_line;
         break;
     }
-    values.resize(count);
     return true;
 }
 

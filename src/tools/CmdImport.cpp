@@ -58,9 +58,8 @@ int runImport(const Args &args)
         const imp::ImportReport &checked = import.check(files, settings);
         if (checked.passed() && !dryRun) {
             stopIfInterrupted();   // a signal during the check: nothing is added, LastID stays
-            import.add(settings, transaction);
-            for (Table *t : {&base, &dohod, &vychet})
-                t->save();
+            // the rows go to the files alone, each table saved and closed: the tool leaves then
+            import.add(settings, transaction, imp::CertificateImport::AddedRows::OnlyInFiles);
             transaction->commit();
         }
         std::fputs(import.report().text().c_str(), checked.passed() ? stdout : stderr);

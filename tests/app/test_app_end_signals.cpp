@@ -2,6 +2,7 @@
 // does: what is typed in the editor is posted, the tables are closed and the run is marked
 // finished ("ShutDown" = "Normal"), so the next start does not take it for a crash.
 #include "AppFixture.h"
+#include "EditorTyping.h"
 #include "StoredText.h"
 
 #include "DbEdit.h"
@@ -79,10 +80,7 @@ TEST_F(AppTest, AnEndSignalWhileTheEditorHoldsTypedTextPostsItAndEndsTheRun)
     QObject::connect(&endSignals, &EndSignals::endRequested, &main(), [this] { closeLikeTheUser(&main()); });
     ModalWatcher editor([&](QWidget *w) {
         auto *ed = static_cast<TFormSprav *>(w);
-        ed->pages()->setCurrentIndex(0);
-        auto *inn = ed->findChild<ui::DbEdit *>(QStringLiteral("INN"));
-        inn->setFocus();
-        typeText(inn, QStringLiteral("770112345678"));
+        typeIntoFirstPageBox(ed, "INN", QStringLiteral("770112345678"));
         ::raise(SIGTERM);   // the editor stays open: the signal closes it
     });
     main().N3Click();

@@ -4,6 +4,7 @@
 // other program left, says which table changed, and reads the folder again (or, when the new file
 // is no table, says that it cannot open it). Run here and again under a window manager.
 #include "AppFixture.h"
+#include "EditorTyping.h"
 #include "RealDisplay.h"
 
 #include "DbEdit.h"
@@ -167,10 +168,7 @@ TEST_F(AppTest, AChangeMetWhileTheEditorIsOpenClosesItAndReadsTheFolderAgain)
     bool closedByTheReopen = false;
     ModalWatcher editor([&](QWidget *w) {
         auto *ed = static_cast<TFormSprav *>(w);
-        ed->pages()->setCurrentIndex(0);
-        auto *inn = ed->findChild<ui::DbEdit *>(QStringLiteral("INN"));
-        inn->setFocus();
-        typeText(inn, QStringLiteral("770112345678"));
+        typeIntoFirstPageBox(ed, "INN", QStringLiteral("770112345678"));
         copyOver(path, left);
         main().TimerTimer();
         closedByTheReopen = waitUntil([&] { return !ed->isVisible(); }, 5000);

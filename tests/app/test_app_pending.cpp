@@ -1,6 +1,7 @@
 // The register's autosave ticks also while the editor is open: what is typed in a cell editor
 // or a bound box then is written with the rest, not lost.
 #include "AppFixture.h"
+#include "EditorTyping.h"
 #include "StoredText.h"
 
 #include "DbEdit.h"
@@ -34,10 +35,7 @@ TEST_F(AppTest, AutosaveWhileTheEditorHoldsTypedTextStoresIt)
         main().TimerTimer();
         cell = storedText(dohod, line, "SD");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        ed->pages()->setCurrentIndex(0);
-        auto *inn = ed->findChild<ui::DbEdit *>(QStringLiteral("INN"));
-        inn->setFocus();
-        typeText(inn, QStringLiteral("770112345678"));
+        typeIntoFirstPageBox(ed, "INN", QStringLiteral("770112345678"));
         main().TimerTimer();
         box = storedText(base(), row, "INN");
         ed->reject();

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "RecordingHost.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,16 @@ public:
 
     RecordingHost host;
 };
+
+/// The moment the tests write the submission file at (15 March 2001), so that its bytes repeat.
+inline std::tm exportMoment()
+{
+    std::tm t{};
+    t.tm_year = 101;
+    t.tm_mon = 2;
+    t.tm_mday = 15;
+    return t;
+}
 
 /// The rule names of the findings, in order ("S1", "R21", ...).
 inline std::vector<std::string> rulesOf(const CheckResult &r)

@@ -17,15 +17,6 @@ using namespace dv::test;
 
 namespace {
 
-std::tm moment()
-{
-    std::tm t{};
-    t.tm_year = 101;
-    t.tm_mon = 2;
-    t.tm_mday = 15;
-    return t;
-}
-
 /// A text with a line break, as wide as the field takes ("A\nB", or "A\n" in two characters).
 std::string withLineBreak(const Field &f)
 {
@@ -69,7 +60,7 @@ struct Folder
         StringSink sink;
         refused = false;
         try {
-            exportSubmissionBytes(fx.db(), ini, 1, sink, [] { return moment(); });
+            exportSubmissionBytes(fx.db(), ini, 1, sink, exportMoment);
         } catch (const ExportError &e) {
             refused = true;
             return e.what();

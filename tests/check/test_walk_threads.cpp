@@ -61,15 +61,6 @@ void fill(CheckFixture &fx)
     deductions.end();
 }
 
-std::tm moment()
-{
-    std::tm t{};
-    t.tm_year = 101;
-    t.tm_mon = 2;
-    t.tm_mday = 15;
-    return t;
-}
-
 struct Outcome
 {
     std::vector<std::tuple<std::string, long long, std::string, int>> findings;
@@ -88,7 +79,7 @@ Outcome runOn(CheckFixture &fx, unsigned threads)
     const IniFile ini(fx.writeSettings(CheckFixture::validSettings()));
     StringSink sink;
     try {
-        exportSubmissionBytes(fx.db(), ini, r.marked, sink, [] { return moment(); });
+        exportSubmissionBytes(fx.db(), ini, r.marked, sink, exportMoment);
         o.file = sink.bytes();
     } catch (const std::exception &e) {
         o.file = e.what();

@@ -40,6 +40,15 @@ std::map<std::string, std::string> folderBytes(const std::string &dir)
     return out;
 }
 
+/// The bytes of each of the nine tables of a data folder, by its file name.
+std::map<std::string, std::string> tableBytes(const std::string &dir)
+{
+    std::map<std::string, std::string> out;
+    for (const dv::TableFile &t : dv::tableFiles(dir))
+        out[t.name] = readBytes(t.path);
+    return out;
+}
+
 /// A folder with two certificates and their lines, closed so that the files are complete.
 struct Filled
 {
@@ -115,9 +124,7 @@ TEST(Backup, ForeignOrDamagedArchivesChangeNothing)
     Filled f;
     const std::string good = Backup::make(f.dir());
     const std::string goodBytes = readBytes(good);
-    std::map<std::string, std::string> tables;
-    for (const dv::TableFile &t : dv::tableFiles(f.dir()))
-        tables[t.name] = readBytes(t.path);
+    const std::map<std::string, std::string> tables = tableBytes(f.dir());
     TempDir work;
 
     struct Case
@@ -336,9 +343,7 @@ void declareSize(const std::string &path, const std::string &entry, uint32_t siz
 TEST(Backup, HostileArchivesChangeNothing)
 {
     Filled f;
-    std::map<std::string, std::string> tables;
-    for (const dv::TableFile &t : dv::tableFiles(f.dir()))
-        tables[t.name] = readBytes(t.path);
+    const std::map<std::string, std::string> tables = tableBytes(f.dir());
     TempDir work;
     struct Case
     {

@@ -166,4 +166,18 @@ inline std::string writeCsv(const std::vector<std::vector<std::string>> &rows, c
     return out;
 }
 
+/// Makes a demo data folder of that many certificates at tmp's "demo" (settings "demo.ini") with
+/// the tool and puts the dumps of its three certificate tables into dumps by table name.
+inline void dumpDemoFolder(const TempDir &tmp, int certificates, std::map<std::string, std::string> &dumps)
+{
+    const std::string demo = tmp.file("demo");
+    const ToolRun made = runTool({"init", demo, "--demo", std::to_string(certificates), "--ini", tmp.file("demo.ini")});
+    ASSERT_EQ(made.code, 0) << made.err;
+    for (const char *t : {"base", "dohod", "vychet"}) {
+        const ToolRun r = runTool({"dump", t, "--dir", demo});
+        ASSERT_EQ(r.code, 0) << r.err;
+        dumps[t] = r.out;
+    }
+}
+
 } // namespace dv::test

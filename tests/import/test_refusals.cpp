@@ -171,3 +171,28 @@ TEST(ImportRefusals, UsageAndMissingFiles)
     EXPECT_EQ(r.err.rfind("absent.csv: не удалось открыть: ", 0), 0u) << r.err;
     EXPECT_EQ(f.state(), before);
 }
+
+TEST(ImportRefusals, ErrorsOfLineFilesComeInTheOrderOfTheFile)
+{
+    // a certificate not found stands where its ID stands, among the other faults of the rows
+    ImportFolder f;
+    writeBytes(f.file("base.csv"), kHeader + "1,ИВАНОВ,ИВАН,,,\n");
+    writeBytes(f.file("dohod.csv"), "ID,KD,SD\n99,20A0,5\n1,20B0,5\n\"1\",2000,5\n98,2000,5\n1,2000,x\n97,2000,5\n");
+    writeBytes(f.file("vychet.csv"), "KOD,ID,SUM\n01,96,4\n0X,1,4\n");
+    const ToolRun r = f.import({f.file("base.csv"), f.file("dohod.csv"), f.file("vychet.csv")});
+    EXPECT_EQ(r.code, 1) << r.err;
+    const auto noCertificate = [](const std::string &where, const std::string &id) {
+        return where + ", столбец ID: справки с ID " + id + " нет в base.csv: строку некуда отнести";
+    };
+    EXPECT_EQ(reportLines(r.err), (std::vector<std::string>{
+                                       noCertificate("dohod.csv, строка 2", "99"),
+                                       "dohod.csv, строка 2, столбец KD: «20A0»: знак «A» не допускается (только цифры)",
+                                       "dohod.csv, строка 3, столбец KD: «20B0»: знак «B» не допускается (только цифры)",
+                                       noCertificate("dohod.csv, строка 5", "98"),
+                                       "dohod.csv, строка 6, столбец SD: «x» не число",
+                                       noCertificate("dohod.csv, строка 7", "97"),
+                                       noCertificate("vychet.csv, строка 2", "96"),
+                                       "vychet.csv, строка 3, столбец KOD: «0X»: знак «X» не допускается (только цифры)",
+                                       "Ошибок: 8. Ничего не добавлено.",
+                                   }));
+}

@@ -268,17 +268,15 @@ TEST(ImportRoundTrip, DemoCertificatesPassTheImportAndTheCheck)
 {
     const TempDir tmp;
     const std::string demo = tmp.file("demo");
-    ToolRun r = runTool({"init", demo, "--demo", "2000", "--ini", tmp.file("demo.ini")});
-    ASSERT_EQ(r.code, 0) << r.err;
+    std::map<std::string, std::string> dumps;
+    ASSERT_NO_FATAL_FAILURE(dumpDemoFolder(tmp, 2000, dumps));
     std::vector<std::string> files;
     for (const char *t : {"base", "dohod", "vychet"}) {
-        r = runTool({"dump", t, "--dir", demo});
-        ASSERT_EQ(r.code, 0) << r.err;
         files.push_back(tmp.file(std::string(t) + ".csv"));
-        writeBytes(files.back(), r.out);
+        writeBytes(files.back(), dumps.at(t));
     }
     ImportFolder target("target");
-    r = target.import(files, true);
+    ToolRun r = target.import(files, true);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
     // nor does any value need putting right (a Ё in a name would be stored as Е and listed)
     EXPECT_EQ(r.out.find("Записано не так"), std::string::npos) << r.out.substr(0, 2000);

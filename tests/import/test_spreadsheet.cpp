@@ -200,23 +200,18 @@ std::string asSpreadsheetSavesIt(const std::string &dumped)
 TEST(ImportSpreadsheet, DemoFolderComesBackWholeThroughASpreadsheet)
 {
     const TempDir tmp;
-    const std::string demo = tmp.file("demo");
-    ToolRun r = runTool({"init", demo, "--demo", "300", "--ini", tmp.file("demo.ini")});
-    ASSERT_EQ(r.code, 0) << r.err;
-    std::vector<std::string> files;
     std::map<std::string, std::string> dumps;
+    ASSERT_NO_FATAL_FAILURE(dumpDemoFolder(tmp, 300, dumps));
+    std::vector<std::string> files;
     for (const char *t : {"base", "dohod", "vychet"}) {
-        r = runTool({"dump", t, "--dir", demo});
-        ASSERT_EQ(r.code, 0) << r.err;
-        dumps[t] = r.out;
         files.push_back(tmp.file(std::string(t) + ".csv"));
-        writeBytes(files.back(), asSpreadsheetSavesIt(r.out));
+        writeBytes(files.back(), asSpreadsheetSavesIt(dumps.at(t)));
     }
     // the spreadsheet did drop zeros: codes of documents, discounts and deductions start with 0
     EXPECT_NE(readBytes(files[0]).find(";1;"), std::string::npos);
 
     ImportFolder target("target");
-    r = target.import(files);
+    ToolRun r = target.import(files);
     ASSERT_EQ(r.code, 0) << r.err.substr(0, 2000);
     EXPECT_NE(r.out.find("столбец DOCUM: «1» → «01»"), std::string::npos);
     // IDs from 2 and numbers from 1 in the CSV's order, as the demo has them: every value as it was

@@ -154,9 +154,12 @@ TEST(ToolSignals, AnExportSignalledAtAnyWriteLeavesNoFileAndNoNumberUsed)
     const std::string settings = readBytes(fx.ini);
     const int calls = callsOf(args, "write", io);
     ASSERT_GT(calls, 2);
-    for (const std::string &name : listDir(out.path()))
-        fs::remove(out.file(name));
-    writeBytes(fx.ini, settings);
+    const auto putBack = [&] {   // an empty output folder and the settings as they were
+        for (const std::string &name : listDir(out.path()))
+            fs::remove(out.file(name));
+        writeBytes(fx.ini, settings);
+    };
+    putBack();
     int stopped = 0;
     for (int n = 1; n <= calls; ++n) {
         SCOPED_TRACE("write " + std::to_string(n));
@@ -170,9 +173,7 @@ TEST(ToolSignals, AnExportSignalledAtAnyWriteLeavesNoFileAndNoNumberUsed)
             EXPECT_TRUE(listDir(out.path()).empty()) << "a file or temporary is left";
             EXPECT_EQ(readBytes(fx.ini), settings) << "NFile moved on without a file";
         }
-        for (const std::string &name : listDir(out.path()))
-            fs::remove(out.file(name));
-        writeBytes(fx.ini, settings);
+        putBack();
     }
     EXPECT_GT(stopped, 0) << "no run was stopped: the points are too late";
 }
