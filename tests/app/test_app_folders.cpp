@@ -82,6 +82,20 @@ protected:
         windows = std::make_unique<AppWindows>(StartOptions{{}, programDir(), folder});
         main().show();
     }
+    /// Starts on a new year's folder carried over from one with a certificate of АНДРЕЕВ.
+    void startOnACarriedCertificate()
+    {
+        const std::string old = makeFolder("2024", {"АНДРЕЕВ"}, "2024");
+        const std::string next = home.file("2025");
+        {
+            Database db;
+            db.setDirectory(old);
+            db.openAll();
+            carryOverYear(db.TableBase, old, old + "/Dorvesta.ini", next);
+            db.closeAll();
+        }
+        startOn(absoluteFolder(next));
+    }
     TFormMain &main() { return windows->FormMain(); }
     std::string surname()
     {
@@ -463,16 +477,7 @@ TEST_F(AppFolders, ANewYearFromTheOpenFolderOpensWithItsRecipients)
 // into the first income cell goes into its first line.
 TEST_F(AppFolders, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
 {
-    const std::string old = makeFolder("2024", {"АНДРЕЕВ"}, "2024");
-    const std::string next = home.file("2025");
-    {
-        Database db;
-        db.setDirectory(old);
-        db.openAll();
-        carryOverYear(db.TableBase, old, old + "/Dorvesta.ini", next);
-        db.closeAll();
-    }
-    startOn(absoluteFolder(next));
+    startOnACarriedCertificate();
     EXPECT_EQ(main().db().TableBase.fieldByName("DS").asDate(), Date::today());
     ModalWatcher editor([](QWidget *w) {
         w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -518,27 +523,13 @@ protected:
             }
             return still.elapsed() >= 200;
         }, 10000)
-               && waitUntil([&] {
-                      QProcess p;
-                      p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-                      p.waitForFinished(2000);
-                      return p.readAllStandardOutput().trimmed().toULongLong() == w->winId();
-                  }, 10000);
+               && waitUntil([&] { return XInput::hasKeyboard(w); }, 10000);
     }
 };
 
 TEST_F(AppFoldersOnDisplay, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
 {
-    const std::string old = makeFolder("2024", {"АНДРЕЕВ"}, "2024");
-    const std::string next = home.file("2025");
-    {
-        Database db;
-        db.setDirectory(old);
-        db.openAll();
-        carryOverYear(db.TableBase, old, old + "/Dorvesta.ini", next);
-        db.closeAll();
-    }
-    startOn(absoluteFolder(next));
+    startOnACarriedCertificate();
     ASSERT_TRUE(settled(&main()));
     std::string failedAt;
     ModalWatcher editor([&](QWidget *w) {

@@ -6,6 +6,7 @@
 // missing.
 #include "AppFixture.h"
 #include "RealDisplay.h"
+#include "XInput.h"
 
 #include "CheckData.h"
 #include "DbComboEdit.h"
@@ -74,16 +75,6 @@ QStringList keys(std::initializer_list<const char *> names)
     return out;
 }
 
-/// The window has the keyboard as the X server sees it (xdotool's keys go there), not only as Qt
-/// has been told.
-bool hasXFocus(const QWidget *w)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    p.waitForFinished(2000);
-    return p.readAllStandardOutput().trimmed().toULongLong() == w->window()->winId();
-}
-
 /// Once ready() holds (a window is up and active), act() runs, once; polled while modal loops
 /// run. After ten seconds it gives up and closes the active modal window, so a missing key
 /// cannot hang the test.
@@ -115,7 +106,7 @@ void whenReady(std::function<bool()> ready, std::function<void()> act, bool *gav
 bool activeModal(const char *objectName)
 {
     QWidget *m = QApplication::activeModalWidget();
-    return m && m->objectName() == QLatin1String(objectName) && m->isActiveWindow() && hasXFocus(m);
+    return m && m->objectName() == QLatin1String(objectName) && m->isActiveWindow() && XInput::hasKeyboard(m);
 }
 
 class KeyboardOnDisplay : public AppTest
@@ -139,7 +130,7 @@ protected:
         fx.addRef(fx.db().TableSDoc, "21", "Паспорт");
         start();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main(), 20000));
-        ASSERT_TRUE(wait([this] { return hasXFocus(&main()); }));
+        ASSERT_TRUE(wait([this] { return XInput::hasKeyboard(&main()); }));
     }
     bool wait(const std::function<bool()> &cond, int ms = 10000) { return waitUntil(cond, ms); }
 };
@@ -189,7 +180,7 @@ TEST_F(KeyboardOnDisplay, EscClosesTheErrorsWindowTheReferenceBookAndThePreview)
     errors.setLines({finding});
     errors.showErrors();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&errors, 20000));
-    ASSERT_TRUE(wait([&] { return hasXFocus(&errors); }));
+    ASSERT_TRUE(wait([&] { return XInput::hasKeyboard(&errors); }));
     xdotool(keys({"Escape"}));
     EXPECT_TRUE(wait([&] { return !errors.isVisible(); }));
 

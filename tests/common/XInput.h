@@ -47,6 +47,15 @@ struct XInput
     {
         return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
     }
+    /// The window has the keyboard as the X server sees it (xdotool's keys go there), not only as
+    /// Qt has been told.
+    static bool hasKeyboard(const QWidget *w)
+    {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+        p.waitForFinished(2000);
+        return p.readAllStandardOutput().trimmed().toULongLong() == w->window()->winId();
+    }
     /// Presses keys (X key names: "Return", "Tab", "shift+Tab", "ctrl+Tab", "Insert", "F2").
     static bool keys(const QStringList &names)
     {
