@@ -4,10 +4,10 @@
 // figures.
 #pragma once
 
-#include "Codepage.h"
-#include "Database.h"
-#include "DbfFile.h"
-#include "Schema.h"
+#include "data/Codepage.h"
+#include "data/Database.h"
+#include "data/DbfFile.h"
+#include "data/Schema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,13 +13,13 @@
 //                    sixteen lines, up to the editor opening (closed at once)
 #include "BenchData.h"
 
-#include "AppWindows.h"
-#include "Codepage.h"
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "FormStore.h"
-#include "TextBox.h"
-#include "TFormMain.h"
+#include "app/AppWindows.h"
+#include "data/Codepage.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/FormStore.h"
+#include "ui/TextBox.h"
+#include "app/TFormMain.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -27,14 +27,14 @@
 //                       CSV files the tool's dump writes
 #include "BenchData.h"
 
-#include "AppWindows.h"
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "FormStore.h"
-#include "TFormMain.h"
-#include "TFormSplash.h"
-#include "TextBox.h"
-#include "NewYear.h"
+#include "app/AppWindows.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/FormStore.h"
+#include "app/TFormMain.h"
+#include "app/TFormSplash.h"
+#include "ui/TextBox.h"
+#include "datafolder/NewYear.h"
 
 #include "check/CheckData.h"
 #include "check/TFormErrors.h"

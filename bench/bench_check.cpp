@@ -6,10 +6,10 @@
 // Counters: peak_MB is the peak resident memory during the checks beyond what the open tables took.
 #include "BenchData.h"
 
-#include "CheckData.h"
-#include "CommandHost.h"
-#include "IniFile.h"
-#include "OrderedBatches.h"
+#include "check/CheckData.h"
+#include "data/CommandHost.h"
+#include "data/IniFile.h"
+#include "data/OrderedBatches.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 //                        alone by BM_MoveOnly
 #include "BenchData.h"
 
-#include "CheckData.h"
-#include "RuleStrip.h"
+#include "check/CheckData.h"
+#include "editor/RuleStrip.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 // current certificate through the ID filter, a nearest search by surname, and an append with post.
 #include "BenchData.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -10,14 +10,14 @@
 // x_read is the time against BM_ReadTables of the same size.
 #include "BenchData.h"
 
-#include "ByteSink.h"
-#include "CheckData.h"
-#include "CommandHost.h"
-#include "ExportSettings.h"
-#include "IniFile.h"
-#include "OrderedBatches.h"
-#include "SubmissionExport.h"
-#include "SubmissionWriter.h"
+#include "export/ByteSink.h"
+#include "check/CheckData.h"
+#include "data/CommandHost.h"
+#include "export/ExportSettings.h"
+#include "data/IniFile.h"
+#include "data/OrderedBatches.h"
+#include "export/SubmissionExport.h"
+#include "export/SubmissionWriter.h"
 
 #include <benchmark/benchmark.h>
 

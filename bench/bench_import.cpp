@@ -3,11 +3,11 @@
 // data folder. The target: 100,000 certificates with their 1.6 million lines in under 3 s.
 #include "BenchData.h"
 
-#include "CertificateImport.h"
-#include "FolderTransaction.h"
-#include "Codepage.h"
-#include "IniFile.h"
-#include "Table.h"
+#include "import/CertificateImport.h"
+#include "data/FolderTransaction.h"
+#include "data/Codepage.h"
+#include "data/IniFile.h"
+#include "data/Table.h"
 
 #include <benchmark/benchmark.h>
 

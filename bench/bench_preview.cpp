@@ -8,11 +8,11 @@
 // OpenMs, from the command to the first page on screen; LastMs, going to the last page.
 #include "BenchData.h"
 
-#include "CommandHost.h"
-#include "PrintRun.h"
-#include "PrintText.h"
-#include "PreviewView.h"
-#include "TFormPreview.h"
+#include "data/CommandHost.h"
+#include "print/PrintRun.h"
+#include "print/PrintText.h"
+#include "print/PreviewView.h"
+#include "print/TFormPreview.h"
 
 #include <QAction>
 

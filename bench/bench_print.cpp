@@ -9,12 +9,12 @@
 // beyond the open tables (flat in the number of pages: each page is dropped once painted).
 #include "BenchData.h"
 
-#include "CommandHost.h"
-#include "MarkedRows.h"
-#include "PrintRun.h"
-#include "PrintText.h"
-#include "TReportR.h"
-#include "TReportS.h"
+#include "data/CommandHost.h"
+#include "print/MarkedRows.h"
+#include "print/PrintRun.h"
+#include "print/PrintText.h"
+#include "print/TReportR.h"
+#include "print/TReportS.h"
 
 #include <QGuiApplication>
 

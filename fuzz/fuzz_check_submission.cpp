@@ -7,18 +7,18 @@
 //
 // Input: one byte of flags (bit 0: the check is on), two 16-bit little-endian lengths (base.dbf,
 // dohod.DBF), then the three files one after another (vychet.DBF takes the rest).
-#include "ByteSink.h"
-#include "CheckData.h"
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "DbError.h"
-#include "DbfFile.h"
-#include "ExportError.h"
+#include "export/ByteSink.h"
+#include "check/CheckData.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/DbfFile.h"
+#include "export/ExportError.h"
 #include "FuzzScratch.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "SubmissionExport.h"
+#include "data/IniFile.h"
+#include "data/Schema.h"
+#include "export/SubmissionExport.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,8 +5,8 @@
 // - 1251 -> 866 -> 1251 keeps every character 866 also holds;
 // - a settings file text written (iniBytesFromText) reads back (iniTextFromBytes) unchanged,
 //   whatever the text, and a file read and written again reads as it read the first time.
-#include "Codepage.h"
-#include "IniText.h"
+#include "data/Codepage.h"
+#include "data/IniText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the table engine as each of the nine tables: open, walk every row
 // and field, switch tags, search, and rebuild. Any input must end in a DbError or a table that
 // reads; never a crash, a hang or a read outside the file's bytes.
-#include "DbError.h"
+#include "data/DbError.h"
 #include "FuzzScratch.h"
-#include "Schema.h"
-#include "Table.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 
 #include <cstdint>
 #include <cstdio>

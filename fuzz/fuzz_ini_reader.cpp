@@ -1,9 +1,9 @@
 // libFuzzer target of the settings file: any bytes as the file, read in all three forms, one key
 // rewritten, and then every other key must read exactly as before; a value written reads back
 // as it was written.
-#include "DbError.h"
+#include "data/DbError.h"
 #include "FuzzScratch.h"
-#include "IniFile.h"
+#include "data/IniFile.h"
 
 #include <cstdint>
 #include <cstdio>

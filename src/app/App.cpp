@@ -1,12 +1,12 @@
-#include "App.h"
+#include "app/App.h"
 
-#include "AppWindows.h"
-#include "EndSignals.h"
-#include "QtTranslations.h"
-#include "SingleInstance.h"
-#include "StartFolder.h"
-#include "TFormMain.h"
-#include "TFormSplash.h"
+#include "app/AppWindows.h"
+#include "app/EndSignals.h"
+#include "app/QtTranslations.h"
+#include "app/SingleInstance.h"
+#include "app/StartFolder.h"
+#include "app/TFormMain.h"
+#include "app/TFormSplash.h"
 
 #include <QApplication>
 #include <QDir>

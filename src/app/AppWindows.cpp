@@ -1,9 +1,9 @@
-#include "AppWindows.h"
+#include "app/AppWindows.h"
 
-#include "TFormAbout.h"
-#include "TFormMain.h"
-#include "TFormNastr.h"
-#include "TFormSplash.h"
+#include "app/TFormAbout.h"
+#include "app/TFormMain.h"
+#include "app/TFormNastr.h"
+#include "app/TFormSplash.h"
 
 #include "check/TFormErrors.h"
 #include "editor/TFormSpr.h"

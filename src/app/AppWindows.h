@@ -1,8 +1,8 @@
 // The windows of a run, created once in order and destroyed in the reverse order.
 #pragma once
 
-#include "StartOptions.h"
-#include "TFormSplash.h"
+#include "app/StartOptions.h"
+#include "app/TFormSplash.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "DataFolderWindow.h"
+#include "app/DataFolderWindow.h"
 
-#include "DataFolder.h"
-#include "ShownAgain.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "FolderInit.h"
-#include "IniFile.h"
-#include "RecentFolders.h"
+#include "datafolder/DataFolder.h"
+#include "ui/ShownAgain.h"
+#include "data/Database.h"
+#include "ui/Dialogs.h"
+#include "datafolder/FolderInit.h"
+#include "data/IniFile.h"
+#include "app/RecentFolders.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 // "Папка данных": the start window when no data folder is known, and "Сервис" → "Папка данных…".
 #pragma once
 
-#include "NewYear.h"
+#include "datafolder/NewYear.h"
 
 #include <QDialog>
 

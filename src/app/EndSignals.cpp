@@ -1,6 +1,6 @@
-#include "EndSignals.h"
+#include "app/EndSignals.h"
 
-#include "WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QPointer>

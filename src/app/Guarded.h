@@ -1,8 +1,8 @@
 // Running a step of a command with its errors shown in the standard error box.
 #pragma once
 
-#include "Dialogs.h"
-#include "Table.h"
+#include "ui/Dialogs.h"
+#include "data/Table.h"
 
 #include <QString>
 

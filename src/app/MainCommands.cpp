@@ -1,14 +1,14 @@
 // The register window's commands on the list: opening, marking, keys, titles, the search, the
 // current certificate's line filters, and the one-line handlers of the other subsystems.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "DbGrid.h"
-#include "Guarded.h"
-#include "HelpViewer.h"
-#include "Text.h"
-#include "TextBox.h"
-#include "TFormAbout.h"
-#include "TFormNastr.h"
+#include "ui/DbGrid.h"
+#include "app/Guarded.h"
+#include "ui/HelpViewer.h"
+#include "ui/Text.h"
+#include "ui/TextBox.h"
+#include "app/TFormAbout.h"
+#include "app/TFormNastr.h"
 
 #include "check/CheckCommand.h"
 #include "check/TFormErrors.h"

@@ -1,16 +1,16 @@
 // The register window's data folder commands: switching to another folder, backups before a
 // pack or rebuild, "Резервная копия…" and "Восстановить…".
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "DataFolder.h"
-#include "DataFolderWindow.h"
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "Guarded.h"
-#include "IniFile.h"
-#include "RecentFolders.h"
-#include "TFormSplash.h"
-#include "WaitCursor.h"
+#include "datafolder/DataFolder.h"
+#include "app/DataFolderWindow.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "app/Guarded.h"
+#include "data/IniFile.h"
+#include "app/RecentFolders.h"
+#include "app/TFormSplash.h"
+#include "ui/WaitCursor.h"
 
 #include "editor/TFormSprav.h"
 

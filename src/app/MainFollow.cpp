@@ -1,9 +1,9 @@
 // From a line of the errors window to its place: the certificate in the editor, or the settings.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "Dialogs.h"
-#include "Guarded.h"
-#include "TFormNastr.h"
+#include "ui/Dialogs.h"
+#include "app/Guarded.h"
+#include "app/TFormNastr.h"
 
 #include "check/CheckData.h"
 #include "check/TFormErrors.h"

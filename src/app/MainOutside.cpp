@@ -1,11 +1,11 @@
 // The register window when another program changes a table under it: the write that met the
 // change was refused with a message naming the table; the folder is then read again.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "DbGrid.h"
-#include "Guarded.h"
-#include "OutsideChange.h"
-#include "WaitCursor.h"
+#include "ui/DbGrid.h"
+#include "app/Guarded.h"
+#include "data/OutsideChange.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,13 +1,13 @@
 // Adding, deleting and renumbering certificates.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "BlankLines.h"
-#include "CertificateDefaults.h"
-#include "CertificateIds.h"
-#include "Dialogs.h"
-#include "FolderTransaction.h"
-#include "Guarded.h"
-#include "IniFile.h"
+#include "data/BlankLines.h"
+#include "data/CertificateDefaults.h"
+#include "data/CertificateIds.h"
+#include "ui/Dialogs.h"
+#include "data/FolderTransaction.h"
+#include "app/Guarded.h"
+#include "data/IniFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,17 +1,17 @@
 // The register window's part of a run: the first show with the start-up sequence, the close
 // that ends the run, saving and the autosave timer.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "FolderTransaction.h"
-#include "FormStore.h"
-#include "Codepage.h"
-#include "DataFolder.h"
-#include "Guarded.h"
-#include "IniFile.h"
-#include "TFormSplash.h"
-#include "WaitCursor.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "data/FolderTransaction.h"
+#include "ui/FormStore.h"
+#include "data/Codepage.h"
+#include "datafolder/DataFolder.h"
+#include "app/Guarded.h"
+#include "data/IniFile.h"
+#include "app/TFormSplash.h"
+#include "ui/WaitCursor.h"
 
 #include "editor/TFormSprav.h"
 

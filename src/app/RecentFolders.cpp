@@ -1,6 +1,6 @@
-#include "RecentFolders.h"
+#include "app/RecentFolders.h"
 
-#include "FormStore.h"
+#include "ui/FormStore.h"
 
 namespace dv {
 

@@ -1,9 +1,9 @@
-#include "StartFolder.h"
+#include "app/StartFolder.h"
 
-#include "DataFolder.h"
-#include "DataFolderWindow.h"
-#include "Dialogs.h"
-#include "RecentFolders.h"
+#include "datafolder/DataFolder.h"
+#include "app/DataFolderWindow.h"
+#include "ui/Dialogs.h"
+#include "app/RecentFolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "TFormAbout.h"
-#include "ShownAgain.h"
+#include "app/TFormAbout.h"
+#include "ui/ShownAgain.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -1,15 +1,15 @@
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "FormStore.h"
-#include "HelpViewer.h"
-#include "Icons.h"
-#include "Text.h"
-#include "TextBox.h"
-#include "ToolIcons.h"
-#include "TFormSplash.h"
-#include "WaitCursor.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/FormStore.h"
+#include "ui/HelpViewer.h"
+#include "ui/Icons.h"
+#include "ui/Text.h"
+#include "ui/TextBox.h"
+#include "app/ToolIcons.h"
+#include "app/TFormSplash.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The register window: the hub of the program.
 #pragma once
 
-#include "Backup.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "StartOptions.h"
+#include "datafolder/Backup.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "app/StartOptions.h"
 
 #include <QMainWindow>
 

@@ -1,13 +1,13 @@
-#include "TFormNastr.h"
+#include "app/TFormNastr.h"
 
-#include "Dialogs.h"
-#include "ShownAgain.h"
-#include "HelpViewer.h"
-#include "IniFile.h"
-#include "KeyFilter.h"
-#include "SpinBox.h"
-#include "Text.h"
-#include "TextBox.h"
+#include "ui/Dialogs.h"
+#include "ui/ShownAgain.h"
+#include "ui/HelpViewer.h"
+#include "data/IniFile.h"
+#include "ui/KeyFilter.h"
+#include "ui/SpinBox.h"
+#include "ui/Text.h"
+#include "ui/TextBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "TFormSplash.h"
+#include "app/TFormSplash.h"
 
-#include "JpegImage.h"
+#include "app/JpegImage.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ToolIcons.h"
+#include "app/ToolIcons.h"
 
-#include "Icons.h"
+#include "ui/Icons.h"
 
 #include <QPainter>
 #include <QPainterPath>

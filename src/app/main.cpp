@@ -1,7 +1,7 @@
 // The program entry: everything else lives in the dorvesta_app library.
-#include "App.h"
-#include "CommandLine.h"
-#include "StandardStreams.h"
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "data/StandardStreams.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
-#include "CheckCommand.h"
+#include "check/CheckCommand.h"
 
-#include "CheckData.h"
-#include "CursorPause.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "TFormErrors.h"
+#include "check/CheckData.h"
+#include "data/CursorPause.h"
+#include "data/Database.h"
+#include "ui/Dialogs.h"
+#include "data/IniFile.h"
+#include "check/TFormErrors.h"
 
 #include <exception>
 

@@ -1,18 +1,18 @@
 // The data check: the settings rules once, the individual rules for every marked certificate.
-#include "CheckData.h"
+#include "check/CheckData.h"
 
-#include "CheckRules.h"
-#include "CertificateLines.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "FilledLines.h"
-#include "Format.h"
-#include "IniFile.h"
-#include "OrderedBatches.h"
-#include "RecordReader.h"
-#include "ReferenceLookup.h"
-#include "RuleTargets.h"
-#include "Codepage.h"
+#include "check/CheckRules.h"
+#include "data/CertificateLines.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "export/FilledLines.h"
+#include "export/Format.h"
+#include "data/IniFile.h"
+#include "data/OrderedBatches.h"
+#include "data/RecordReader.h"
+#include "check/ReferenceLookup.h"
+#include "check/RuleTargets.h"
+#include "data/Codepage.h"
 
 #include <array>
 #include <cstring>

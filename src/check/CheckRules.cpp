@@ -1,6 +1,6 @@
-#include "CheckRules.h"
+#include "check/CheckRules.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <array>
 #include <cstddef>

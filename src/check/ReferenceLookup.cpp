@@ -1,6 +1,6 @@
-#include "ReferenceLookup.h"
+#include "check/ReferenceLookup.h"
 
-#include "Table.h"
+#include "data/Table.h"
 
 #include <cstring>
 

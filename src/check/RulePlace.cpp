@@ -1,6 +1,6 @@
-#include "RulePlace.h"
+#include "check/RulePlace.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
 #include <QTabWidget>
 

@@ -1,7 +1,7 @@
 // Taking the user to the place a finding of the data check is about.
 #pragma once
 
-#include "RuleTargets.h"
+#include "check/RuleTargets.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "RuleTargets.h"
+#include "check/RuleTargets.h"
 
 #include <array>
 #include <cstddef>

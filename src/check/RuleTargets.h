@@ -1,7 +1,7 @@
 // Where each rule of the data check points the user: the window, its page and the field.
 #pragma once
 
-#include "CheckRules.h"
+#include "check/CheckRules.h"
 
 #include <optional>
 #include <string>

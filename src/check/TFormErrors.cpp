@@ -1,11 +1,11 @@
-#include "TFormErrors.h"
+#include "check/TFormErrors.h"
 
-#include "OuterSize.h"
-#include "ShownAgain.h"
+#include "ui/OuterSize.h"
+#include "ui/ShownAgain.h"
 
-#include "Codepage.h"
-#include "Database.h"
-#include "Dialogs.h"
+#include "data/Codepage.h"
+#include "data/Database.h"
+#include "ui/Dialogs.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The errors window of the data check.
 #pragma once
 
-#include "CheckData.h"
+#include "check/CheckData.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "BlankLines.h"
+#include "data/BlankLines.h"
 
-#include "Table.h"
+#include "data/Table.h"
 
 #include <string>
 

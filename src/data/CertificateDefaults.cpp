@@ -1,9 +1,9 @@
-#include "CertificateDefaults.h"
+#include "data/CertificateDefaults.h"
 
-#include "Field.h"
-#include "FieldCodec.h"
-#include "IniFile.h"
-#include "Table.h"
+#include "data/Field.h"
+#include "data/FieldCodec.h"
+#include "data/IniFile.h"
+#include "data/Table.h"
 
 #include <algorithm>
 #include <cstring>

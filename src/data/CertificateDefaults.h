@@ -1,8 +1,8 @@
 // What adding a certificate writes into its new row besides the ID and the number.
 #pragma once
 
-#include "Date.h"
-#include "Schema.h"
+#include "data/Date.h"
+#include "data/Schema.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "CertificateIds.h"
+#include "data/CertificateIds.h"
 
-#include "IniFile.h"
-#include "Table.h"
+#include "data/IniFile.h"
+#include "data/Table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "CertificateLines.h"
+#include "data/CertificateLines.h"
 
-#include "DbError.h"
-#include "Field.h"
-#include "Table.h"
+#include "data/DbError.h"
+#include "data/Field.h"
+#include "data/Table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordReader.h"
+#include "data/RecordReader.h"
 
 #include <cstdint>
 #include <span>

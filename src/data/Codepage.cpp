@@ -1,11 +1,11 @@
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <array>
 
 namespace dv::cp {
 namespace {
 
-#include "CodepageTables.inc"
+#include "data/CodepageTables.inc"
 
 /// Replacement chosen for a 1251 character that 866 does not hold.
 char32_t lookAlike(char32_t ch)

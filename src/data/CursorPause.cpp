@@ -1,4 +1,4 @@
-#include "CursorPause.h"
+#include "data/CursorPause.h"
 
 namespace dv {
 

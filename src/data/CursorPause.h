@@ -1,7 +1,7 @@
 // A table's cursor held still for a command that walks the table.
 #pragma once
 
-#include "Table.h"
+#include "data/Table.h"
 
 #include <functional>
 #include <initializer_list>

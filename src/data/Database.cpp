@@ -1,6 +1,6 @@
-#include "Database.h"
+#include "data/Database.h"
 
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 
 #include <cmath>
 

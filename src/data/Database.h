@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Table.h"
+#include "data/DataSource.h"
+#include "data/Table.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Date.h"
+#include "data/Date.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "DbfCodepage.h"
+#include "data/DbfCodepage.h"
 
 #include <array>
 #include <cctype>

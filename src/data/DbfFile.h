@@ -1,9 +1,9 @@
 #pragma once
 
-#include "OutsideChange.h"
-#include "RecordBlock.h"
-#include "RecordRun.h"
-#include "Schema.h"
+#include "data/OutsideChange.h"
+#include "data/RecordBlock.h"
+#include "data/RecordRun.h"
+#include "data/Schema.h"
 
 #include <cstdint>
 #include <memory>

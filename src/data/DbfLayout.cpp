@@ -1,6 +1,6 @@
-#include "DbfLayout.h"
+#include "data/DbfLayout.h"
 
-#include "FieldCodec.h"
+#include "data/FieldCodec.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // field descriptors, their match with a schema, and the values of one record.
 #pragma once
 
-#include "DbfFile.h"
+#include "data/DbfFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,12 +18,12 @@
 //
 // A record that is damaged inside the header's count, with more of the file after it, is no
 // interrupted write: the repair refuses it and leaves the file as it is.
-#include "DbfFile.h"
+#include "data/DbfFile.h"
 
-#include "DbError.h"
-#include "DbfLayout.h"
-#include "SystemError.h"
-#include "TempFiles.h"
+#include "data/DbError.h"
+#include "data/DbfLayout.h"
+#include "data/SystemError.h"
+#include "data/TempFiles.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "Field.h"
+#include "data/Field.h"
 
-#include "Codepage.h"
-#include "DbError.h"
-#include "FieldCodec.h"
-#include "NumberText.h"
-#include "Table.h"
+#include "data/Codepage.h"
+#include "data/DbError.h"
+#include "data/FieldCodec.h"
+#include "data/NumberText.h"
+#include "data/Table.h"
 
 #include <cmath>
 #include <cstdio>

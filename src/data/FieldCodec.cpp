@@ -1,8 +1,8 @@
-#include "FieldCodec.h"
+#include "data/FieldCodec.h"
 
 #include <algorithm>
 
-#include "NumberText.h"
+#include "data/NumberText.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Date.h"
-#include "NumberText.h"
-#include "Schema.h"
+#include "data/Date.h"
+#include "data/NumberText.h"
+#include "data/Schema.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "FolderIntent.h"
+#include "data/FolderIntent.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

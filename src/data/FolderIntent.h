@@ -2,7 +2,7 @@
 // the transaction and its recovery steps share. Internal to the table engine's library.
 #pragma once
 
-#include "FolderTransaction.h"
+#include "data/FolderTransaction.h"
 
 #include <cstddef>
 #include <string>

@@ -1,12 +1,12 @@
-#include "FolderSteps.h"
+#include "data/FolderSteps.h"
 
-#include "DbError.h"
-#include "DbfFile.h"
-#include "DbfLayout.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "SystemError.h"
-#include "TempFiles.h"
+#include "data/DbError.h"
+#include "data/DbfFile.h"
+#include "data/DbfLayout.h"
+#include "data/IniFile.h"
+#include "data/Schema.h"
+#include "data/SystemError.h"
+#include "data/TempFiles.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // a run of it is cut short. Internal to the table engine's library.
 #pragma once
 
-#include "FolderIntent.h"
+#include "data/FolderIntent.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "FolderTransaction.h"
+#include "data/FolderTransaction.h"
 
-#include "DbError.h"
-#include "DbfLayout.h"
-#include "FolderIntent.h"
-#include "FolderSteps.h"
-#include "SystemError.h"
-#include "Table.h"
-#include "TempFiles.h"
+#include "data/DbError.h"
+#include "data/DbfLayout.h"
+#include "data/FolderIntent.h"
+#include "data/FolderSteps.h"
+#include "data/SystemError.h"
+#include "data/Table.h"
+#include "data/TempFiles.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "IniFile.h"
-#include "Codepage.h"
-#include "IniText.h"
-#include "RegularFile.h"
-#include "TempFiles.h"
-#include "DbError.h"
-#include "SystemError.h"
+#include "data/IniFile.h"
+#include "data/Codepage.h"
+#include "data/IniText.h"
+#include "data/RegularFile.h"
+#include "data/TempFiles.h"
+#include "data/DbError.h"
+#include "data/SystemError.h"
 
 #include <algorithm>
 #include <array>

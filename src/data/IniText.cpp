@@ -1,6 +1,6 @@
-#include "IniText.h"
+#include "data/IniText.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Interruption.h"
+#include "data/Interruption.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "KeyOrder.h"
+#include "data/KeyOrder.h"
 
-#include "DbfFile.h"
+#include "data/DbfFile.h"
 
 #include <algorithm>
 #include <array>

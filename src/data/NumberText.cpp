@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "data/NumberText.h"
 
 #include <charconv>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "OrderedBatches.h"
+#include "data/OrderedBatches.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interruption.h"
+#include "data/Interruption.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "OutsideChange.h"
+#include "data/OutsideChange.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

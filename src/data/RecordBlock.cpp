@@ -1,4 +1,4 @@
-#include "RecordBlock.h"
+#include "data/RecordBlock.h"
 
 #include <new>
 #include <sys/mman.h>

@@ -1,8 +1,8 @@
-#include "RecordReader.h"
+#include "data/RecordReader.h"
 
-#include "DbError.h"
-#include "FieldCodec.h"
-#include "Table.h"
+#include "data/DbError.h"
+#include "data/FieldCodec.h"
+#include "data/Table.h"
 
 namespace dv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Date.h"
-#include "Schema.h"
+#include "data/Date.h"
+#include "data/Schema.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "RegularFile.h"
+#include "data/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "RowFilter.h"
+#include "data/RowFilter.h"
 
-#include "Codepage.h"
-#include "DbError.h"
-#include "FieldCodec.h"
+#include "data/Codepage.h"
+#include "data/DbError.h"
+#include "data/FieldCodec.h"
 
 #include <cctype>
 

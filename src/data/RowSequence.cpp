@@ -1,4 +1,4 @@
-#include "RowSequence.h"
+#include "data/RowSequence.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "data/Schema.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <strings.h>
 

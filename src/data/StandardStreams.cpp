@@ -1,4 +1,4 @@
-#include "StandardStreams.h"
+#include "data/StandardStreams.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "SystemError.h"
+#include "data/SystemError.h"
 
-#include "RegularFile.h"
+#include "data/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,15 +1,15 @@
-#include "Table.h"
+#include "data/Table.h"
 
-#include "Codepage.h"
-#include "DataSource.h"
-#include "DbfFile.h"
-#include "FieldCodec.h"
-#include "Interruption.h"
-#include "KeyOrder.h"
-#include "RecordReader.h"
-#include "RowFilter.h"
-#include "RowSequence.h"
-#include "ValueRuns.h"
+#include "data/Codepage.h"
+#include "data/DataSource.h"
+#include "data/DbfFile.h"
+#include "data/FieldCodec.h"
+#include "data/Interruption.h"
+#include "data/KeyOrder.h"
+#include "data/RecordReader.h"
+#include "data/RowFilter.h"
+#include "data/RowSequence.h"
+#include "data/ValueRuns.h"
 
 #include <atomic>
 #include <algorithm>

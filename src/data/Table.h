@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DbError.h"
-#include "Field.h"
-#include "RecordRun.h"
-#include "Schema.h"
+#include "data/DbError.h"
+#include "data/Field.h"
+#include "data/RecordRun.h"
+#include "data/Schema.h"
 
 #include <cstdint>
 #include <exception>

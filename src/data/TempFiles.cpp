@@ -1,6 +1,6 @@
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 
-#include "Schema.h"
+#include "data/Schema.h"
 
 #include <cerrno>
 #include <csignal>

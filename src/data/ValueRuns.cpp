@@ -1,4 +1,4 @@
-#include "ValueRuns.h"
+#include "data/ValueRuns.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
-#include "Backup.h"
+#include "datafolder/Backup.h"
 
-#include "BackupArchive.h"
-#include "BackupNames.h"
-#include "DataFolder.h"
-#include "DbError.h"
-#include "DbfFile.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
-#include "RegularFile.h"
-#include "Schema.h"
-#include "SystemError.h"
-#include "TempFiles.h"
+#include "datafolder/BackupArchive.h"
+#include "datafolder/BackupNames.h"
+#include "datafolder/DataFolder.h"
+#include "data/DbError.h"
+#include "data/DbfFile.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
+#include "data/RegularFile.h"
+#include "data/Schema.h"
+#include "data/SystemError.h"
+#include "data/TempFiles.h"
 
 #include <zip.h>
 

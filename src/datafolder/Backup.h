@@ -1,7 +1,7 @@
 // Backups of a data folder: its nine tables in one zip archive.
 #pragma once
 
-#include "DataFolder.h"
+#include "datafolder/DataFolder.h"
 
 #include <functional>
 #include <string>

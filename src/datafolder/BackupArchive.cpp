@@ -1,10 +1,10 @@
-#include "BackupArchive.h"
+#include "datafolder/BackupArchive.h"
 
-#include "Backup.h"
-#include "DataFolder.h"
-#include "DbfLayout.h"
-#include "Schema.h"
-#include "SystemError.h"
+#include "datafolder/Backup.h"
+#include "datafolder/DataFolder.h"
+#include "data/DbfLayout.h"
+#include "data/Schema.h"
+#include "data/SystemError.h"
 
 #include <cerrno>
 #include <cstring>

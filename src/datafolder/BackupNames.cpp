@@ -1,6 +1,6 @@
-#include "BackupNames.h"
+#include "datafolder/BackupNames.h"
 
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 
 #include <algorithm>
 #include <ctime>

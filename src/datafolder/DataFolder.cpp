@@ -1,10 +1,10 @@
-#include "DataFolder.h"
+#include "datafolder/DataFolder.h"
 
-#include "Codepage.h"
-#include "IniFile.h"
-#include "RegularFile.h"
-#include "Schema.h"
-#include "Table.h"
+#include "data/Codepage.h"
+#include "data/IniFile.h"
+#include "data/RegularFile.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,13 +1,13 @@
-#include "FolderInit.h"
+#include "datafolder/FolderInit.h"
 
-#include "DataFolder.h"
-#include "Database.h"
-#include "DbfFile.h"
-#include "IniFile.h"
-#include "ReferenceData.h"
-#include "Schema.h"
-#include "SystemError.h"
-#include "TempFiles.h"
+#include "datafolder/DataFolder.h"
+#include "data/Database.h"
+#include "data/DbfFile.h"
+#include "data/IniFile.h"
+#include "datafolder/ReferenceData.h"
+#include "data/Schema.h"
+#include "data/SystemError.h"
+#include "data/TempFiles.h"
 
 #include <algorithm>
 #include <strings.h>

@@ -1,16 +1,16 @@
-#include "NewYear.h"
+#include "datafolder/NewYear.h"
 
-#include "BlankLines.h"
-#include "Codepage.h"
-#include "CursorPause.h"
-#include "DataFolder.h"
-#include "Date.h"
-#include "DbfFile.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "SystemError.h"
-#include "Table.h"
-#include "TempFiles.h"
+#include "data/BlankLines.h"
+#include "data/Codepage.h"
+#include "data/CursorPause.h"
+#include "datafolder/DataFolder.h"
+#include "data/Date.h"
+#include "data/DbfFile.h"
+#include "data/IniFile.h"
+#include "data/Schema.h"
+#include "data/SystemError.h"
+#include "data/Table.h"
+#include "data/TempFiles.h"
 
 #include <cerrno>
 #include <cmath>

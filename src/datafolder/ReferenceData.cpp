@@ -1,9 +1,9 @@
-#include "ReferenceData.h"
+#include "datafolder/ReferenceData.h"
 
-#include "Codepage.h"
-#include "Schema.h"
-#include "Table.h"
-#include "DataFolder.h"
+#include "data/Codepage.h"
+#include "data/Schema.h"
+#include "data/Table.h"
+#include "datafolder/DataFolder.h"
 
 #include <filesystem>
 #include <fstream>

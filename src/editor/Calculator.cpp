@@ -1,7 +1,7 @@
-#include "Calculator.h"
+#include "editor/Calculator.h"
 
-#include "FieldCodec.h"
-#include "NumberText.h"
+#include "data/FieldCodec.h"
+#include "data/NumberText.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "EditorText.h"
+#include "editor/EditorText.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "KeyLetter.h"
+#include "editor/KeyLetter.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "KeyPreview.h"
+#include "editor/KeyPreview.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "RefBook.h"
+#include "editor/RefBook.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 namespace dv {
 

@@ -1,10 +1,10 @@
-#include "RuleStrip.h"
+#include "editor/RuleStrip.h"
 
-#include "Codepage.h"
-#include "Database.h"
-#include "FilledLines.h"
-#include "RulePlace.h"
-#include "RuleTargets.h"
+#include "data/Codepage.h"
+#include "data/Database.h"
+#include "export/FilledLines.h"
+#include "check/RulePlace.h"
+#include "check/RuleTargets.h"
 
 #include <QTimer>
 

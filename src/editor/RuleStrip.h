@@ -1,8 +1,8 @@
 // The strip under the editor's pages: what the check's rules say about the certificate on screen.
 #pragma once
 
-#include "CheckData.h"
-#include "RuleTargets.h"
+#include "check/CheckData.h"
+#include "check/RuleTargets.h"
 
 #include <QListWidget>
 

@@ -1,12 +1,12 @@
-#include "TFormSpr.h"
+#include "editor/TFormSpr.h"
 
-#include "DbGrid.h"
-#include "ShownAgain.h"
-#include "Dialogs.h"
-#include "FormStore.h"
-#include "HelpViewer.h"
-#include "KeyLetter.h"
-#include "KeyPreview.h"
+#include "ui/DbGrid.h"
+#include "ui/ShownAgain.h"
+#include "ui/Dialogs.h"
+#include "ui/FormStore.h"
+#include "ui/HelpViewer.h"
+#include "editor/KeyLetter.h"
+#include "editor/KeyPreview.h"
 
 #include <QApplication>
 #include <QFontMetrics>

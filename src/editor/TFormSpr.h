@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RefBook.h"
+#include "editor/RefBook.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaxCalc.h"
+#include "editor/TaxCalc.h"
 
 #include <QDialog>
 

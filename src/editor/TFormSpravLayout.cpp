@@ -1,18 +1,18 @@
 // The layout of the certificate editor: tool bar, number box, the four pages and "ОК".
-#include "TFormSpravUi.h"
+#include "editor/TFormSpravUi.h"
 
-#include "Database.h"
-#include "DbCheckBox.h"
-#include "DbComboBox.h"
-#include "DbComboEdit.h"
-#include "DbDateEdit.h"
-#include "DbEdit.h"
-#include "DbGrid.h"
-#include "EditorText.h"
-#include "Icons.h"
-#include "KeyFilter.h"
+#include "data/Database.h"
+#include "ui/DbCheckBox.h"
+#include "ui/DbComboBox.h"
+#include "ui/DbComboEdit.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "editor/EditorText.h"
+#include "ui/Icons.h"
+#include "ui/KeyFilter.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The controls of the certificate editor (private to TFormSprav's sources).
 #pragma once
 
-#include "TFormSprav.h"
+#include "editor/TFormSprav.h"
 
 #include <QPointer>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
-#include "TFormTbl.h"
+#include "editor/TFormTbl.h"
 
-#include "ScreenFit.h"
+#include "ui/ScreenFit.h"
 
-#include "Calculator.h"
-#include "ShownAgain.h"
-#include "Database.h"
-#include "DbError.h"
-#include "Dialogs.h"
-#include "FormStore.h"
-#include "NumberText.h"
+#include "editor/Calculator.h"
+#include "ui/ShownAgain.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "ui/Dialogs.h"
+#include "ui/FormStore.h"
+#include "data/NumberText.h"
 
 #include <QEvent>
 #include <QFrame>

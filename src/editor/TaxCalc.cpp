@@ -1,8 +1,8 @@
-#include "TaxCalc.h"
+#include "editor/TaxCalc.h"
 
-#include "Database.h"
-#include "DbError.h"
-#include "IniFile.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/IniFile.h"
 
 #include <cmath>
 

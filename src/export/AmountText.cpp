@@ -1,7 +1,7 @@
-#include "AmountText.h"
+#include "export/AmountText.h"
 
-#include "Format.h"
-#include "NumberText.h"
+#include "export/Format.h"
+#include "data/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "export/Clock.h"
 
 namespace dv {
 

@@ -1,14 +1,14 @@
-#include "ExportCommand.h"
+#include "export/ExportCommand.h"
 
-#include "CheckData.h"
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "CursorPause.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "IniFile.h"
-#include "SubmissionExport.h"
-#include "TFormErrors.h"
+#include "check/CheckData.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/CursorPause.h"
+#include "data/Database.h"
+#include "ui/Dialogs.h"
+#include "data/IniFile.h"
+#include "export/SubmissionExport.h"
+#include "check/TFormErrors.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The command "Сформировать файл" of the register window.
 #pragma once
 
-#include "FileOps.h"
+#include "export/FileOps.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ExportSettings.h"
+#include "export/ExportSettings.h"
 
-#include "IniFile.h"
+#include "data/IniFile.h"
 
 namespace dv {
 

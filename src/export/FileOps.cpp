@@ -1,4 +1,4 @@
-#include "FileOps.h"
+#include "export/FileOps.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemError.h"
+#include "data/SystemError.h"
 
 #include <cstddef>
 #include <string>

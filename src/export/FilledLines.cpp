@@ -1,7 +1,7 @@
-#include "FilledLines.h"
+#include "export/FilledLines.h"
 
-#include "CertificateLines.h"
-#include "Format.h"
+#include "data/CertificateLines.h"
+#include "export/Format.h"
 
 namespace dv {
 

@@ -1,6 +1,6 @@
-#include "Format.h"
-#include "Codepage.h"
-#include "NumberText.h"
+#include "export/Format.h"
+#include "data/Codepage.h"
+#include "data/NumberText.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "SafeFile.h"
+#include "export/SafeFile.h"
 
-#include "ExportError.h"
-#include "Interruption.h"
-#include "TempFiles.h"
+#include "export/ExportError.h"
+#include "data/Interruption.h"
+#include "data/TempFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ByteSink.h"
-#include "FileOps.h"
+#include "export/ByteSink.h"
+#include "export/FileOps.h"
 
 #include <string>
 

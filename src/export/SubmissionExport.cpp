@@ -1,16 +1,16 @@
-#include "SubmissionExport.h"
+#include "export/SubmissionExport.h"
 
-#include "ByteSink.h"
-#include "Database.h"
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "DbError.h"
-#include "ExportError.h"
-#include "ExportSettings.h"
-#include "IniFile.h"
-#include "SafeFile.h"
-#include "SubmissionName.h"
-#include "SubmissionWriter.h"
+#include "export/ByteSink.h"
+#include "data/Database.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/DbError.h"
+#include "export/ExportError.h"
+#include "export/ExportSettings.h"
+#include "data/IniFile.h"
+#include "export/SafeFile.h"
+#include "export/SubmissionName.h"
+#include "export/SubmissionWriter.h"
 
 #include <cerrno>
 #include <climits>

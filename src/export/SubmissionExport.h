@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "FileOps.h"
+#include "export/Clock.h"
+#include "export/FileOps.h"
 
 #include <functional>
 #include <string>

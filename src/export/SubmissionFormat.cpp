@@ -1,11 +1,11 @@
-#include "SubmissionFormat.h"
+#include "export/SubmissionFormat.h"
 
-#include "AmountText.h"
-#include "Codepage.h"
-#include "ExportError.h"
-#include "Database.h"
-#include "Format.h"
-#include "SubmissionName.h"
+#include "export/AmountText.h"
+#include "data/Codepage.h"
+#include "export/ExportError.h"
+#include "data/Database.h"
+#include "export/Format.h"
+#include "export/SubmissionName.h"
 
 #include <charconv>
 #include <cstdio>

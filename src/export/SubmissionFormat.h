@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CertificateLines.h"
-#include "ExportSettings.h"
-#include "RecordReader.h"
+#include "data/CertificateLines.h"
+#include "export/ExportSettings.h"
+#include "data/RecordReader.h"
 
 #include <array>
 #include <ctime>

@@ -1,8 +1,8 @@
-#include "SubmissionName.h"
+#include "export/SubmissionName.h"
 
-#include "Codepage.h"
-#include "ExportError.h"
-#include "ExportSettings.h"
+#include "data/Codepage.h"
+#include "export/ExportError.h"
+#include "export/ExportSettings.h"
 
 #include <algorithm>
 

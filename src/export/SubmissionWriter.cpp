@@ -1,11 +1,11 @@
-#include "SubmissionWriter.h"
+#include "export/SubmissionWriter.h"
 
-#include "ByteSink.h"
-#include "Database.h"
-#include "ExportError.h"
-#include "OrderedBatches.h"
-#include "RecordReader.h"
-#include "SubmissionFormat.h"
+#include "export/ByteSink.h"
+#include "data/Database.h"
+#include "export/ExportError.h"
+#include "data/OrderedBatches.h"
+#include "data/RecordReader.h"
+#include "export/SubmissionFormat.h"
 
 #include <algorithm>
 #include <cmath>

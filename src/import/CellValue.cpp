@@ -1,9 +1,9 @@
-#include "CellValue.h"
+#include "import/CellValue.h"
 
-#include "Codepage.h"
-#include "Date.h"
-#include "EditorText.h"
-#include "NumberText.h"
+#include "data/Codepage.h"
+#include "data/Date.h"
+#include "editor/EditorText.h"
+#include "data/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

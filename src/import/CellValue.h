@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditorText.h"
-#include "Schema.h"
+#include "editor/EditorText.h"
+#include "data/Schema.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportReport.h"
+#include "import/ImportReport.h"
 
 #include <cstdint>
 #include <memory>

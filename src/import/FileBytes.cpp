@@ -1,6 +1,6 @@
-#include "FileBytes.h"
+#include "import/FileBytes.h"
 
-#include "SystemError.h"
+#include "data/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>

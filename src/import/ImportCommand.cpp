@@ -1,14 +1,14 @@
-#include "ImportCommand.h"
+#include "import/ImportCommand.h"
 
-#include "Backup.h"
-#include "CertificateImport.h"
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "DataFolder.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
+#include "datafolder/Backup.h"
+#include "import/CertificateImport.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "datafolder/DataFolder.h"
+#include "data/Database.h"
+#include "ui/Dialogs.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
 
 #include <QDir>
 

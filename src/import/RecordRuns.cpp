@@ -1,4 +1,4 @@
-#include "RecordRuns.h"
+#include "import/RecordRuns.h"
 
 #include <algorithm>
 #include <cstring>

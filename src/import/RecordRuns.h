@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordRun.h"
+#include "data/RecordRun.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "MarkedRows.h"
+#include "print/MarkedRows.h"
 
-#include "Database.h"
+#include "data/Database.h"
 
 namespace dv {
 

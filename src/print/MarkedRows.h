@@ -2,7 +2,7 @@
 // back as it was afterwards.
 #pragma once
 
-#include "CursorPause.h"
+#include "data/CursorPause.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "PdfJoin.h"
+#include "print/PdfJoin.h"
 
-#include "SystemError.h"
+#include "data/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "PdfParts.h"
+#include "print/PdfParts.h"
 
-#include "PrintFiles.h"
-#include "Report.h"
-#include "ReportPainter.h"
-#include "SystemError.h"
+#include "print/PrintFiles.h"
+#include "print/Report.h"
+#include "print/ReportPainter.h"
+#include "data/SystemError.h"
 
 #include <QFile>
 #include <QPainter>

@@ -2,9 +2,9 @@
 // part file of its own, and the parts are joined in page order once every page is painted.
 #pragma once
 
-#include "PagePlan.h"
-#include "PdfJoin.h"
-#include "PrintSink.h"
+#include "print/PagePlan.h"
+#include "print/PdfJoin.h"
+#include "print/PrintSink.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "PreviewPages.h"
+#include "print/PreviewPages.h"
 
-#include "PrintSink.h"
-#include "Report.h"
-#include "ReportPainter.h"
+#include "print/PrintSink.h"
+#include "print/Report.h"
+#include "print/ReportPainter.h"
 
 #include <QPageRanges>
 #include <QPaintDevice>

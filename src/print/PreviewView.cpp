@@ -1,6 +1,6 @@
-#include "PreviewView.h"
+#include "print/PreviewView.h"
 
-#include "PreviewPages.h"
+#include "print/PreviewPages.h"
 
 #include <QPainter>
 #include <QPaintEvent>

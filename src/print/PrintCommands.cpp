@@ -1,12 +1,12 @@
-#include "PrintCommands.h"
+#include "print/PrintCommands.h"
 
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "Dialogs.h"
-#include "PrintRun.h"
-#include "PrintText.h"
-#include "PrinterSink.h"
-#include "TFormPreview.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "ui/Dialogs.h"
+#include "print/PrintRun.h"
+#include "print/PrintText.h"
+#include "print/PrinterSink.h"
+#include "print/TFormPreview.h"
 
 #include <QApplication>
 #include <QPrinter>

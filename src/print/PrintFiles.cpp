@@ -1,6 +1,6 @@
-#include "PrintFiles.h"
+#include "print/PrintFiles.h"
 
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 
 #include <QFile>
 

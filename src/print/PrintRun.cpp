@@ -1,14 +1,14 @@
-#include "PrintRun.h"
+#include "print/PrintRun.h"
 
-#include "CertificateLines.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "Format.h"
-#include "IniFile.h"
-#include "MarkedRows.h"
-#include "PrintText.h"
-#include "TReportR.h"
-#include "TReportS.h"
+#include "data/CertificateLines.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "export/Format.h"
+#include "data/IniFile.h"
+#include "print/MarkedRows.h"
+#include "print/PrintText.h"
+#include "print/TReportR.h"
+#include "print/TReportS.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // individuals, printed to whatever the caller's chooser answers.
 #pragma once
 
-#include "FilledLines.h"
-#include "PrintSink.h"
+#include "export/FilledLines.h"
+#include "print/PrintSink.h"
 
 #include <QPageRanges>
 

@@ -1,12 +1,12 @@
-#include "PrintSink.h"
+#include "print/PrintSink.h"
 
-#include "PdfParts.h"
-#include "PrintFiles.h"
-#include "PrintText.h"
-#include "Report.h"
-#include "ReportPainter.h"
-#include "SystemError.h"
-#include "TempFiles.h"
+#include "print/PdfParts.h"
+#include "print/PrintFiles.h"
+#include "print/PrintText.h"
+#include "print/Report.h"
+#include "print/ReportPainter.h"
+#include "data/SystemError.h"
+#include "data/TempFiles.h"
 
 #include <QFile>
 #include <QPainter>

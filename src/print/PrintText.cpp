@@ -1,10 +1,10 @@
-#include "PrintText.h"
+#include "print/PrintText.h"
 
 #include <cmath>
 
-#include "Codepage.h"
-#include "Format.h"
-#include "IniFile.h"
+#include "data/Codepage.h"
+#include "export/Format.h"
+#include "data/IniFile.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 // zero is their own (empty on the certificate, "-" on the register).
 #pragma once
 
-#include "Field.h"
+#include "data/Field.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "PrinterSink.h"
+#include "print/PrinterSink.h"
 
-#include "PrintFiles.h"
+#include "print/PrintFiles.h"
 
-#include "SystemError.h"
+#include "data/SystemError.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -1,7 +1,7 @@
 // Print jobs on a printer chosen in the print dialog.
 #pragma once
 
-#include "PrintSink.h"
+#include "print/PrintSink.h"
 
 #include <QPainter>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Report.h"
+#include "print/Report.h"
 
-#include "ReportData.h"
+#include "print/ReportData.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 // A banded report: a page, its bands and events, and the layout pass that makes a page plan.
 #pragma once
 
-#include "PagePlan.h"
-#include "ReportBand.h"
+#include "print/PagePlan.h"
+#include "print/ReportBand.h"
 
 #include <deque>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ReportBand.h"
+#include "print/ReportBand.h"
 
 #include <utility>
 

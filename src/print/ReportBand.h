@@ -1,7 +1,7 @@
 // A band of a report: a strip of the page with its elements and its before-print event.
 #pragma once
 
-#include "ReportElement.h"
+#include "print/ReportElement.h"
 
 #include <functional>
 #include <string>

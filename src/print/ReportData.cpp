@@ -1,6 +1,6 @@
-#include "ReportData.h"
+#include "print/ReportData.h"
 
-#include "Table.h"
+#include "data/Table.h"
 
 #include <cctype>
 #include <stdexcept>

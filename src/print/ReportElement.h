@@ -2,7 +2,7 @@
 // rule or a vertical caption.
 #pragma once
 
-#include "ReportTypes.h"
+#include "print/ReportTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "ReportPainter.h"
+#include "print/ReportPainter.h"
 
-#include "NumberText.h"
-#include "PrintText.h"
+#include "data/NumberText.h"
+#include "print/PrintText.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

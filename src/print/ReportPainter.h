@@ -1,8 +1,8 @@
 // The paint pass: draws the pages of a page plan in millimetres on any paged device.
 #pragma once
 
-#include "PagePlan.h"
-#include "Report.h"
+#include "print/PagePlan.h"
+#include "print/Report.h"
 
 #include <QFont>
 #include <QPointF>

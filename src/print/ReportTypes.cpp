@@ -1,4 +1,4 @@
-#include "ReportTypes.h"
+#include "print/ReportTypes.h"
 
 #include <cmath>
 

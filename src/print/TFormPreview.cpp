@@ -1,8 +1,8 @@
-#include "TFormPreview.h"
+#include "print/TFormPreview.h"
 
-#include "PreviewView.h"
-#include "PrintText.h"
-#include "Report.h"
+#include "print/PreviewView.h"
+#include "print/PrintText.h"
+#include "print/Report.h"
 
 #include <QAction>
 #include <QApplication>

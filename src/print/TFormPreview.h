@@ -1,7 +1,7 @@
 // The print preview window of the certificates and the register.
 #pragma once
 
-#include "PreviewPages.h"
+#include "print/PreviewPages.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "TReportR.h"
+#include "print/TReportR.h"
 
-#include "Database.h"
-#include "IniFile.h"
-#include "PrintText.h"
+#include "data/Database.h"
+#include "data/IniFile.h"
+#include "print/PrintText.h"
 
 namespace dv {
 

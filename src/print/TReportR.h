@@ -2,8 +2,8 @@
 // with the totals and the signature block.
 #pragma once
 
-#include "Report.h"
-#include "ReportData.h"
+#include "print/Report.h"
+#include "print/ReportData.h"
 
 #include <cstdint>
 #include <string>

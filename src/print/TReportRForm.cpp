@@ -1,8 +1,8 @@
 // The register's four bands (millimetres from the top-left corner of each band). Boxes are drawn
 // 3 printer dots wide; the captions are Arial in the sizes given.
-#include "TReportR.h"
+#include "print/TReportR.h"
 
-#include "PrintText.h"
+#include "print/PrintText.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "TReportS.h"
+#include "print/TReportS.h"
 
-#include "Database.h"
-#include "FilledLines.h"
-#include "Format.h"
-#include "IniFile.h"
-#include "PrintText.h"
+#include "data/Database.h"
+#include "export/FilledLines.h"
+#include "export/Format.h"
+#include "data/IniFile.h"
+#include "print/PrintText.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The certificate report: the official income certificate form, one page per marked individual.
 #pragma once
 
-#include "Report.h"
-#include "ReportData.h"
+#include "print/Report.h"
+#include "print/ReportData.h"
 
 #include <cstdint>
 #include <string>

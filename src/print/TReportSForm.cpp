@@ -1,8 +1,8 @@
 // The certificate form: every box, caption and slot at its place on the A4 page (millimetres from
 // the top-left corner of the printable area). Boxes are drawn 6 printer dots wide.
-#include "TReportS.h"
+#include "print/TReportS.h"
 
-#include "PrintText.h"
+#include "print/PrintText.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // dorvesta-tool backup and restore, done in the tool's helper (ToolHelper.cpp).
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "Backup.h"
-#include "DataFolder.h"
-#include "IniFile.h"
+#include "datafolder/Backup.h"
+#include "datafolder/DataFolder.h"
+#include "data/IniFile.h"
 
 #include <cstdio>
 #include <exception>

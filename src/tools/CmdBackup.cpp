@@ -2,7 +2,7 @@
 // tables of a data folder into a zip archive and back, as "Резервная копия…" and
 // "Восстановить…" do in the program. The work needs the zip library, which the tool's other
 // commands do without: it is done by the tool's helper (BackupToZip.cpp, ToolHelper.cpp).
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
 namespace dv::tool {
 

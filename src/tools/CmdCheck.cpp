@@ -1,11 +1,11 @@
 // dorvesta-tool check: the data check as the command "Проверить" runs it.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "CheckData.h"
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "IniFile.h"
+#include "check/CheckData.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "data/IniFile.h"
 
 #include <cmath>
 #include <cstdio>

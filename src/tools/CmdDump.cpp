@@ -4,15 +4,15 @@
 // T or F; a value holding ',', '"' or a line break in double quotes; a text that a spreadsheet
 // would take for a formula (starting with = + - @, a tab or a CR, after any quotes) with one
 // quote more in front, which the import takes off again.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "Interruption.h"
+#include "data/Interruption.h"
 
-#include "Codepage.h"
-#include "DbError.h"
-#include "FieldCodec.h"
-#include "Schema.h"
-#include "Table.h"
+#include "data/Codepage.h"
+#include "data/DbError.h"
+#include "data/FieldCodec.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 
 #include <array>
 #include <cerrno>

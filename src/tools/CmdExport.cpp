@@ -1,16 +1,16 @@
 // dorvesta-tool export: what the command "Сформировать файл" does once the user has said OK and
 // chosen the folder.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "ByteSink.h"
-#include "CheckData.h"
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "ExportError.h"
-#include "FileOps.h"
-#include "IniFile.h"
-#include "SubmissionExport.h"
+#include "export/ByteSink.h"
+#include "check/CheckData.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "export/ExportError.h"
+#include "export/FileOps.h"
+#include "data/IniFile.h"
+#include "export/SubmissionExport.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,7 +1,7 @@
 // dorvesta-tool help [COMMAND]: the help of the tool or of one command.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "ToolHelp.h"
+#include "tools/ToolHelp.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 // dorvesta-tool import [--dir DIR] [--ini FILE] [--dry-run] base.csv [dohod.csv] [vychet.csv]:
 // certificates and their lines from CSV files in the form dump writes, added all or nothing.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "CertificateImport.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
-#include "Interruption.h"
-#include "Schema.h"
-#include "Table.h"
+#include "import/CertificateImport.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
+#include "data/Interruption.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 
 #include <cstdio>
 #include <exception>

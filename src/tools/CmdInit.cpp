@@ -1,12 +1,12 @@
 // dorvesta-tool init DIR [--demo N] [--ini FILE]: a new data folder with the nine tables, the
 // six reference books filled with their standard contents and, on request, N demo certificates.
 // Either the folder is complete or nothing of it is left behind.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "Database.h"
-#include "DemoData.h"
-#include "FolderInit.h"
-#include "IniFile.h"
+#include "data/Database.h"
+#include "tools/DemoData.h"
+#include "datafolder/FolderInit.h"
+#include "data/IniFile.h"
 
 #include <cstdio>
 #include <exception>

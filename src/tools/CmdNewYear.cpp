@@ -1,9 +1,9 @@
 // dorvesta-tool new-year FROM TO [--ini FILE]: the next year's data folder from an old one, as
 // "Новый год…" in the program makes it.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "Database.h"
-#include "NewYear.h"
+#include "data/Database.h"
+#include "datafolder/NewYear.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,7 +2,7 @@
 // (the copies one after another). The printing itself needs the GUI libraries and fonts, which
 // the tool's other commands do without: it is done by the tool's helper (PrintToPdf.cpp,
 // ToolHelper.cpp).
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
 namespace dv::tool {
 

@@ -1,8 +1,8 @@
-#include "DemoData.h"
+#include "tools/DemoData.h"
 
-#include "Codepage.h"
-#include "Database.h"
-#include "Date.h"
+#include "data/Codepage.h"
+#include "data/Database.h"
+#include "data/Date.h"
 
 #include <algorithm>
 #include <array>

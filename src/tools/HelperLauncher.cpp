@@ -1,8 +1,8 @@
 // dorvesta-tool print, backup and restore in the tool: the tool replaces itself with its helper,
 // which runs the command with the same arguments, output and exit code (ToolHelper.cpp).
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "SystemError.h"
+#include "data/SystemError.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // dorvesta-tool print, done in the tool's helper (ToolHelper.cpp): what "Печать справок" or
 // "Печать реестра" would print, as one PDF file (the copies one after another).
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "Codepage.h"
-#include "CommandHost.h"
-#include "Database.h"
-#include "IniFile.h"
-#include "PrintRun.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+#include "data/IniFile.h"
+#include "print/PrintRun.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,5 @@
 // The commands of the tool, one line each, in the order the help lists them.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "DataFolder.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
-#include "Table.h"
+#include "datafolder/DataFolder.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
+#include "data/Table.h"
 
 #include <algorithm>
 #include <climits>

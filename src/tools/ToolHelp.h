@@ -1,7 +1,7 @@
 // The tool's help texts, built from the command table.
 #pragma once
 
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
 #include <string>
 

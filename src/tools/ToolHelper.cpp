@@ -4,10 +4,10 @@
 // other command pays for loading those libraries.
 //   dorvesta-tool-helper PROGRAM_DIR COMMAND [the command's arguments]
 // PROGRAM_DIR is the tool's program directory, where it looks for the settings file.
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
-#include "NumberText.h"
-#include "StandardStreams.h"
+#include "data/NumberText.h"
+#include "data/StandardStreams.h"
 
 #include <cstdio>
 #include <string>

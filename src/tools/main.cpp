@@ -1,10 +1,10 @@
 // dorvesta-tool: the command-line companion of the program. Same libraries, same settings file.
-#include "ToolCommands.h"
-#include "ToolHelp.h"
+#include "tools/ToolCommands.h"
+#include "tools/ToolHelp.h"
 
-#include "Interruption.h"
-#include "NumberText.h"
-#include "StandardStreams.h"
+#include "data/Interruption.h"
+#include "data/NumberText.h"
+#include "data/StandardStreams.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "DbCheckBox.h"
+#include "ui/DbCheckBox.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace dv::ui {
 

@@ -1,7 +1,7 @@
 // A check box bound to a logical field.
 #pragma once
 
-#include "FieldLink.h"
+#include "ui/FieldLink.h"
 
 #include <QCheckBox>
 

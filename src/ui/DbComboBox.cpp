@@ -1,7 +1,7 @@
-#include "DbComboBox.h"
+#include "ui/DbComboBox.h"
 
-#include "Dialogs.h"
-#include "Text.h"
+#include "ui/Dialogs.h"
+#include "ui/Text.h"
 
 namespace dv::ui {
 

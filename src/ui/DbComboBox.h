@@ -1,7 +1,7 @@
 // A drop-down list of fixed values bound to a field (e.g. "1", "2" for a number field).
 #pragma once
 
-#include "FieldLink.h"
+#include "ui/FieldLink.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
-#include "DbComboEdit.h"
+#include "ui/DbComboEdit.h"
 
-#include "Icons.h"
+#include "ui/Icons.h"
 
 #include <QAction>
 #include <QKeyEvent>

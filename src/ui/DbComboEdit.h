@@ -1,7 +1,7 @@
 // A bound text box with an ellipsis button at its right edge (for lookups).
 #pragma once
 
-#include "DbEdit.h"
+#include "ui/DbEdit.h"
 
 class QAction;
 

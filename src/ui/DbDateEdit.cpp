@@ -1,6 +1,6 @@
-#include "DbDateEdit.h"
+#include "ui/DbDateEdit.h"
 
-#include "Icons.h"
+#include "ui/Icons.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,7 +1,7 @@
 // A bound date box that can be blank: a masked "DD.MM.YYYY" box with a calendar drop-down.
 #pragma once
 
-#include "DbEdit.h"
+#include "ui/DbEdit.h"
 
 #include <optional>
 

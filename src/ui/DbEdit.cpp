@@ -1,10 +1,10 @@
-#include "DbEdit.h"
+#include "ui/DbEdit.h"
 
-#include "Beep.h"
-#include "Dialogs.h"
-#include "KeyFilter.h"
-#include "NumberText.h"
-#include "Text.h"
+#include "ui/Beep.h"
+#include "ui/Dialogs.h"
+#include "ui/KeyFilter.h"
+#include "data/NumberText.h"
+#include "ui/Text.h"
 
 #include <QApplication>
 #include <QFocusEvent>

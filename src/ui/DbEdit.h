@@ -1,7 +1,7 @@
 // A text box bound to one field of a data source.
 #pragma once
 
-#include "FieldLink.h"
+#include "ui/FieldLink.h"
 
 #include <QLineEdit>
 

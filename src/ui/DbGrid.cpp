@@ -1,9 +1,9 @@
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
-#include "Dialogs.h"
-#include "FormStore.h"
-#include "Icons.h"
-#include "Text.h"
+#include "ui/Dialogs.h"
+#include "ui/FormStore.h"
+#include "ui/Icons.h"
+#include "ui/Text.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // indicator, an ellipsis button in chosen columns and key hooks.
 #pragma once
 
-#include "GridModel.h"
-#include "KeyFilter.h"
+#include "ui/GridModel.h"
+#include "ui/KeyFilter.h"
 
 #include <QTableView>
 

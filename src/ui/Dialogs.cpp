@@ -1,7 +1,7 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
-#include "NewFolderDialog.h"
-#include "ReportWindow.h"
+#include "ui/NewFolderDialog.h"
+#include "ui/ReportWindow.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "FieldLink.h"
+#include "ui/FieldLink.h"
 
 namespace dv::ui {
 

@@ -1,7 +1,7 @@
 // The link of a data-aware control to one field of a data source's table.
 #pragma once
 
-#include "DataSource.h"
+#include "data/DataSource.h"
 
 #include <functional>
 #include <string>

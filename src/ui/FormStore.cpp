@@ -1,6 +1,6 @@
-#include "FormStore.h"
+#include "ui/FormStore.h"
 
-#include "ScreenFit.h"
+#include "ui/ScreenFit.h"
 
 #include <QDir>
 #include <QFileInfo>

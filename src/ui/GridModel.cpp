@@ -1,9 +1,9 @@
-#include "GridModel.h"
+#include "ui/GridModel.h"
 
-#include "Dialogs.h"
-#include "Icons.h"
-#include "NumberText.h"
-#include "Text.h"
+#include "ui/Dialogs.h"
+#include "ui/Icons.h"
+#include "data/NumberText.h"
+#include "ui/Text.h"
 
 #include <strings.h>
 

@@ -1,7 +1,7 @@
 // An item model over a data source: the rows the table shows, the columns a grid asks for.
 #pragma once
 
-#include "DataSource.h"
+#include "data/DataSource.h"
 
 #include <QAbstractTableModel>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "KeyFilter.h"
+#include "ui/KeyFilter.h"
 
-#include "Beep.h"
-#include "Codepage.h"
-#include "Text.h"
+#include "ui/Beep.h"
+#include "data/Codepage.h"
+#include "ui/Text.h"
 
 #include <QAction>
 #include <QApplication>

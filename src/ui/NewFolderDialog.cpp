@@ -1,4 +1,4 @@
-#include "NewFolderDialog.h"
+#include "ui/NewFolderDialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

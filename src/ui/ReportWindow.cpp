@@ -1,4 +1,4 @@
-#include "ReportWindow.h"
+#include "ui/ReportWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ShownAgain.h"
+#include "ui/ShownAgain.h"
 
 #include <QEvent>
 #include <QGuiApplication>

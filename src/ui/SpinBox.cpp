@@ -1,6 +1,6 @@
-#include "SpinBox.h"
+#include "ui/SpinBox.h"
 
-#include "Beep.h"
+#include "ui/Beep.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "Text.h"
+#include "ui/Text.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 namespace dv::ui {
 

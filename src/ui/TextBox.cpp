@@ -1,7 +1,7 @@
-#include "TextBox.h"
+#include "ui/TextBox.h"
 
-#include "Beep.h"
-#include "Text.h"
+#include "ui/Beep.h"
+#include "ui/Text.h"
 
 namespace dv::ui {
 

@@ -1,7 +1,7 @@
 // A plain text box (not bound to a field) that holds only what code page 1251 can store.
 #pragma once
 
-#include "KeyFilter.h"
+#include "ui/KeyFilter.h"
 
 #include <QLineEdit>
 

@@ -1,14 +1,14 @@
 // The whole program's windows over a test data folder, with questions answered by script.
 #pragma once
 
-#include "AppWindows.h"
+#include "app/AppWindows.h"
 #include "Fixture.h"
-#include "FormStore.h"
+#include "ui/FormStore.h"
 #include "GuiApp.h"
-#include "IniFile.h"
+#include "data/IniFile.h"
 #include "ScriptedDialogs.h"
-#include "TFormMain.h"
-#include "TFormSplash.h"
+#include "app/TFormMain.h"
+#include "app/TFormSplash.h"
 #include "TempDir.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DbEdit.h"
+#include "ui/DbEdit.h"
 #include "GuiApp.h"
 #include "editor/TFormSprav.h"
 

@@ -2,7 +2,7 @@
 // the tables as they were; "Резервная копия…"; "Восстановить…" with a good and a bad archive.
 #include "AppFixture.h"
 
-#include "Backup.h"
+#include "datafolder/Backup.h"
 
 #include <QLabel>
 

@@ -5,7 +5,7 @@
 // one each command leaves current.
 #include "AppFixture.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <algorithm>
 #include <tuple>

@@ -5,8 +5,8 @@
 #include "EditorTyping.h"
 #include "StoredText.h"
 
-#include "DbEdit.h"
-#include "EndSignals.h"
+#include "ui/DbEdit.h"
+#include "app/EndSignals.h"
 
 #include "editor/TFormSprav.h"
 

@@ -2,17 +2,17 @@
 // followed, the field mended in the editor (the strip empties), the register left on the
 // certificate last edited, and the next check no longer listing what was mended.
 #include "AppFixture.h"
-#include "Backup.h"
+#include "datafolder/Backup.h"
 #include "CheckFixture.h"
-#include "DataFolder.h"
+#include "datafolder/DataFolder.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
 #include "check/RulePlace.h"
 #include "check/TFormErrors.h"
 #include "editor/RuleStrip.h"
 #include "editor/TFormSprav.h"
-#include "TFormNastr.h"
+#include "app/TFormNastr.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

@@ -2,8 +2,8 @@
 // the rows added after the confirmation, the register on the first certificate added.
 #include "AppFixture.h"
 
-#include "Backup.h"
-#include "ReportWindow.h"
+#include "datafolder/Backup.h"
+#include "ui/ReportWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // and the real program in two processes.
 #include "Fixture.h"
 #include "GuiApp.h"
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 #include "TempDir.h"
 
 #include <QFile>

@@ -8,11 +8,11 @@
 #include "RealDisplay.h"
 #include "XInput.h"
 
-#include "CheckData.h"
-#include "DbComboEdit.h"
-#include "TFormErrors.h"
-#include "TFormSpr.h"
-#include "TFormSprav.h"
+#include "check/CheckData.h"
+#include "ui/DbComboEdit.h"
+#include "check/TFormErrors.h"
+#include "editor/TFormSpr.h"
+#include "editor/TFormSprav.h"
 
 #include <QMenu>
 #include <QMenuBar>

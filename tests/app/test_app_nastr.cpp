@@ -3,9 +3,9 @@
 #include "AppFixture.h"
 #include "KeyModifiers.h"
 
-#include "SpinBox.h"
-#include "TextBox.h"
-#include "TFormNastr.h"
+#include "ui/SpinBox.h"
+#include "ui/TextBox.h"
+#include "app/TFormNastr.h"
 
 #include <QCheckBox>
 #include <QComboBox>

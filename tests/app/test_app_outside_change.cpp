@@ -7,8 +7,8 @@
 #include "EditorTyping.h"
 #include "RealDisplay.h"
 
-#include "DbEdit.h"
-#include "DbGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 
 #include "editor/TFormSprav.h"
 

@@ -4,8 +4,8 @@
 #include "EditorTyping.h"
 #include "StoredText.h"
 
-#include "DbEdit.h"
-#include "DbGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 
 #include "editor/TFormSprav.h"
 

@@ -2,11 +2,11 @@
 // context number and F1, the About box, Qt's own texts in Russian, the desktop entry.
 #include "AppFixture.h"
 
-#include "App.h"
-#include "DbGrid.h"
-#include "HelpViewer.h"
-#include "JpegImage.h"
-#include "TFormAbout.h"
+#include "app/App.h"
+#include "ui/DbGrid.h"
+#include "ui/HelpViewer.h"
+#include "app/JpegImage.h"
+#include "app/TFormAbout.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

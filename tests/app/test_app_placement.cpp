@@ -4,8 +4,8 @@
 #include "AppFixture.h"
 #include "RealDisplay.h"
 
-#include "DbGrid.h"
-#include "TextBox.h"
+#include "ui/DbGrid.h"
+#include "ui/TextBox.h"
 
 #include <QWindow>
 

@@ -2,7 +2,7 @@
 // questions answered by script and the editor closed as soon as it opens.
 #include "AppFixture.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
 #include "editor/TFormSprav.h"
 

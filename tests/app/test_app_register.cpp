@@ -2,8 +2,8 @@
 // sort markers, the search as you type, the enabling, the line filters following the row.
 #include "AppFixture.h"
 
-#include "DbGrid.h"
-#include "TextBox.h"
+#include "ui/DbGrid.h"
+#include "ui/TextBox.h"
 
 #include "editor/TFormSprav.h"
 

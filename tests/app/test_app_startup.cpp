@@ -2,10 +2,10 @@
 // "/R" and "/P", a table that cannot be opened, the autosave timer, Save.
 #include "AppFixture.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 #include "Immutable.h"
-#include "TFormNastr.h"
-#include "WaitCursor.h"
+#include "app/TFormNastr.h"
+#include "ui/WaitCursor.h"
 
 #include <QTimer>
 

@@ -3,7 +3,7 @@
 // certificate leave no record of theirs behind.
 #include "AppFixture.h"
 
-#include "FolderTransaction.h"
+#include "data/FolderTransaction.h"
 
 #include <filesystem>
 

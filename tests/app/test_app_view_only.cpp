@@ -4,14 +4,14 @@
 // write are off, the editor's boxes read-only, and nothing is written into it.
 #include "AppFixture.h"
 
-#include "DataFolder.h"
-#include "DbEdit.h"
-#include "DbGrid.h"
-#include "FolderInit.h"
+#include "datafolder/DataFolder.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "datafolder/FolderInit.h"
 #include "ReadOnlyFolder.h"
-#include "RecentFolders.h"
-#include "StartFolder.h"
-#include "TFormSprav.h"
+#include "app/RecentFolders.h"
+#include "app/StartFolder.h"
+#include "editor/TFormSprav.h"
 
 #include <QAction>
 #include <QDate>

@@ -1,5 +1,5 @@
 // The print dialog offers the last number of copies and the last collation again.
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 #include "GuiApp.h"
 
 #include <QAbstractButton>

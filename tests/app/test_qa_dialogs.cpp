@@ -1,5 +1,5 @@
 // The program's message boxes: a short question still shows its whole caption in the title bar.
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 #include "GuiApp.h"
 
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // A saved window rectangle comes back wholly on a screen there is now: moved where the screen,
 // its resolution or its scale changed, shrunk where it is larger, left alone where it fits.
-#include "FormStore.h"
+#include "ui/FormStore.h"
 #include "GuiApp.h"
-#include "ScreenFit.h"
+#include "ui/ScreenFit.h"
 #include "TempDir.h"
 
 #include <QGuiApplication>

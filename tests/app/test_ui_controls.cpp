@@ -1,19 +1,19 @@
 // The data-aware controls over a real data folder: bound boxes, the date box, check box,
 // drop-down list, key filter, spin box, wait cursor and form store.
-#include "Codepage.h"
-#include "DbCheckBox.h"
-#include "DbComboBox.h"
-#include "DbDateEdit.h"
-#include "DbEdit.h"
+#include "data/Codepage.h"
+#include "ui/DbCheckBox.h"
+#include "ui/DbComboBox.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
 #include "Fixture.h"
-#include "FormStore.h"
+#include "ui/FormStore.h"
 #include "GuiApp.h"
-#include "KeyFilter.h"
+#include "ui/KeyFilter.h"
 #include "ScriptedDialogs.h"
-#include "SpinBox.h"
+#include "ui/SpinBox.h"
 #include "TempDir.h"
-#include "Text.h"
-#include "WaitCursor.h"
+#include "ui/Text.h"
+#include "ui/WaitCursor.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 // The data grid over a real table: the cursor and the grid follow each other, title buttons,
 // sort markers, editing through the Field API with cell key filters and the ellipsis button.
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 #include "Fixture.h"
 #include "GuiApp.h"
-#include "Icons.h"
+#include "ui/Icons.h"
 #include "ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>

@@ -2,9 +2,9 @@
 // passes every rule, settings that pass every rule, and the check run over them.
 #pragma once
 
-#include "CheckData.h"
+#include "check/CheckData.h"
 #include "Fixture.h"
-#include "IniFile.h"
+#include "data/IniFile.h"
 #include "RecordingHost.h"
 
 #include <ctime>

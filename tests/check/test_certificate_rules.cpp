@@ -2,7 +2,7 @@
 // what the one-certificate run leaves alone: cursors, notifications, pending edits.
 #include "CheckFixture.h"
 #include "FaultyFolder.h"
-#include "RuleTargets.h"
+#include "check/RuleTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // the check, naming the certificate and the field; a folder the check passes is written.
 #include "CheckFixture.h"
 
-#include "ByteSink.h"
-#include "ExportError.h"
-#include "SubmissionExport.h"
+#include "export/ByteSink.h"
+#include "export/ExportError.h"
+#include "export/SubmissionExport.h"
 
 #include <gtest/gtest.h>
 

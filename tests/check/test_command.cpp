@@ -1,9 +1,9 @@
 // The command "Проверить" and the errors window, driven offscreen through the dialogs seam.
-#include "CheckCommand.h"
+#include "check/CheckCommand.h"
 #include "CheckFixture.h"
-#include "TFormErrors.h"
+#include "check/TFormErrors.h"
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 // certificates edited since the check drawn dimmed, with the texts as the check wrote them.
 #include "CheckFixture.h"
 #include "GuiApp.h"
-#include "TFormErrors.h"
+#include "check/TFormErrors.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

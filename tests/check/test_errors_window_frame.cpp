@@ -3,7 +3,7 @@
 #include "GuiApp.h"
 #include "RealDisplay.h"
 
-#include "TFormErrors.h"
+#include "check/TFormErrors.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // behind and what it tells the register window.
 #include "CheckFixture.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 
 #include <gtest/gtest.h>
 

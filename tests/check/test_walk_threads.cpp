@@ -3,9 +3,9 @@
 // value would break a line of the file.
 #include "CheckFixture.h"
 
-#include "ByteSink.h"
-#include "OrderedBatches.h"
-#include "SubmissionExport.h"
+#include "export/ByteSink.h"
+#include "data/OrderedBatches.h"
+#include "export/SubmissionExport.h"
 
 #include <gtest/gtest.h>
 

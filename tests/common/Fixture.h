@@ -13,10 +13,10 @@
 // setAsString parses them ("12.5", "20000131").
 #pragma once
 
-#include "Codepage.h"
-#include "Database.h"
-#include "DbfFile.h"
-#include "Schema.h"
+#include "data/Codepage.h"
+#include "data/Database.h"
+#include "data/DbfFile.h"
+#include "data/Schema.h"
 #include "TempDir.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // showing a window active so that keys reach it, counting beeps.
 #pragma once
 
-#include "Beep.h"
+#include "ui/Beep.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "GuiApp.h"
-#include "KeyFilter.h"
+#include "ui/KeyFilter.h"
 
 #include <QLineEdit>
 #include <QTest>

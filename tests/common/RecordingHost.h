@@ -2,8 +2,8 @@
 // and follows the depth of the nested wait cursor.
 #pragma once
 
-#include "Codepage.h"
-#include "CommandHost.h"
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
 
 #include <algorithm>
 #include <string>

@@ -11,7 +11,7 @@
 // counted in unscripted(), so a test sees an unexpected question.
 #pragma once
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QPrinter>
 #include <QString>

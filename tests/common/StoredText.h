@@ -1,7 +1,7 @@
 // A field as the table's file on disk holds it, read past the engine.
 #pragma once
 
-#include "Table.h"
+#include "data/Table.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "helper_tables.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <cstdio>
 #include <cstdlib>

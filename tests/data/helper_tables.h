@@ -5,9 +5,9 @@
 
 #include "TempDir.h"
 
-#include "DbfFile.h"
-#include "Schema.h"
-#include "Table.h"
+#include "data/DbfFile.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // Code pages 1251, 866 and UTF-8: every byte checked against the C library's own converters
 // (iconv), the round trips, the look-alikes for what 866 lacks, and malformed UTF-8.
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The nine tables of a data folder as the register window owns them.
 #include "Fixture.h"
 
-#include "CertificateLines.h"
-#include "DbError.h"
+#include "data/CertificateLines.h"
+#include "data/DbError.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "FileSizeLimit.h"
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their letters show, as a .cpg file beside them says, and said where neither tells.
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>

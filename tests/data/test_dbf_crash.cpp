@@ -2,7 +2,7 @@
 // file openable (after the index rebuild when the count was left behind).
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,8 +1,8 @@
 // Stored number texts: the fast conversions (the engine's and the one-pass reader of the walks)
 // give exactly the double a full decimal conversion gives, and the shortest display text reads
 // back as the same value.
-#include "FieldCodec.h"
-#include "RecordReader.h"
+#include "data/FieldCodec.h"
+#include "data/RecordReader.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // size and its repair, and a real DOS-era table without a language driver.
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

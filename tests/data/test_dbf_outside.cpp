@@ -6,8 +6,8 @@
 // is refused at open without waiting.
 #include "helper_tables.h"
 
-#include "DbError.h"
-#include "RegularFile.h"
+#include "data/DbError.h"
+#include "data/RegularFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The rebuild's repair of a table file: each single lie of a header, a torn last record and
 // bytes after the end, one case per row. The rows kept are exactly the rows that were there,
 // every change is reported, and the repaired file is the file as it should have been.
-#include "DbError.h"
-#include "DbfFile.h"
-#include "Schema.h"
-#include "Table.h"
-#include "TempFiles.h"
+#include "data/DbError.h"
+#include "data/DbfFile.h"
+#include "data/Schema.h"
+#include "data/Table.h"
+#include "data/TempFiles.h"
 #include "helper_tables.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // that cannot finish leaves the old file in place.
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 #include "FileSizeLimit.h"
 
 #include <csignal>

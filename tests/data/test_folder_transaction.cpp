@@ -2,10 +2,10 @@
 // here by writing part of what they write and letting go of the record): the next open takes
 // appends back to the byte, finishes deletions and packs, and says what it did; a record another
 // command holds or that is damaged is left alone.
-#include "FolderTransaction.h"
+#include "data/FolderTransaction.h"
 
 #include "Fixture.h"
-#include "IniFile.h"
+#include "data/IniFile.h"
 
 #include <gtest/gtest.h>
 

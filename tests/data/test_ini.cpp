@@ -1,8 +1,8 @@
 // The settings file: reading rules, integer and logical forms, rewrites that keep the file,
 // refused values, failed writes, and where the file lives.
-#include "Codepage.h"
-#include "DbError.h"
-#include "IniFile.h"
+#include "data/Codepage.h"
+#include "data/DbError.h"
+#include "data/IniFile.h"
 #include "helper_tables.h"
 
 #include <gtest/gtest.h>

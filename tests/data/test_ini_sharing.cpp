@@ -1,10 +1,10 @@
 // The settings file as several programs and odd folders meet it: which bytes read as UTF-8 and
 // which as 1251, a write in a folder that refuses new files, and counters advanced by several
 // processes at once.
-#include "DbError.h"
-#include "IniFile.h"
-#include "IniText.h"
-#include "TempFiles.h"
+#include "data/DbError.h"
+#include "data/IniFile.h"
+#include "data/IniText.h"
+#include "data/TempFiles.h"
 #include "helper_tables.h"
 
 #include <gtest/gtest.h>

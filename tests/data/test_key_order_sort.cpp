@@ -3,7 +3,7 @@
 // equal to 0, then the record number), for text, numeric and mixed keys, with many equal keys.
 #include "helper_tables.h"
 
-#include "KeyOrder.h"
+#include "data/KeyOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // table that an earlier build damaged by writing numbers with a comma.
 #include "helper_tables.h"
 
-#include "DbError.h"
-#include "FieldCodec.h"
-#include "NumberText.h"
+#include "data/DbError.h"
+#include "data/FieldCodec.h"
+#include "data/NumberText.h"
 #include "ShownNumbers.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Batches worked on threads and taken in order: what comes out, which error is thrown, and how
 // far the threads may run ahead.
-#include "OrderedBatches.h"
+#include "data/OrderedBatches.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A settings file saved as UTF-8 by a text editor reads as the same texts as its 1251 form.
-#include "Codepage.h"
-#include "IniFile.h"
+#include "data/Codepage.h"
+#include "data/IniFile.h"
 
 #include "TempDir.h"
 

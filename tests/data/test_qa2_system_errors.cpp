@@ -1,7 +1,7 @@
 // Failures of the file system reach the user in Russian, with the file they concern.
-#include "DbError.h"
-#include "IniFile.h"
-#include "SystemError.h"
+#include "data/DbError.h"
+#include "data/IniFile.h"
+#include "data/SystemError.h"
 
 #include "TempDir.h"
 

@@ -3,8 +3,8 @@
 // a valid record are refused before anything is written.
 #include "helper_tables.h"
 
-#include "DbError.h"
-#include "FieldCodec.h"
+#include "data/DbError.h"
+#include "data/FieldCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // packing, bookmarks, and the posting of a pending edit before every move.
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 
 #include <gtest/gtest.h>
 

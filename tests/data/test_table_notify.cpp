@@ -3,8 +3,8 @@
 // pause a walking command holds the cursor with.
 #include "helper_tables.h"
 
-#include "CursorPause.h"
-#include "DataSource.h"
+#include "data/CursorPause.h"
+#include "data/DataSource.h"
 
 #include <functional>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // table large enough that a key column grows past what the open made room for.
 #include "helper_tables.h"
 
-#include "FieldCodec.h"
+#include "data/FieldCodec.h"
 
 #include <gtest/gtest.h>
 

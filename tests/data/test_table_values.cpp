@@ -2,7 +2,7 @@
 // values the engine refuses (leaving the file as it was).
 #include "helper_tables.h"
 
-#include "DbError.h"
+#include "data/DbError.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Temporary files left by killed runs: recognised by name, removed once their process is gone,
 // never while their writer works on them, and nobody else's file is touched.
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 #include "helper_tables.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // dorvesta-tool init and dump, run as the user runs them: new data folders, refusals, the
 // reference books, the demo certificates (read back through the engine and through Python's
 // dbfread), and the CSV of dump.
-#include "Codepage.h"
-#include "DbError.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "Table.h"
+#include "data/Codepage.h"
+#include "data/DbError.h"
+#include "data/IniFile.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 #include "ToolRun.h"
 #include "helper_tables.h"
 

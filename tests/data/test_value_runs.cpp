@@ -2,7 +2,7 @@
 // certificate are answered from: checked against a plain model through long random sequences of
 // additions and removals, on data shaped as the line tables are (runs of one value) and as they
 // become after edits (runs split, values interleaved, blocks split and emptied).
-#include "ValueRuns.h"
+#include "data/ValueRuns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Backups of a data folder: a zip of the nine tables that unzip reads, restored byte for byte;
 // foreign, damaged and truncated archives change nothing; busy folders are refused.
-#include "Backup.h"
-#include "DataFolder.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
+#include "datafolder/Backup.h"
+#include "datafolder/DataFolder.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
 #include "Fixture.h"
 #include "Immutable.h"
 #include "TempDir.h"

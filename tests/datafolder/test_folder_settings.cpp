@@ -1,7 +1,7 @@
 // The settings follow the data folder: a folder's own Dorvesta.ini wins over the program's, the
 // tool's --ini wins over both, and a folder without one keeps using the program's.
 #include "Fixture.h"
-#include "IniFile.h"
+#include "data/IniFile.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 

@@ -2,12 +2,12 @@
 // truncation they make (strace kills them there, or answers with a full disk): the next command
 // that opens the folder finds it as before or as after, all nine tables, the settings file and
 // LastID together, and no record, staging folder or temporary is left in it.
-#include "Backup.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
-#include "Schema.h"
+#include "datafolder/Backup.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
+#include "data/Schema.h"
 #include "TempDir.h"
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>

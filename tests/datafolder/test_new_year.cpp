@@ -1,10 +1,10 @@
 // A new year from an old one: which recipient data is carried, what is left behind, that the old
 // folder stays as it was, and that the new folder checks as an empty year does.
-#include "DataFolder.h"
-#include "Date.h"
+#include "datafolder/DataFolder.h"
+#include "data/Date.h"
 #include "Fixture.h"
-#include "IniFile.h"
-#include "NewYear.h"
+#include "data/IniFile.h"
+#include "datafolder/NewYear.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 

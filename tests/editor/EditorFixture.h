@@ -3,14 +3,14 @@
 #pragma once
 
 #include "Fixture.h"
-#include "FormStore.h"
+#include "ui/FormStore.h"
 #include "GuiApp.h"
 #include "ScriptedDialogs.h"
-#include "TFormSpr.h"
-#include "TFormSprav.h"
-#include "TFormTbl.h"
+#include "editor/TFormSpr.h"
+#include "editor/TFormSprav.h"
+#include "editor/TFormTbl.h"
 #include "TempDir.h"
-#include "Text.h"
+#include "ui/Text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 #include "EditorFixture.h"
 #include "StoredText.h"
 
-#include "DbEdit.h"
-#include "DbGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>

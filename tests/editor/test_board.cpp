@@ -2,7 +2,7 @@
 // and its position.
 #include "EditorFixture.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 #include "ShownNumbers.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // The calculator dialog: digits, the four operations, clearing and division by zero; numbers
 // shown with the regional decimal separator, typed with either.
-#include "Calculator.h"
+#include "editor/Calculator.h"
 #include "GuiApp.h"
 #include "ShownNumbers.h"
 

@@ -2,12 +2,12 @@
 // through the register, F2, lookups, the search and the defaults.
 #include "EditorFixture.h"
 
-#include "DbComboEdit.h"
-#include "DbEdit.h"
-#include "DbGrid.h"
-#include "EditorText.h"
-#include "KeyFilter.h"
-#include "IniFile.h"
+#include "ui/DbComboEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "editor/EditorText.h"
+#include "ui/KeyFilter.h"
+#include "data/IniFile.h"
 
 #include <QTabWidget>
 

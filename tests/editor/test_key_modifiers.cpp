@@ -4,8 +4,8 @@
 #include "EditorFixture.h"
 #include "KeyModifiers.h"
 
-#include "DbEdit.h"
-#include "DbGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 
 #include <QTabWidget>
 

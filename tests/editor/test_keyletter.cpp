@@ -1,7 +1,7 @@
 // The reference book's key jump goes by the physical key, whatever layout produced the character.
 #include "Fixture.h"
 #include "GuiApp.h"
-#include "KeyLetter.h"
+#include "editor/KeyLetter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

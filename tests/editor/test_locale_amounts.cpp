@@ -4,8 +4,8 @@
 // (ctest runs this under ru_RU.UTF-8 and C.UTF-8); the tables reopen and the tool dumps them.
 #include "EditorFixture.h"
 
-#include "DbEdit.h"
-#include "DbGrid.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 #include "ShownNumbers.h"
 #include "ToolRun.h"
 

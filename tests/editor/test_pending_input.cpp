@@ -4,8 +4,8 @@
 #include "PendingInput.h"
 #include "RealDisplay.h"
 
-#include "TFormSpr.h"
-#include "TFormTbl.h"
+#include "editor/TFormSpr.h"
+#include "editor/TFormTbl.h"
 
 #include <charconv>
 

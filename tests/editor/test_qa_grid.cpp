@@ -1,7 +1,7 @@
 // The income grid while amounts are typed down a column.
 #include "EditorFixture.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
 using namespace dv::test;
 

@@ -2,7 +2,7 @@
 // system gives the focus back to the editor only after the modal window has closed.
 #include "EditorFixture.h"
 
-#include "Calculator.h"
+#include "editor/Calculator.h"
 
 #include <QLineEdit>
 

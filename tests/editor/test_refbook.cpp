@@ -2,7 +2,7 @@
 // physical key, the popup menu and its question.
 #include "EditorFixture.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
 #include <QMenu>
 #include <QPushButton>

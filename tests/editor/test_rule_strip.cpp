@@ -2,16 +2,16 @@
 // lists the rules' findings for the certificate on screen.
 #include "CheckFixture.h"
 #include "FaultyFolder.h"
-#include "FormStore.h"
+#include "ui/FormStore.h"
 #include "GuiApp.h"
-#include "RulePlace.h"
-#include "RuleStrip.h"
-#include "RuleTargets.h"
-#include "TFormSpr.h"
-#include "TFormSprav.h"
+#include "check/RulePlace.h"
+#include "editor/RuleStrip.h"
+#include "check/RuleTargets.h"
+#include "editor/TFormSpr.h"
+#include "editor/TFormSprav.h"
 #include "TempDir.h"
 
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -4,8 +4,8 @@
 // DORVESTA_DEMO_DIR=folder they show that data folder instead of the test's own.
 #include "EditorFixture.h"
 
-#include "DbEdit.h"
-#include "Database.h"
+#include "ui/DbEdit.h"
+#include "data/Database.h"
 
 #include <QAbstractButton>
 #include <QDir>

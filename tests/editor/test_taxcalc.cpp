@@ -1,8 +1,8 @@
 // The tax amount calculation of the page "Налоги" over a real data folder.
-#include "Database.h"
-#include "DbError.h"
+#include "data/Database.h"
+#include "data/DbError.h"
 #include "Fixture.h"
-#include "TaxCalc.h"
+#include "editor/TaxCalc.h"
 
 #include <gtest/gtest.h>
 

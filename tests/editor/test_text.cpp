@@ -1,5 +1,5 @@
 // The editor's text rules: compacting, the tail word, the series words and the key sets.
-#include "EditorText.h"
+#include "editor/EditorText.h"
 #include "Fixture.h"
 
 #include <gtest/gtest.h>

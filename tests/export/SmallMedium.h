@@ -2,7 +2,7 @@
 // fail with ENOSPC, and a file removed gives its bytes back.
 #pragma once
 
-#include "FileOps.h"
+#include "export/FileOps.h"
 
 #include <cerrno>
 #include <string>

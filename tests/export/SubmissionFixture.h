@@ -3,11 +3,11 @@
 // 15.03.2001 14:05:09.
 #pragma once
 
-#include "ByteSink.h"
-#include "Codepage.h"
+#include "export/ByteSink.h"
+#include "data/Codepage.h"
 #include "Fixture.h"
-#include "IniFile.h"
-#include "SubmissionExport.h"
+#include "data/IniFile.h"
+#include "export/SubmissionExport.h"
 
 #include <ctime>
 #include <sstream>

@@ -1,12 +1,12 @@
 // The command "Сформировать файл" driven offscreen through the dialogs seam.
-#include "ExportCommand.h"
+#include "export/ExportCommand.h"
 #include "RecordingHost.h"
 #include "SmallMedium.h"
 #include "SubmissionFixture.h"
 #include "TempDir.h"
 
-#include "Dialogs.h"
-#include "TFormErrors.h"
+#include "ui/Dialogs.h"
+#include "check/TFormErrors.h"
 
 #include <QApplication>
 #include <QDir>

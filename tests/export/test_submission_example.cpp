@@ -3,9 +3,9 @@
 #include "SubmissionFixture.h"
 #include "TempDir.h"
 
-#include "CommandHost.h"
-#include "ExportError.h"
-#include "Format.h"
+#include "data/CommandHost.h"
+#include "export/ExportError.h"
+#include "export/Format.h"
 
 #include <gtest/gtest.h>
 

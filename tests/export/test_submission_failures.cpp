@@ -3,9 +3,9 @@
 #include "SubmissionFixture.h"
 #include "TempDir.h"
 
-#include "CommandHost.h"
-#include "ExportError.h"
-#include "SafeFile.h"
+#include "data/CommandHost.h"
+#include "export/ExportError.h"
+#include "export/SafeFile.h"
 #include "SmallMedium.h"
 
 #include <cerrno>

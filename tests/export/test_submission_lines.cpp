@@ -1,9 +1,9 @@
 // The lines of the submission file that depend on the data, and the file name, as tables of cases.
 #include "SubmissionFixture.h"
 
-#include "ExportError.h"
-#include "ExportSettings.h"
-#include "SubmissionName.h"
+#include "export/ExportError.h"
+#include "export/ExportSettings.h"
+#include "export/SubmissionName.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // filled through the engine; and the tool's dump and import run on it.
 #pragma once
 
-#include "Codepage.h"
-#include "Schema.h"
-#include "Table.h"
+#include "data/Codepage.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 

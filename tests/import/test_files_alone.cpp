@@ -2,10 +2,10 @@
 // tables as well. Both leave the same bytes, in tables of either code page.
 #include "ImportFixture.h"
 
-#include "CertificateImport.h"
-#include "DbfFile.h"
-#include "FolderTransaction.h"
-#include "IniFile.h"
+#include "import/CertificateImport.h"
+#include "data/DbfFile.h"
+#include "data/FolderTransaction.h"
+#include "data/IniFile.h"
 
 using namespace dv;
 using namespace dv::test;

@@ -2,7 +2,7 @@
 // with ID and NSPRAV renumbered in the CSV's order; the data check finds the same on both.
 #include "ImportFixture.h"
 
-#include "Date.h"
+#include "data/Date.h"
 
 #include <algorithm>
 #include <cstdio>

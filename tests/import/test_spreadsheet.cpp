@@ -3,7 +3,7 @@
 // and a payroll file that holds only some of the columns.
 #include "ImportFixture.h"
 
-#include "Date.h"
+#include "data/Date.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "RecordingHost.h"
-#include "PrintRun.h"
-#include "PrintSink.h"
-#include "Report.h"
+#include "print/PrintRun.h"
+#include "print/PrintSink.h"
+#include "print/Report.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "PreviewProbe.h"
 
-#include "PreviewView.h"
-#include "TFormPreview.h"
+#include "print/PreviewView.h"
+#include "print/TFormPreview.h"
 
 #include <QPaintEngine>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "PrintJobs.h"
 
-#include "Codepage.h"
+#include "data/Codepage.h"
 
 #include <stdexcept>
 

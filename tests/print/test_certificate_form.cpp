@@ -5,8 +5,8 @@
 #include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PrintJobs.h"
-#include "PrintRun.h"
-#include "TReportS.h"
+#include "print/PrintRun.h"
+#include "print/TReportS.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The certificate print command: what fills the slots, copies as print jobs, the warning, the
 // print dialog, and the register window put back as it was.
 #include "CertificateSample.h"
-#include "Database.h"
+#include "data/Database.h"
 #include "FileSizeLimit.h"
 #include "Fixture.h"
 #include "GuiApp.h"
-#include "MarkedRows.h"
+#include "print/MarkedRows.h"
 #include "PdfProbe.h"
-#include "PrintCommands.h"
+#include "print/PrintCommands.h"
 #include "PrintJobs.h"
-#include "PrintRun.h"
+#include "print/PrintRun.h"
 #include "ScriptedDialogs.h"
-#include "TReportS.h"
+#include "print/TReportS.h"
 
 #include <QPrinter>
 

@@ -2,11 +2,11 @@
 // order: the same pages as painted on one thread, and nothing left behind when a print fails.
 #include "GuiApp.h"
 #include "PdfProbe.h"
-#include "PrintSink.h"
+#include "print/PrintSink.h"
 #include "FileSizeLimit.h"
-#include "Report.h"
-#include "ReportData.h"
-#include "SystemError.h"
+#include "print/Report.h"
+#include "print/ReportData.h"
+#include "data/SystemError.h"
 #include "TempDir.h"
 
 #include <QPageRanges>

@@ -1,18 +1,18 @@
 // The print preview: it shows what the printer gets (the same page loop, read back from both
 // sides), the commands around it, and the page range of the print dialog.
 #include "CertificateSample.h"
-#include "Database.h"
+#include "data/Database.h"
 #include "Fixture.h"
 #include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PreviewProbe.h"
-#include "PrintCommands.h"
+#include "print/PrintCommands.h"
 #include "PrintJobs.h"
-#include "PrintRun.h"
-#include "PreviewPages.h"
-#include "PreviewView.h"
+#include "print/PrintRun.h"
+#include "print/PreviewPages.h"
+#include "print/PreviewView.h"
 #include "ScriptedDialogs.h"
-#include "TFormPreview.h"
+#include "print/TFormPreview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The prints' own amount and whole-number texts, the expression of the full name, and the fonts
 // the forms resolve to.
 #include "GuiApp.h"
-#include "IniFile.h"
+#include "data/IniFile.h"
 #include "PdfProbe.h"
-#include "PrintSink.h"
-#include "PrintText.h"
-#include "Report.h"
-#include "ReportData.h"
-#include "TReportR.h"
-#include "TReportS.h"
+#include "print/PrintSink.h"
+#include "print/PrintText.h"
+#include "print/Report.h"
+#include "print/ReportData.h"
+#include "print/TReportR.h"
+#include "print/TReportS.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,12 +1,12 @@
 // The register print: its page breaks, its totals and title, two copies, and the register window
 // put back as it was. Everything is read back from the printed PDF.
-#include "Database.h"
+#include "data/Database.h"
 #include "Fixture.h"
 #include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PrintJobs.h"
-#include "PrintRun.h"
-#include "TReportR.h"
+#include "print/PrintRun.h"
+#include "print/TReportR.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // pages, the linked summary), and where the paint pass puts texts, boxes and vertical captions.
 #include "GuiApp.h"
 #include "PdfProbe.h"
-#include "PrintSink.h"
-#include "PrintText.h"
-#include "Report.h"
-#include "ReportData.h"
+#include "print/PrintSink.h"
+#include "print/PrintText.h"
+#include "print/Report.h"
+#include "print/ReportData.h"
 
 #include <gtest/gtest.h>
 

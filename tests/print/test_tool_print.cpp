@@ -2,7 +2,7 @@
 #include "CertificateSample.h"
 #include "Fixture.h"
 #include "PdfProbe.h"
-#include "TempFiles.h"
+#include "data/TempFiles.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the check pass and the submission file be written, and the bytes of its nine tables.
 #pragma once
 
-#include "IniFile.h"
-#include "Schema.h"
+#include "data/IniFile.h"
+#include "data/Schema.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 

@@ -2,8 +2,8 @@
 // folder is there whole or not at all, and a second init after a killed one just works; an
 // export leaves no temporary file once the next run is over, and NFile moves on exactly once
 // per complete file; nor does a print, beside its file or among the temporary files.
-#include "Database.h"
-#include "TempFiles.h"
+#include "data/Database.h"
+#include "data/TempFiles.h"
 #include "ToolFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The commands that only read (dump, check, export, print) share the tables with each other
 // and are refused beside a program that holds them for writing.
-#include "Table.h"
+#include "data/Table.h"
 #include "ToolFolder.h"
 
 #include <gtest/gtest.h>

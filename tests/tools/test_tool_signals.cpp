@@ -3,8 +3,8 @@
 // they were before (or, where the signal came after the last point at which it could stop, as
 // after the complete command) and no temporary left; never half. And a named pipe, a device or a
 // folder in base.dbf's place is refused by check, dump and export at once, not waited on.
-#include "Database.h"
-#include "TempFiles.h"
+#include "data/Database.h"
+#include "data/TempFiles.h"
 #include "ToolFolder.h"
 
 #include <gtest/gtest.h>
