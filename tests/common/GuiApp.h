@@ -55,6 +55,16 @@ bool waitUntil(Pred pred, int ms = 2000)
     return pred();
 }
 
+/// Handles every event posted so far and those their handling posts in turn (layout requests,
+/// queued calls, zero timers): what the last change set going is done, however slow the machine.
+inline void handlePosted()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 /// The widget with the focus is the one of that object name or lies inside it.
 inline bool focusWithin(const QString &objectName)
 {

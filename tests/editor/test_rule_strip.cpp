@@ -78,8 +78,7 @@ protected:
     /// The strip shows what the rules say now (a refresh waits for the events under way).
     std::vector<std::string> shown()
     {
-        QTest::qWait(0);
-        QApplication::processEvents();
+        handlePosted();
         return described(strip()->findings());
     }
     std::vector<std::string> rulesShown()
