@@ -537,13 +537,13 @@ TEST_F(AppFoldersOnDisplay, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
                         && waitUntil([&] {
                                QWidget *f = QApplication::focusWidget();   // the grid, or the cell editor it opened
                                return grid->currentIndex() == first && f && (f == grid || grid->isAncestorOf(f));
-                           }, 10000);
+                           });
              }},
             {"the code typed", [&] { return XInput::type(QStringLiteral("2000")) && XInput::keys({QStringLiteral("Return")}); }},
-            {"the cell written", [&] { return waitUntil([&] { return !grid->cellEditorOpen(); }, 10000); }},
+            {"the cell written", [&] { return waitUntil([&] { return !grid->cellEditorOpen(); }); }},
             {"«ОК»", [&] {
                  return XInput::click(w->findChild<QWidget *>(QStringLiteral("BtnClose")))
-                        && waitUntil([&] { return !w->isVisible(); }, 10000);
+                        && waitUntil([&] { return !w->isVisible(); });
              }},
         };
         for (const auto &[name, step] : steps)

@@ -22,8 +22,8 @@ struct Editor : EditorFixture
     /// the chosen text selected (the editor selects it again once the activation is handled).
     void backFromBook(QLineEdit *box, const QString &selected)
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get(), 15000));
-        waitUntil([&] { return focused() == box && box->selectedText() == selected; }, 15000);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get(), kPatienceMs));
+        waitUntil([&] { return focused() == box && box->selectedText() == selected; });
     }
 };
 

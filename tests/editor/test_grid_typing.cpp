@@ -118,7 +118,7 @@ public:
         QWidget *ok = which == Grid::Book ? static_cast<QWidget *>(spr->button2())
                                           : static_cast<QWidget *>(child<QWidget>("BtnClose"));
         ASSERT_TRUE(XInput::click(ok));
-        ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     }
     std::string storedAt(int row) { return utf8(storedText(*table, recs.at(size_t(row)), field())); }
     std::string focusName() const

@@ -40,7 +40,7 @@ void closingModal(const std::function<void()> &open)
         m->close();
     });
     open();
-    ASSERT_TRUE(waitUntil([&] { return closed && !QApplication::activeModalWidget(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return closed && !QApplication::activeModalWidget(); }));
     handlePosted();
 }
 

@@ -80,7 +80,7 @@ TEST_F(EditorScreens, PagesBoardAndBook)
     dv::TFormSprav &e = editor();
     e.show();
     QApplication::setActiveWindow(&e);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e, 15000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e, kPatienceMs));
     const char *pages[4] = {"editor-1-recipient", "editor-2-income", "editor-3-deductions", "editor-4-taxes"};
     for (int p = 0; p < 4; ++p) {
         e.pages()->setCurrentIndex(p);
@@ -110,14 +110,14 @@ TEST_F(EditorScreens, PagesBoardAndBook)
     b.setWindowTitle(QString::fromUtf8(dv::refBookTitle(dv::RefBook::Incomes)));
     data().SourceS.setDataSet(&data().TableSDohod);
     b.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, 15000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, kPatienceMs));
     handlePosted();
     expectNothingClipped(&b, QStringLiteral("book"));
     save(&b, QStringLiteral("book-choosing"));
     b.hide();
     b.state().SprEditing = true;
     b.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, 15000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, kPatienceMs));
     handlePosted();
     save(&b, QStringLiteral("book-editing"));
     b.hide();
