@@ -318,10 +318,7 @@ public:
     }
     bool replaceOldFirst(const NoRoom &room) override
     {
-        return ui::appDialogs().confirm(QStringLiteral("Новый файл не помещается на диск рядом со старым файлом ")
-                                        + QString::fromLocal8Bit(room.path.c_str()) + QStringLiteral(".\n\r")
-                                        + QString::fromUtf8(noRoomText(room))
-                                        + QStringLiteral("\n\rУдалить старый файл и записать новый на его место ?"));
+        return ui::appDialogs().confirm(QString::fromStdString(replaceOldQuestion(room)));
     }
 
 private:

@@ -50,6 +50,12 @@ SubmissionFileResult checkedThenWritten(Database &db, const std::string &iniPath
 
 } // namespace
 
+std::string replaceOldQuestion(const NoRoom &room)
+{
+    return "Новый файл не помещается на диск рядом со старым файлом " + room.path + ".\n\r" + noRoomText(room)
+        + "\n\rУдалить старый файл и записать новый на его место ?";
+}
+
 SubmissionFileResult runSubmissionFileCommand(Database &db, const std::string &iniPath, CommandHost &host,
                                               SubmissionFileQuestions &questions, FileOps &ops, const Clock &clock)
 {

@@ -44,6 +44,10 @@ struct SubmissionFileResult
     int documents = 0;   ///< the certificates in it
 };
 
+/// The question replaceOldFirst is put as (UTF-8): the file, how many bytes it needs and the
+/// medium has, and whether the older file may go.
+std::string replaceOldQuestion(const NoRoom &room);
+
 /// Posts a pending edit, remembers the register's current row and suspends its display, runs the
 /// data check for the file (its rules apply when "Check" of section "System" is on), then asks
 /// for the folder ("Выбор папки . . ." in the status panel meanwhile) and writes the file there

@@ -250,6 +250,11 @@ TEST_F(SubmissionFileCommand, NearlyFullMediumAsksWhetherTheOldFileMayGoFirst)
         EXPECT_EQ(questions.rooms[0].path, out.file("S5678903.txt"));
         EXPECT_EQ(questions.rooms[0].available, 500u);
         EXPECT_EQ(questions.rooms[0].oldSize, 3000u);
+        EXPECT_EQ(replaceOldQuestion(questions.rooms[0]),
+                  "Новый файл не помещается на диск рядом со старым файлом " + out.file("S5678903.txt")
+                      + ".\n\rДля файла нужно " + std::to_string(questions.rooms[0].needed)
+                      + " байт, свободно 500 байт; старый файл с тем же именем занимает 3000 байт."
+                        "\n\rУдалить старый файл и записать новый на его место ?");
         EXPECT_EQ(listDir(out.path()), std::vector<std::string>{"S5678903.txt"});
     }
 }
