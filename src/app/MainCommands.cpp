@@ -1,5 +1,6 @@
 // The register window's commands on the list: opening, marking, keys, titles, the search, the
-// current certificate's line filters, and the one-line handlers of the other subsystems.
+// current certificate's line filters, and the handlers of the user's commands: each asks what
+// only a window asks, calls its command (commands/) and shows the result.
 #include "app/TFormMain.h"
 
 #include "ui/DbGrid.h"
@@ -12,10 +13,11 @@
 
 #include "app/TFormErrors.h"
 #include "commands/Commands.h"
+#include "data/Codepage.h"
+#include "datafolder/DataFolder.h"
 #include "editor/RefBook.h"
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
-#include "data/Codepage.h"
 #include "print/PrintCommands.h"
 
 #include <QDir>
@@ -240,7 +242,7 @@ void TFormMain::SourceBaseDataChange()
     guarded([this] { m_db.filterLines(); });
 }
 
-// --- the other subsystems' commands ---------------------------------------------------------------
+// --- the user's commands (commands/) -------------------------------------------------------------
 
 void TFormMain::N6Click()
 {
@@ -271,15 +273,15 @@ void TFormMain::NImportClick()
         ui::Dialogs &dialogs = ui::appDialogs();
         const QString caption = QStringLiteral("Импорт");
         m_db.postPending();
-        ImportCommand import(m_db.TableBase, m_db.TableDohod, m_db.TableVychet, m_settingsPath, *this);
         const QStringList chosen = dialogs.chooseFiles(
-            QStringLiteral("Импорт справок из файлов CSV"), QString::fromStdString(import.folder()),
+            QStringLiteral("Импорт справок из файлов CSV"), QString::fromStdString(absoluteFolder(m_db.TableBase.directory())),
             QStringLiteral("Справки и, при желании, их строки доходов и вычетов (*.csv);;Все файлы (*)"));
         if (chosen.isEmpty())
             return;
         std::vector<std::string> files;
         for (const QString &f : chosen)
             files.push_back(QDir::toNativeSeparators(f).toStdString());
+        ImportCommand import(m_db.TableBase, m_db.TableDohod, m_db.TableVychet, m_settingsPath, *this);
         const QString report = QString::fromStdString(import.check(files).text());
         if (!import.report().passed()) {
             dialogs.showReport(caption, report, QString());

@@ -32,7 +32,7 @@ public:
     ImportCommand(const ImportCommand &) = delete;
     ImportCommand &operator=(const ImportCommand &) = delete;
 
-    /// The data folder of the tables, absolute: where the files are looked for and the backup goes.
+    /// The data folder of the tables, absolute: where the backup goes.
     std::string folder() const;
 
     /// Reads and checks the files (file-system paths) under the wait cursor, "Проверка файлов
