@@ -8,7 +8,7 @@
 #include "FramedWindow.h"
 #include "RealDisplay.h"
 
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 #include "editor/TFormTbl.h"
 #include "ui/DbGrid.h"
 #include "ui/TextBox.h"

@@ -4,7 +4,7 @@
 #include "GuiApp.h"
 #include "RealDisplay.h"
 
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
