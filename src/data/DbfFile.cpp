@@ -4,6 +4,7 @@
 #include "data/Date.h"
 #include "data/DbError.h"
 #include "data/DbfCodepage.h"
+#include "data/DbfHeader.h"
 #include "data/DbfLayout.h"
 #include "data/FieldCodec.h"
 #include "data/Interruption.h"
@@ -77,17 +78,6 @@ std::string baseOf(const std::string &path)
 bool isOemDriver(uint8_t ldid)
 {
     return ldid == kLdidNone || ldid == kLdid866 || ldid == 0x65;
-}
-
-bool supportedVersion(uint8_t v)
-{
-    return v == 0x03 || v == 0x83 || v == 0x8B || v == 0x7B;
-}
-
-/// Versions of other programs' formats, refused by name.
-bool otherFormat(uint8_t v)
-{
-    return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x04 || v == 0x05 || v == 0x02;
 }
 
 
@@ -281,40 +271,23 @@ void DbfFile::load()
     m_blocks.clear();
     m_count = 0;
     const std::string bad = "Таблица " + m_path + " повреждена: ";
-    const std::string notDbf = "Файл " + m_path + " не является таблицей dBASE";
 
     struct stat st{};
     if (::fstat(m_fd, &st) != 0)
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     const uint64_t size = uint64_t(st.st_size);
     m_identity.take(m_fd);
-    if (size < 32)
-        fail(notDbf);
-    std::vector<unsigned char> head(32);
-    if (!readAll(m_fd, 0, head.data(), 32))
-        fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
-    const uint8_t version = head[0];
-    if (!supportedVersion(version)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", version);
-        if (otherFormat(version))
-            fail("Таблица " + m_path + " записана в неподдерживаемом формате (версия " + hex
-                 + "); нужна таблица dBASE III/IV");
-        fail(notDbf);
-    }
-    if (head[15] != 0)
-        fail("Таблица " + m_path + " зашифрована; такие таблицы не поддерживаются");
-    m_headerLen = head[8] | (head[9] << 8);
-    m_recLen = head[10] | (head[11] << 8);
-    const uint32_t headerCount = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16)
-        | (uint32_t(head[7]) << 24);
-    m_ldid = head[29];
-    if (m_headerLen < 33 || m_recLen < 2)
+    const dbf::HeaderStart start = dbf::readHeaderStart(m_fd, size, m_path, dbf::UnknownVersion::NotATable);
+    m_headerLen = start.headerLen;
+    m_recLen = start.recLen;
+    const uint32_t headerCount = start.count;
+    m_ldid = start.ldid;
+    if (m_headerLen < dbf::kShortestHeader || m_recLen < 2)
         fail(bad + "неверный заголовок");
     if (size < uint64_t(m_headerLen))
         fail(bad + "заголовок обрезан");
-    head.resize(size_t(m_headerLen));
-    if (!readAll(m_fd, 32, head.data() + 32, size_t(m_headerLen) - 32))
+    std::vector<unsigned char> head(static_cast<size_t>(m_headerLen));
+    if (!readAll(m_fd, 0, head.data(), head.size()))
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     parseHeader(head, size);
     m_header = head;
