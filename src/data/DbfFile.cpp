@@ -10,11 +10,14 @@
 #include "data/Interruption.h"
 #include "data/OrderedBatches.h"
 #include "data/OutsideChange.h"
+#include "data/RecordReader.h"
 #include "data/RegularFile.h"
 #include "data/SystemError.h"
 #include "data/TempFiles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +33,7 @@ namespace {
 
 constexpr unsigned char kEof = 0x1A;
 constexpr unsigned char kHeaderEnd = 0x0D;
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 /// Byte tables for the 866 <-> 1251 conversion of character fields.
 struct OemTables
@@ -164,6 +168,15 @@ void DbfFile::openReadOnly(const std::string &path, const TableSchema &schema)
     reload(false);
 }
 
+void DbfFile::openWithoutRecords(const std::string &path, const TableSchema &schema, bool readOnly,
+                                 const std::vector<int> &highestOf)
+{
+    openFile(path, schema, readOnly);
+    m_keepRecords = false;
+    m_highestFields = highestOf;
+    reload(false);
+}
+
 void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool readOnly)
 {
     close();
@@ -241,6 +254,9 @@ void DbfFile::close()
     m_changed = false;
     m_changeText.clear();
     m_readOnly = false;
+    m_keepRecords = true;
+    m_highestFields.clear();
+    m_highest.clear();
     m_count = 0;
     m_blocks.clear();
     m_columns.clear();
@@ -315,16 +331,31 @@ void DbfFile::load()
     // read and checked on a few threads, block by block; the first fault in the file's order is
     // the one reported, and reading stops a few blocks after it.
     const size_t blockCount = size_t((n + m_blockMask) >> m_blockShift);
-    ensureCapacity(uint32_t(n));
-    const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned) {
+    const unsigned threads = blockCount >= 8 ? walkThreads() : 1;
+    // Without the records kept, each thread reads its blocks into one buffer of its own and
+    // keeps the highest values it met.
+    std::vector<std::vector<char>> scratch(m_keepRecords ? 0 : threads);
+    std::vector<std::vector<double>> highest(m_keepRecords ? 0 : threads,
+                                             std::vector<double>(m_highestFields.size(), kNoValue));
+    if (m_keepRecords)
+        ensureCapacity(uint32_t(n));
+    const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned worker) {
         const uint64_t first = uint64_t(b) << m_blockShift;
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
-        m_blocks[b].prepare(size_t(count) * size_t(m_recLen));
-        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), m_blocks[b].get(),
-                     size_t(count) * size_t(m_recLen)))
+        char *into;
+        if (m_keepRecords) {
+            m_blocks[b].prepare(size_t(count) * size_t(m_recLen));
+            into = m_blocks[b].get();
+        } else {
+            scratch[worker].resize(size_t(m_blockMask + 1) * size_t(m_recLen));
+            into = scratch[worker].data();
+        }
+        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), into, size_t(count) * size_t(m_recLen)))
             fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
+        if (!m_keepRecords)
+            keepHighest(into, size_t(count), highest[worker]);
         for (uint64_t i = first; i < first + count; ++i) {
-            const char *r = record(uint32_t(i));
+            const char *r = into + size_t(i - first) * size_t(m_recLen);
             const dbf::ValueCheck *failed = nullptr;
             if (dbf::recordState(r, checks, &failed) == dbf::RecordState::Valid)
                 continue;
@@ -342,8 +373,13 @@ void DbfFile::load()
         }
         return 0;
     };
-    runInOrder<int>(blockCount, blockCount >= 8 ? walkThreads() : 1, readBlock, [](int &&) {});
+    runInOrder<int>(blockCount, threads, readBlock, [](int &&) {});
     m_count = uint32_t(n);
+    m_highest.assign(m_highestFields.size(), kNoValue);
+    for (const std::vector<double> &h : highest)
+        for (size_t k = 0; k < h.size(); ++k)
+            if (!std::isnan(h[k]) && !(h[k] <= m_highest[k]))
+                m_highest[k] = h[k];
     // The end of the last record as the file holds it stands for our last write until we write.
     m_identity.lastBytes.clear();
     if (n > 0) {
@@ -353,10 +389,36 @@ void DbfFile::load()
         if (readAll(m_fd, at, tail, t))
             m_identity.wrote(at, tail, t);
     }
+    if (!m_keepRecords)
+        return;
     m_blocks.resize(size_t((uint64_t(m_count) + m_blockMask) >> m_blockShift));
     if (m_oem)
         for (uint32_t i = 0; i < m_count; ++i)
             toMemory(recordPtr(i));
+}
+
+void DbfFile::keepHighest(const char *records, size_t count, std::vector<double> &highest) const
+{
+    for (size_t k = 0; k < m_highestFields.size(); ++k) {
+        const Column &c = m_columns[size_t(m_fieldColumns[size_t(m_highestFields[k])])];
+        double &best = highest[k];
+        for (size_t i = 0; i < count; ++i) {
+            const char *r = records + i * size_t(m_recLen);
+            double v;
+            bool null;
+            // a value that is no number is reported by the check after this
+            if (r[0] != '*' && parseStoredNumber(r + c.offset, c.length, v, null) && !null && !(v <= best))
+                best = v;
+        }
+    }
+}
+
+double DbfFile::highestValue(int field) const
+{
+    for (size_t k = 0; k < m_highestFields.size(); ++k)
+        if (m_highestFields[k] == field)
+            return m_highest[k];
+    fail("Таблица " + m_path + " открыта без записей: наибольшее значение поля не известно");
 }
 
 bool DbfFile::textIsOem(uint64_t count)
@@ -450,6 +512,12 @@ void DbfFile::toMemory(char *record) const
         convert(record + m_columns[size_t(c)].offset, m_columns[size_t(c)].length, oemTables().to1251);
 }
 
+void DbfFile::requireRecords() const
+{
+    if (!m_keepRecords)
+        fail("Таблица " + m_path + " открыта без записей: в неё можно только дописать записи в конец файла");
+}
+
 void DbfFile::checkWritable() const
 {
     if (m_fd < 0)
@@ -505,6 +573,7 @@ void DbfFile::stampHeader(uint32_t count, unsigned char *h) const
 
 void DbfFile::writeRecord(uint32_t n, const char *bytes)
 {
+    requireRecords();
     checkWritable();
     if (m_batchDepth > 0) {
         std::memcpy(recordPtr(n), bytes, size_t(m_recLen));
@@ -520,6 +589,7 @@ void DbfFile::writeRecord(uint32_t n, const char *bytes)
 
 uint32_t DbfFile::appendRecord(const char *bytes)
 {
+    requireRecords();
     checkWritable();
     if (m_count >= 0xFFFFFFF0u)
         fail("Таблица " + m_path + " переполнена");
@@ -631,6 +701,7 @@ void DbfFile::appendToFileAndClose(const std::vector<RecordRun> &runs)
 
 void DbfFile::markDeleted(uint32_t n)
 {
+    requireRecords();
     checkWritable();
     flushBatch();
     checkSameFile();
@@ -707,6 +778,7 @@ void DbfFile::sync()
 
 void DbfFile::pack()
 {
+    requireRecords();
     checkWritable();
     flushBatch();
     checkSameFile();

@@ -371,7 +371,7 @@ void Table::requireWritable() const
         throw DbError("Таблица " + tableName() + " открыта только для чтения");
 }
 
-void Table::loaded()
+void Table::takeLayout()
 {
     static std::atomic<uint64_t> readings{0};   // tables are read on threads of their own
     m_loadSerial = ++readings;
@@ -385,6 +385,42 @@ void Table::loaded()
         def.decimals = def.type == FieldType::Numeric ? c.decimals : 0;
         d->offsets[i] = c.offset;
     }
+}
+
+void Table::openWithoutRows(bool readOnly, const std::vector<std::string> &highestOf)
+{
+    if (isOpen())
+        return;
+    std::vector<int> fields;
+    for (const std::string &name : highestOf) {
+        const int f = m_schema.fieldIndex(name);
+        if (f < 0 || m_schema.fields[size_t(f)].type != FieldType::Numeric)
+            throw DbError("В таблице " + tableName() + " нет числового поля " + cp::utf8From1251(name));
+        fields.push_back(f);
+    }
+    d->file.openWithoutRecords(filePath(), m_schema, readOnly, fields);
+    takeLayout();
+    d->numKeys.clear();
+    d->valueIndexes.clear();
+    d->highest.clear();
+    d->buf.clear();
+    d->tagOrders.clear();
+    setupOrder();
+    rebuildView();
+    goFirstQuietly();
+    announceOpen();
+}
+
+void Table::requireRows() const
+{
+    requireOpen();
+    if (!d->file.keepsRecords())
+        throw DbError("Таблица " + tableName() + " открыта без строк: в неё можно только дописать строки");
+}
+
+void Table::loaded()
+{
+    takeLayout();
     d->numKeys.clear();
     for (const TagDef &tag : m_schema.tags)
         for (const std::string &name : tag.fields) {
@@ -437,6 +473,10 @@ void Table::setupOrder()
 
 void Table::rebuildView()
 {
+    if (!d->file.keepsRecords()) {
+        d->view.assign({});   // no row is kept to show
+        return;
+    }
     const uint32_t n = d->file.recordCount();
     const bool filtering = m_filtered && !d->filter.empty;
     if (!filtering && d->tag >= 0) {
@@ -519,6 +559,7 @@ void Table::reindex()
         return;
     }
     requireWritable();
+    requireRows();
     checkBrowseMode();
     const int64_t rec = recNo();
     try {
@@ -547,6 +588,7 @@ std::string Table::codePageNotice() const
 void Table::pack()
 {
     requireWritable();
+    requireRows();
     checkBrowseMode();
     try {
         d->file.pack();
@@ -973,6 +1015,7 @@ void Table::appendToFileAndClose(const std::vector<RecordRun> &runs)
 int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
 {
     requireWritable();
+    requireRows();
     checkBrowseMode();
     size_t count = 0;
     for (const RecordRun &run : runs)
@@ -1081,7 +1124,8 @@ bool Table::gotoBookmark(const Bookmark &b)
 {
     requireOpen();
     checkBrowseMode();
-    if (!b.isValid() || b.record >= int64_t(d->file.recordCount()) || d->file.isDeleted(uint32_t(b.record)))
+    if (!b.isValid() || !d->file.keepsRecords() || b.record >= int64_t(d->file.recordCount())
+        || d->file.isDeleted(uint32_t(b.record)))
         return false;
     const int p = d->findInView(uint32_t(b.record));
     if (p < 0)
@@ -1098,6 +1142,8 @@ double Table::highestValue(int fieldIndex)
     requireOpen();
     if (fieldIndex < 0 || fieldIndex >= fieldCount() || d->defs[size_t(fieldIndex)].type != FieldType::Numeric)
         throw DbError("Поле номер " + std::to_string(fieldIndex) + " таблицы " + tableName() + " не числовое");
+    if (!d->file.keepsRecords())
+        return d->file.highestValue(fieldIndex);   // kept at open for the fields asked for
     auto it = d->highest.find(fieldIndex);
     if (it == d->highest.end())
         it = d->highest.emplace(fieldIndex, d->findHighest(fieldIndex)).first;
@@ -1181,14 +1227,14 @@ int64_t Table::recNo() const
 
 void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out)
 {
-    requireOpen();
+    requireRows();
     d->recordsWithValue(fieldIndex, value, out);
 }
 
 void Table::forEachValueRun(int fieldIndex,
                             const std::function<void(double value, uint32_t first, uint32_t count)> &visit)
 {
-    requireOpen();
+    requireRows();
     d->valueIndex(fieldIndex).forEachRun([&visit](const detail::ValueRuns::Run &run) {
         visit(run.value, run.first, run.count);
     });
@@ -1221,7 +1267,7 @@ const char *Table::storedRecord(uint32_t record) const
     return int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
 }
 
-uint32_t Table::storedRecordCount() const { return isOpen() ? d->file.recordCount() : 0; }
+uint32_t Table::storedRecordCount() const { return isOpen() && d->file.keepsRecords() ? d->file.recordCount() : 0; }
 
 std::string Table::textAt(uint32_t record, int fieldIndex) const
 {

@@ -73,6 +73,13 @@ public:
     /// its data sources, in the given order. When any fails, the others are closed again and the
     /// first failure in that order is thrown.
     static void openTogether(const std::vector<Table *> &tables, bool readOnly);
+    /// Opens as open() (or, with readOnly, openReadOnly()) does, every record read and checked,
+    /// but keeps no row in memory: the view is empty, and what the table answers is its field
+    /// layout, highestValue() of the numeric fields named in highestOf (DbError for any other),
+    /// checkFile(), checkRecords() and appendToFileAndClose(). For a command that adds many rows
+    /// to a table it does not show (the tool's import): its memory does not grow with the table.
+    /// Whatever needs the rows (reindex, pack, appendRecords, the value maps) is refused.
+    void openWithoutRows(bool readOnly, const std::vector<std::string> &highestOf);
     bool isReadOnly() const;
     /// Which reading of the file the rows come from: a number that no other reading of any table
     /// in this run has had, taken anew at every open, rebuild and pack; 0 while closed. What was
@@ -220,7 +227,7 @@ public:
     /// The bytes of a stored record (the deletion flag first, as recordLength() lays them out),
     /// the edit as it stands for the row a HeldEdit sets aside; for a RecordReader.
     const char *storedRecord(uint32_t record) const;
-    /// How many records the open file holds, deleted ones included.
+    /// How many records the open file holds, deleted ones included (0 when opened without rows).
     uint32_t storedRecordCount() const;
 
     // --- notifications --------------------------------------------------------------------
@@ -290,7 +297,10 @@ private:
     /// The part of opening that reads the file and builds the view (no notification).
     void readFile(bool readOnly);
     void announceOpen();
+    /// The fields' widths and offsets as the open file lays them out; a new load serial.
+    void takeLayout();
     void loaded();
+    void requireRows() const;
     void setupOrder();
     void rebuildView();
     void refilter();
