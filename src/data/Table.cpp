@@ -856,20 +856,35 @@ void Table::findNearest(const std::vector<std::string> &keyValues)
     d->eof = d->bof = false;
 }
 
+int Table::keyPosition(const std::vector<std::string> &keyValues) const
+{
+    detail::SearchKey key;
+    if (!makeSearchKey(keyValues, key) || d->view.empty() || keyValues.empty())
+        return -1;
+    // Two searches instead of a look at the row found: reading a position moves the view's
+    // remembered block, and this must read nothing but the view and the records.
+    const size_t count = keyValues.size();
+    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
+    const size_t past = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) <= 0; });
+    return at < past ? int(at) : -1;
+}
+
 bool Table::findKey(const std::vector<std::string> &keyValues)
 {
     requireOpen();
     checkBrowseMode();
-    detail::SearchKey key;
-    if (!makeSearchKey(keyValues, key) || d->view.empty() || keyValues.empty())
+    const int at = keyPosition(keyValues);
+    if (at < 0)
         return false;
-    const size_t count = keyValues.size();
-    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
-    if (at == d->view.size() || d->order.compareKey(d->view[at], key, count) != 0)
-        return false;
-    moveTo(int(at));
+    moveTo(at);
     d->eof = d->bof = false;
     return true;
+}
+
+bool Table::containsKey(const std::vector<std::string> &keyValues) const
+{
+    requireOpen();
+    return keyPosition(keyValues) >= 0;
 }
 
 // --- editing --------------------------------------------------------------------------------------

@@ -152,6 +152,10 @@ public:
     /// Moves to the first row whose leading key fields equal the values exactly (texts compared
     /// blank-padded) and returns true; returns false and does not move when there is none.
     bool findKey(const std::vector<std::string> &keyValues);
+    /// Whether findKey would find a row, answered without moving or posting anything: it reads
+    /// the view and the records alone, so several threads may ask at once while nobody changes
+    /// the table (a pending edit is not looked at: post it first).
+    bool containsKey(const std::vector<std::string> &keyValues) const;
 
     // --- editing --------------------------------------------------------------------------
     TableState state() const { return m_state; }
@@ -318,6 +322,9 @@ private:
     void postEdit();
     void postInsert();
     bool makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const;
+    /// The position in the view of the first row whose leading key fields equal the values, -1
+    /// for none; reads only.
+    int keyPosition(const std::vector<std::string> &keyValues) const;
     friend class DataSource;
 };
 
