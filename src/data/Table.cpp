@@ -9,6 +9,9 @@
 #include "data/RecordReader.h"
 #include "data/RowFilter.h"
 #include "data/RowSequence.h"
+#include "data/StoredNumbers.h"
+#include "data/TableTags.h"
+#include "data/TableValueIndexes.h"
 #include "data/ValueRuns.h"
 
 #include <atomic>
@@ -27,18 +30,6 @@ namespace dv {
 
 namespace {
 
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
-/// A key field's column of n records, with room reserved for a quarter more: the rows a session
-/// appends (Ins, an import) then grow it in place instead of copying it on the first append
-/// after a load. The room is address space only until rows fill it.
-void sizeColumn(std::vector<double> &values, size_t n)
-{
-    values.clear();
-    values.reserve(n + n / 4 + 1024);
-    values.resize(n, kNull);
-}
-
 std::string baseName(const std::string &path)
 {
     const auto slash = path.rfind('/');
@@ -53,6 +44,7 @@ struct Table::Impl
     std::string repairLoss;   ///< of the last reindex()
     std::vector<FieldDef> defs;
     std::vector<int> offsets;
+    detail::StoredNumbers numbers{&file, &defs, &offsets};
     detail::RowSequence view;
     int pos = -1;
     bool eof = true;
@@ -61,173 +53,28 @@ struct Table::Impl
     int64_t heldRecord = -1;    ///< a HeldEdit: the record whose edit is set aside in buf
     int prevPos = -1;           ///< insert: the position current before append
     int tag = -1;
-    detail::KeyOrder order;                       ///< of the active tag (none: stored order)
-    std::vector<detail::KeyOrder> tagOrders;      ///< of every tag of the schema
-    std::vector<detail::RowSequence> tagRows;     ///< per tag: every live record in its order
-    std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
-    std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
+    detail::KeyOrder order;                 ///< of the active tag (none: stored order)
+    detail::TableTags tags;
     detail::RowFilter filter;
-    std::map<int, detail::ValueRuns> valueIndexes;   ///< built on the first filter on the field
-    std::map<int, double> highest;                ///< numeric fields asked for: highest live value
+    detail::TableValueIndexes values;       ///< per numeric field asked for: records by value, highest
 
-    /// Keeps the highest values current as a live row's image goes from before to after (either
-    /// may be null: an insert, a delete). A lowered highest value is forgotten, found again when
-    /// next asked for.
-    void trackHighest(const char *before, const char *after)
-    {
-        for (auto it = highest.begin(); it != highest.end();) {
-            const double old = before ? valueIn(before, it->first) : kNull;
-            const double now = after ? valueIn(after, it->first) : kNull;
-            if (now > it->second || (std::isnan(it->second) && !std::isnan(now)))
-                it->second = now;
-            else if (old == it->second && !(now >= old)) {
-                it = highest.erase(it);
-                continue;
-            }
-            ++it;
-        }
-    }
-    double findHighest(int field)
-    {
-        double best = kNull;
-        const auto consider = [&best](double v) {
-            if (!std::isnan(v) && !(v <= best))
-                best = v;
-        };
-        if (auto idx = valueIndexes.find(field); idx != valueIndexes.end()) {
-            consider(idx->second.highest());
-        } else if (auto keys = numKeys.find(field); keys != numKeys.end()) {
-            const uint32_t n = file.recordCount();
-            for (uint32_t i = 0; i < n; ++i)
-                if (!file.isDeleted(i))
-                    consider(keys->second[i]);
-        } else {
-            const uint32_t n = file.recordCount();
-            for (uint32_t i = 0; i < n; ++i)
-                if (!file.isDeleted(i))
-                    consider(valueOf(i, field));
-        }
-        return best;
-    }
-
-    /// The numeric value of a field of a stored record, NaN when null.
-    double valueOf(uint32_t rec, int field) const { return valueIn(file.record(rec), field); }
-    double valueIn(const char *record, int field) const
-    {
-        double v;
-        bool null;
-        if (!parseStoredNumber(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
-            return kNull;
-        return v;
-    }
     bool passes(const char *record, bool filtered) const
     {
         if (!filtered || filter.empty)
             return true;
         return filter.matches(record + offsets[size_t(filter.field)], defs[size_t(filter.field)].length);
     }
-    detail::ValueRuns &valueIndex(int field)
-    {
-        auto it = valueIndexes.find(field);
-        if (it != valueIndexes.end())
-            return it->second;
-        detail::ValueRuns::Builder builder;
-        const uint32_t n = file.recordCount();
-        for (uint32_t i = 0; i < n; ++i)
-            if (!file.isDeleted(i))
-                builder.add(i, valueOf(i, field));
-        detail::ValueRuns &idx = valueIndexes[field] = builder.finish();
-        // The pass has seen every live value: the highest of them comes for free.
-        highest[field] = idx.highest();
-        return idx;
-    }
     /// The live records whose numeric field holds value, in the active order.
     void recordsWithValue(int field, double value, std::vector<uint32_t> &out)
     {
-        out.clear();
-        valueIndex(field).appendRecords(value, out);
-        if (order.active())
-            std::sort(out.begin(), out.end(), [this](uint32_t a, uint32_t b) { return order.less(a, b); });
+        values.recordsWithValue(field, value, order, numbers, out);
     }
-    /// Where a record stands in a sequence kept in an order, by its present key; -1 when absent.
-    static int findIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
-    {
-        const size_t at = rows.partitionPoint([&o, rec](uint32_t a) { return o.less(a, rec); });
-        return at < rows.size() && rows[at] == rec ? int(at) : -1;
-    }
-    static size_t placeIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
-    {
-        return rows.partitionPoint([&o, rec](uint32_t a) { return o.less(a, rec); });
-    }
-    int findInView(uint32_t rec) const { return findIn(view, order, rec); }
+    int findInView(uint32_t rec) const { return detail::positionIn(view, order, rec); }
     void insertIntoView(uint32_t rec)
     {
-        const size_t at = placeIn(view, order, rec);
+        const size_t at = detail::placeIn(view, order, rec);
         pos = int(at);
         view.insert(at, rec);
-    }
-    /// Every live record in the order of a tag, sorted once and then kept current, so that
-    /// switching tags costs a copy, not a sort.
-    const detail::RowSequence &rowsOf(int t)
-    {
-        if (!tagBuilt[size_t(t)]) {
-            std::vector<uint32_t> rows;
-            const uint32_t n = file.recordCount();
-            rows.reserve(n);
-            for (uint32_t i = 0; i < n; ++i)
-                if (!file.isDeleted(i))
-                    rows.push_back(i);
-            const detail::KeyOrder &o = tagOrders[size_t(t)];
-            o.sort(rows);
-            tagRows[size_t(t)].assign(rows);
-            tagBuilt[size_t(t)] = 1;
-        }
-        return tagRows[size_t(t)];
-    }
-    /// Whether the key of tag t differs between two images of one record (byte for byte: a
-    /// number rewritten with the same value counts as changed, which only costs a move).
-    bool keyDiffers(size_t t, const char *a, const char *b) const
-    {
-        for (const detail::KeyPart &p : tagOrders[t].parts())
-            if (std::memcmp(a + p.offset, b + p.offset, size_t(p.length)) != 0)
-                return true;
-        return false;
-    }
-    /// Where a record stands in each made tag (-1 where it is not, or where only is given and
-    /// the tag's key does not change from the stored record to it), by its present key.
-    std::vector<int> tagPositions(uint32_t rec, const char *only = nullptr) const
-    {
-        std::vector<int> positions(tagRows.size(), -1);
-        for (size_t t = 0; t < tagRows.size(); ++t) {
-            if (!tagBuilt[t] || (only && !keyDiffers(t, file.record(rec), only)))
-                continue;
-            positions[t] = findIn(tagRows[t], tagOrders[t], rec);
-        }
-        return positions;
-    }
-    void tagsErase(const std::vector<int> &positions)
-    {
-        for (size_t t = 0; t < tagRows.size(); ++t)
-            if (tagBuilt[t] && positions[t] >= 0)
-                tagRows[t].erase(size_t(positions[t]));
-    }
-    /// Puts the record into every made tag, or with positions only into those it was erased from.
-    void tagsInsert(uint32_t rec, const std::vector<int> *positions = nullptr)
-    {
-        for (size_t t = 0; t < tagRows.size(); ++t) {
-            if (!tagBuilt[t] || (positions && (*positions)[t] < 0))
-                continue;
-            auto &rows = tagRows[t];
-            rows.insert(placeIn(rows, tagOrders[t], rec), rec);
-        }
-    }
-    void setKeyValues(uint32_t rec)
-    {
-        for (auto &[field, values] : numKeys) {
-            if (values.size() <= rec)
-                values.resize(size_t(rec) + 1, kNull);
-            values[rec] = valueOf(rec, field);
-        }
     }
 };
 
@@ -400,11 +247,9 @@ void Table::openWithoutRows(bool readOnly, const std::vector<std::string> &highe
     }
     d->file.openWithoutRecords(filePath(), m_schema, readOnly, fields);
     takeLayout();
-    d->numKeys.clear();
-    d->valueIndexes.clear();
-    d->highest.clear();
+    d->tags.load(m_schema, d->numbers);   // no record: empty key columns
+    d->values.clear();
     d->buf.clear();
-    d->tagOrders.clear();
     setupOrder();
     rebuildView();
     goFirstQuietly();
@@ -421,23 +266,9 @@ void Table::requireRows() const
 void Table::loaded()
 {
     takeLayout();
-    d->numKeys.clear();
-    for (const TagDef &tag : m_schema.tags)
-        for (const std::string &name : tag.fields) {
-            const int f = m_schema.fieldIndex(name);
-            if (f >= 0 && m_schema.fields[size_t(f)].type == FieldType::Numeric)
-                d->numKeys[f];
-        }
-    const uint32_t n = d->file.recordCount();
-    for (auto &[field, values] : d->numKeys) {
-        sizeColumn(values, n);
-        for (uint32_t i = 0; i < n; ++i)
-            values[i] = d->valueOf(i, field);
-    }
-    d->valueIndexes.clear();
-    d->highest.clear();
+    d->tags.load(m_schema, d->numbers);
+    d->values.clear();
     d->buf.clear();
-    d->tagOrders.clear();
     setupOrder();
     rebuildView();
     goFirstQuietly();
@@ -445,28 +276,9 @@ void Table::loaded()
 
 void Table::setupOrder()
 {
-    if (d->tagOrders.size() != m_schema.tags.size()) {
-        d->tagOrders.clear();
-        for (const TagDef &tag : m_schema.tags) {
-            std::vector<detail::KeyPart> parts;
-            for (const std::string &name : tag.fields) {
-                const int f = m_schema.fieldIndex(name);
-                detail::KeyPart p;
-                p.offset = d->offsets[size_t(f)];
-                p.length = d->defs[size_t(f)].length;
-                p.numeric = d->defs[size_t(f)].type == FieldType::Numeric;
-                if (p.numeric)
-                    p.values = &d->numKeys[f];
-                parts.push_back(p);
-            }
-            d->tagOrders.emplace_back();
-            d->tagOrders.back().set(&d->file, std::move(parts));
-        }
-        d->tagRows.assign(m_schema.tags.size(), {});
-        d->tagBuilt.assign(m_schema.tags.size(), 0);
-    }
+    d->tags.setup(m_schema, d->numbers);
     if (d->tag >= 0)
-        d->order = d->tagOrders[size_t(d->tag)];
+        d->order = d->tags.order(d->tag);
     else
         d->order.set(&d->file, {});
 }
@@ -480,14 +292,14 @@ void Table::rebuildView()
     const uint32_t n = d->file.recordCount();
     const bool filtering = m_filtered && !d->filter.empty;
     if (!filtering && d->tag >= 0) {
-        d->view = d->rowsOf(d->tag);
+        d->view = d->tags.rowsOf(d->tag, d->file);
         return;
     }
     std::vector<uint32_t> view;
     if (filtering && d->filter.byNumber && d->defs[size_t(d->filter.field)].type == FieldType::Numeric) {
         d->recordsWithValue(d->filter.field, d->filter.number, view);
     } else if (d->tag >= 0) {
-        d->rowsOf(d->tag).forEach([&](uint32_t rec) {
+        d->tags.rowsOf(d->tag, d->file).forEach([&](uint32_t rec) {
             if (d->passes(d->file.record(rec), true))
                 view.push_back(rec);
         });
@@ -538,11 +350,8 @@ void Table::closeQuietly()
 {
     d->file.close();
     d->view.clear();
-    d->tagRows.assign(d->tagRows.size(), {});
-    d->tagBuilt.assign(d->tagBuilt.size(), 0);
-    d->numKeys.clear();
-    d->valueIndexes.clear();
-    d->highest.clear();
+    d->tags.clear();
+    d->values.clear();
     d->buf.clear();
     d->pos = -1;
     d->eof = d->bof = true;
@@ -816,7 +625,7 @@ bool Table::makeSearchKey(const std::vector<std::string> &values, detail::Search
     bool fits = true;
     const auto &parts = d->order.parts();
     key.texts.assign(parts.size(), std::string());
-    key.numbers.assign(parts.size(), kNull);
+    key.numbers.assign(parts.size(), detail::kNoNumber);
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string v = i < values.size() ? values[i] : std::string();
         if (parts[i].numeric) {
@@ -933,34 +742,22 @@ void Table::postEdit()
     const char *stored = d->file.record(rec);
     if (std::memcmp(stored, d->buf.data(), d->buf.size()) == 0)
         return;
-    std::vector<std::pair<int, double>> before;
-    for (auto &[field, idx] : d->valueIndexes)
-        before.emplace_back(field, d->valueOf(rec, field));
+    const std::vector<std::pair<int, double>> before = d->values.mappedValues(rec, d->numbers);
     // Only the tags whose key bytes change move the row; the view moves when the active tag is
     // one of them or the row leaves the filter. In a write batch (a command posting every row)
     // another tag whose key changes is dropped instead, and sorted again once when next used.
     if (d->file.inBatch())
-        for (size_t t = 0; t < d->tagRows.size(); ++t)
-            if (d->tagBuilt[t] && int(t) != d->tag && d->keyDiffers(t, stored, d->buf.data())) {
-                d->tagRows[t].clear();
-                d->tagBuilt[t] = 0;
-            }
-    const std::vector<int> tagPositions = d->tagPositions(rec, d->buf.data());
-    const bool viewKeyChanges = d->order.active() && d->keyDiffers(size_t(d->tag), stored, d->buf.data());
-    const std::string image = d->highest.empty() ? std::string() : std::string(stored, d->buf.size());
+        d->tags.dropChanging(d->tag, stored, d->buf.data());
+    const std::vector<int> tagPositions = d->tags.positions(rec, d->file, d->buf.data());
+    const bool viewKeyChanges = d->order.active() && d->tags.keyDiffers(size_t(d->tag), stored, d->buf.data());
+    const std::string image = d->values.keepsHighest() ? std::string(stored, d->buf.size()) : std::string();
     d->file.writeRecord(rec, d->buf.data());
     if (!image.empty())
-        d->trackHighest(image.data(), d->file.record(rec));
-    for (auto &[field, old] : before) {
-        const double now = d->valueOf(rec, field);
-        if (!(old == now || (std::isnan(old) && std::isnan(now)))) {
-            d->valueIndexes[field].remove(rec, old);
-            d->valueIndexes[field].add(rec, now);
-        }
-    }
-    d->setKeyValues(rec);
-    d->tagsErase(tagPositions);
-    d->tagsInsert(rec, &tagPositions);
+        d->values.trackHighest(image.data(), d->file.record(rec), d->numbers);
+    d->values.rewritten(rec, before, d->numbers);
+    d->tags.setKeyValues(rec, d->numbers);
+    d->tags.erase(tagPositions);
+    d->tags.insert(rec, &tagPositions);
     const bool passes = d->passes(d->file.record(rec), m_filtered);
     if (passes && !viewKeyChanges) {
         d->eof = d->bof = false;
@@ -982,11 +779,10 @@ void Table::postEdit()
 void Table::postInsert()
 {
     const uint32_t rec = d->file.appendRecord(d->buf.data());
-    d->trackHighest(nullptr, d->file.record(rec));
-    for (auto &[field, idx] : d->valueIndexes)
-        idx.add(rec, d->valueOf(rec, field));
-    d->setKeyValues(rec);
-    d->tagsInsert(rec);
+    d->values.trackHighest(nullptr, d->file.record(rec), d->numbers);
+    d->values.added(rec, d->numbers);
+    d->tags.setKeyValues(rec, d->numbers);
+    d->tags.insert(rec);
     if (d->passes(d->file.record(rec), m_filtered)) {
         d->insertIntoView(rec);
         d->eof = d->bof = false;
@@ -1041,15 +837,13 @@ int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
     const int64_t current = recNo();
     const uint32_t first = d->file.appendRecords(runs);
     const uint32_t end = first + uint32_t(count);
-    for (auto &[field, idx] : d->valueIndexes)
-        for (uint32_t rec = first; rec < end; ++rec)
-            idx.add(rec, d->valueOf(rec, field));
     for (uint32_t rec = first; rec < end; ++rec) {
-        d->trackHighest(nullptr, d->file.record(rec));
-        d->setKeyValues(rec);
+        d->values.added(rec, d->numbers);
+        d->values.trackHighest(nullptr, d->file.record(rec), d->numbers);
+        d->tags.setKeyValues(rec, d->numbers);
     }
     // the tags are sorted again on their next use: cheaper than an insertion per row
-    std::fill(d->tagBuilt.begin(), d->tagBuilt.end(), 0);
+    d->tags.dropAll();
     rebuildView();
     restoreRow(current);
     notify(DataEvent::DataSetChange);
@@ -1089,12 +883,11 @@ void Table::deleteRecord()
     if (d->view.empty())
         throw DbError("Таблица " + tableName() + " пуста: удалять нечего");
     const uint32_t rec = d->view[size_t(d->pos)];
-    const std::vector<int> tagPositions = d->tagPositions(rec);
+    const std::vector<int> tagPositions = d->tags.positions(rec, d->file);
     d->file.markDeleted(rec);
-    d->trackHighest(d->file.record(rec), nullptr);   // the values stay behind the flag
-    d->tagsErase(tagPositions);
-    for (auto &[field, idx] : d->valueIndexes)
-        idx.remove(rec, d->valueOf(rec, field));
+    d->values.trackHighest(d->file.record(rec), nullptr, d->numbers);   // the values stay behind the flag
+    d->tags.erase(tagPositions);
+    d->values.removed(rec, d->numbers);
     d->view.erase(size_t(d->pos));
     if (d->view.empty()) {
         d->pos = -1;
@@ -1159,10 +952,7 @@ double Table::highestValue(int fieldIndex)
         throw DbError("Поле номер " + std::to_string(fieldIndex) + " таблицы " + tableName() + " не числовое");
     if (!d->file.keepsRecords())
         return d->file.highestValue(fieldIndex);   // kept at open for the fields asked for
-    auto it = d->highest.find(fieldIndex);
-    if (it == d->highest.end())
-        it = d->highest.emplace(fieldIndex, d->findHighest(fieldIndex)).first;
-    return it->second;
+    return d->values.highest(fieldIndex, d->numbers, d->tags.keyColumn(fieldIndex));
 }
 
 Field &Table::field(int index)
@@ -1250,7 +1040,7 @@ void Table::forEachValueRun(int fieldIndex,
                             const std::function<void(double value, uint32_t first, uint32_t count)> &visit)
 {
     requireRows();
-    d->valueIndex(fieldIndex).forEachRun([&visit](const detail::ValueRuns::Run &run) {
+    d->values.index(fieldIndex, d->numbers).forEachRun([&visit](const detail::ValueRuns::Run &run) {
         visit(run.value, run.first, run.count);
     });
 }
@@ -1267,9 +1057,9 @@ double Table::numberAt(uint32_t record, int fieldIndex) const
         return v;
     }
     if (int64_t(record) != d->heldRecord)
-        if (auto it = d->numKeys.find(fieldIndex); it != d->numKeys.end() && record < it->second.size()
-                                                    && !std::isnan(it->second[record]))
-            return it->second[record];
+        if (const std::vector<double> *column = d->tags.keyColumn(fieldIndex);
+            column && record < column->size() && !std::isnan((*column)[record]))
+            return (*column)[record];
     double v = 0;
     bool null = false;
     if (!parseStoredNumber(p, def.length, v, null))
