@@ -5,14 +5,8 @@
 #include "data/DbfFile.h"
 #include "data/FieldCodec.h"
 #include "data/Interruption.h"
-#include "data/KeyOrder.h"
-#include "data/RecordReader.h"
 #include "data/RowFilter.h"
-#include "data/RowSequence.h"
-#include "data/StoredNumbers.h"
-#include "data/TableTags.h"
-#include "data/TableValueIndexes.h"
-#include "data/ValueRuns.h"
+#include "data/TableImpl.h"
 
 #include <atomic>
 #include <algorithm>
@@ -20,8 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <exception>
-#include <limits>
-#include <map>
 #include <memory>
 #include <strings.h>
 #include <thread>
@@ -38,45 +30,6 @@ std::string baseName(const std::string &path)
 
 } // namespace
 
-struct Table::Impl
-{
-    DbfFile file;
-    std::string repairLoss;   ///< of the last reindex()
-    std::vector<FieldDef> defs;
-    std::vector<int> offsets;
-    detail::StoredNumbers numbers{&file, &defs, &offsets};
-    detail::RowSequence view;
-    int pos = -1;
-    bool eof = true;
-    bool bof = true;
-    std::string buf;            ///< the row being edited or inserted
-    int64_t heldRecord = -1;    ///< a HeldEdit: the record whose edit is set aside in buf
-    int prevPos = -1;           ///< insert: the position current before append
-    int tag = -1;
-    detail::KeyOrder order;                 ///< of the active tag (none: stored order)
-    detail::TableTags tags;
-    detail::RowFilter filter;
-    detail::TableValueIndexes values;       ///< per numeric field asked for: records by value, highest
-
-    bool passes(const char *record, bool filtered) const
-    {
-        if (!filtered || filter.empty)
-            return true;
-        return filter.matches(record + offsets[size_t(filter.field)], defs[size_t(filter.field)].length);
-    }
-    /// The live records whose numeric field holds value, in the active order.
-    void recordsWithValue(int field, double value, std::vector<uint32_t> &out)
-    {
-        values.recordsWithValue(field, value, order, numbers, out);
-    }
-    int findInView(uint32_t rec) const { return detail::positionIn(view, order, rec); }
-    void insertIntoView(uint32_t rec)
-    {
-        const size_t at = detail::placeIn(view, order, rec);
-        pos = int(at);
-        view.insert(at, rec);
-    }
-};
 
 Table::Table(const TableSchema &schema) : m_schema(schema), d(std::make_unique<Impl>())
 {
@@ -274,15 +227,6 @@ void Table::loaded()
     goFirstQuietly();
 }
 
-void Table::setupOrder()
-{
-    d->tags.setup(m_schema, d->numbers);
-    if (d->tag >= 0)
-        d->order = d->tags.order(d->tag);
-    else
-        d->order.set(&d->file, {});
-}
-
 void Table::rebuildView()
 {
     if (!d->file.keepsRecords()) {
@@ -451,31 +395,6 @@ void Table::restoreRow(int64_t rec)
     }
 }
 
-// --- index ----------------------------------------------------------------------------------------
-
-void Table::setIndexName(const std::string &tag)
-{
-    int t = -1;
-    if (!tag.empty()) {
-        for (size_t i = 0; i < m_schema.tags.size() && t < 0; ++i)
-            if (::strcasecmp(m_schema.tags[i].name.c_str(), tag.c_str()) == 0)
-                t = int(i);
-        if (t < 0)
-            throw DbError("В таблице " + tableName() + " нет индекса " + cp::utf8From1251(tag));
-    }
-    if (isOpen())
-        checkBrowseMode();
-    d->tag = t;
-    m_indexName = t < 0 ? std::string() : m_schema.tags[size_t(t)].name;
-    if (!isOpen())
-        return;
-    const int64_t rec = recNo();
-    setupOrder();
-    rebuildView();
-    restoreRow(rec);
-    notify(DataEvent::DataSetChange);
-}
-
 // --- moving ---------------------------------------------------------------------------------------
 
 void Table::moveTo(int pos)
@@ -611,89 +530,6 @@ void Table::refilter()
     goFirstQuietly();
     (void)before;
     notify(DataEvent::DataSetChange);
-}
-
-// --- search ---------------------------------------------------------------------------------------
-
-bool Table::makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const
-{
-    if (!d->order.active())
-        throw DbError("Для поиска в таблице " + tableName() + " не выбран индекс");
-    const TagDef &tag = m_schema.tags[size_t(d->tag)];
-    if (values.size() > tag.fields.size())
-        throw DbError("Слишком много значений для поиска по индексу " + tag.name + " таблицы " + tableName());
-    bool fits = true;
-    const auto &parts = d->order.parts();
-    key.texts.assign(parts.size(), std::string());
-    key.numbers.assign(parts.size(), detail::kNoNumber);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string v = i < values.size() ? values[i] : std::string();
-        if (parts[i].numeric) {
-            double x = 0;
-            if (v.find_first_not_of(' ') == std::string::npos)
-                continue;
-            if (!codec::parseText(v, x))
-                throw DbError("Значение \"" + cp::utf8From1251(v) + "\" для поиска по полю " + tag.fields[i]
-                              + " таблицы " + tableName() + " не является числом");
-            key.numbers[i] = x;
-        } else {
-            std::string t = v;
-            if (int(t.size()) > parts[i].length) {
-                if (t.find_first_not_of(' ', size_t(parts[i].length)) != std::string::npos)
-                    fits = false;
-                t.resize(size_t(parts[i].length));
-            }
-            t.resize(size_t(parts[i].length), ' ');
-            key.texts[i] = std::move(t);
-        }
-    }
-    return fits;
-}
-
-void Table::findNearest(const std::vector<std::string> &keyValues)
-{
-    requireOpen();
-    checkBrowseMode();
-    detail::SearchKey key;
-    makeSearchKey(keyValues, key);
-    if (d->view.empty())
-        return;
-    const size_t count = d->order.parts().size();
-    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
-    const int p = at == d->view.size() ? int(d->view.size()) - 1 : int(at);
-    moveTo(p);
-    d->eof = d->bof = false;
-}
-
-int Table::keyPosition(const std::vector<std::string> &keyValues) const
-{
-    detail::SearchKey key;
-    if (!makeSearchKey(keyValues, key) || d->view.empty() || keyValues.empty())
-        return -1;
-    // Two searches instead of a look at the row found: reading a position moves the view's
-    // remembered block, and this must read nothing but the view and the records.
-    const size_t count = keyValues.size();
-    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
-    const size_t past = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) <= 0; });
-    return at < past ? int(at) : -1;
-}
-
-bool Table::findKey(const std::vector<std::string> &keyValues)
-{
-    requireOpen();
-    checkBrowseMode();
-    const int at = keyPosition(keyValues);
-    if (at < 0)
-        return false;
-    moveTo(at);
-    d->eof = d->bof = false;
-    return true;
-}
-
-bool Table::containsKey(const std::vector<std::string> &keyValues) const
-{
-    requireOpen();
-    return keyPosition(keyValues) >= 0;
 }
 
 // --- editing --------------------------------------------------------------------------------------
@@ -945,16 +781,6 @@ bool Table::gotoBookmark(const Bookmark &b)
 
 // --- fields ---------------------------------------------------------------------------------------
 
-double Table::highestValue(int fieldIndex)
-{
-    requireOpen();
-    if (fieldIndex < 0 || fieldIndex >= fieldCount() || d->defs[size_t(fieldIndex)].type != FieldType::Numeric)
-        throw DbError("Поле номер " + std::to_string(fieldIndex) + " таблицы " + tableName() + " не числовое");
-    if (!d->file.keepsRecords())
-        return d->file.highestValue(fieldIndex);   // kept at open for the fields asked for
-    return d->values.highest(fieldIndex, d->numbers, d->tags.keyColumn(fieldIndex));
-}
-
 Field &Table::field(int index)
 {
     if (index < 0 || index >= fieldCount())
@@ -1026,58 +852,6 @@ int64_t Table::recNo() const
     if (m_state == TableState::Insert || !isOpen() || d->pos < 0)
         return -1;
     return d->view[size_t(d->pos)];
-}
-
-// --- stored rows by record number ---------------------------------------------------------------
-
-void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out)
-{
-    requireRows();
-    d->recordsWithValue(fieldIndex, value, out);
-}
-
-void Table::forEachValueRun(int fieldIndex,
-                            const std::function<void(double value, uint32_t first, uint32_t count)> &visit)
-{
-    requireRows();
-    d->values.index(fieldIndex, d->numbers).forEachRun([&visit](const detail::ValueRuns::Run &run) {
-        visit(run.value, run.first, run.count);
-    });
-}
-
-double Table::numberAt(uint32_t record, int fieldIndex) const
-{
-    const FieldDef &def = d->defs[size_t(fieldIndex)];
-    const char *p = storedRecord(record) + d->offsets[size_t(fieldIndex)];
-    bool ok = true;
-    if (def.type != FieldType::Numeric) {
-        const double v = codec::numberValue(def, p, ok);
-        if (!ok)
-            throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
-        return v;
-    }
-    if (int64_t(record) != d->heldRecord)
-        if (const std::vector<double> *column = d->tags.keyColumn(fieldIndex);
-            column && record < column->size() && !std::isnan((*column)[record]))
-            return (*column)[record];
-    double v = 0;
-    bool null = false;
-    if (!parseStoredNumber(p, def.length, v, null))
-        throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
-    return v;
-}
-
-const char *Table::storedRecord(uint32_t record) const
-{
-    return int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
-}
-
-uint32_t Table::storedRecordCount() const { return isOpen() && d->file.keepsRecords() ? d->file.recordCount() : 0; }
-
-std::string Table::textAt(uint32_t record, int fieldIndex) const
-{
-    const char *r = int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
-    return codec::displayText(d->defs[size_t(fieldIndex)], r + d->offsets[size_t(fieldIndex)]);
 }
 
 // --- notifications --------------------------------------------------------------------------------
