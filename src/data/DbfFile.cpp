@@ -12,13 +12,13 @@
 #include "data/OutsideChange.h"
 #include "data/RecordReader.h"
 #include "data/RegularFile.h"
+#include "data/StoredNumbers.h"
 #include "data/SystemError.h"
 #include "data/TempFiles.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -33,7 +33,6 @@ namespace {
 
 constexpr unsigned char kEof = 0x1A;
 constexpr unsigned char kHeaderEnd = 0x0D;
-constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 /// Byte tables for the 866 <-> 1251 conversion of character fields.
 struct OemTables
@@ -336,7 +335,7 @@ void DbfFile::load()
     // keeps the highest values it met.
     std::vector<std::vector<char>> scratch(m_keepRecords ? 0 : threads);
     std::vector<std::vector<double>> highest(m_keepRecords ? 0 : threads,
-                                             std::vector<double>(m_highestFields.size(), kNoValue));
+                                             std::vector<double>(m_highestFields.size(), detail::kNoNumber));
     if (m_keepRecords)
         ensureCapacity(uint32_t(n));
     const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned worker) {
@@ -375,7 +374,7 @@ void DbfFile::load()
     };
     runInOrder<int>(blockCount, threads, readBlock, [](int &&) {});
     m_count = uint32_t(n);
-    m_highest.assign(m_highestFields.size(), kNoValue);
+    m_highest.assign(m_highestFields.size(), detail::kNoNumber);
     for (const std::vector<double> &h : highest)
         for (size_t k = 0; k < h.size(); ++k)
             if (!std::isnan(h[k]) && !(h[k] <= m_highest[k]))
