@@ -9,6 +9,7 @@
 #include "ui/TextBox.h"
 #include "app/TFormAbout.h"
 #include "app/TFormNastr.h"
+#include "data/Schema.h"
 
 #include "check/CheckCommand.h"
 #include "check/TFormErrors.h"
@@ -22,10 +23,6 @@
 #include <QKeyEvent>
 
 namespace dv {
-
-namespace {
-const std::string kMark = "\xD6";   // "Ц"
-}
 
 // --- the certificate ------------------------------------------------------------------------------
 
@@ -55,7 +52,7 @@ void TFormMain::N27Click()
         try {
             t.edit();
             Field &mark = t.fieldByName("MARK");
-            mark.setAsString(mark.asString() == kMark ? std::string(" ") : kMark);
+            mark.setAsString(mark.asString() == kMarkText ? std::string(" ") : kMarkText);
             t.post();
         } catch (...) {
             t.cancel();
@@ -88,7 +85,7 @@ void TFormMain::markAll(bool mark)
     Bookmark row = t.getBookmark();
     std::string failure;
     try {
-        const std::string value = mark ? kMark : std::string(" ");
+        const std::string value = mark ? kMarkText : std::string(" ");
         Field &f = t.fieldByName("MARK");
         WriteBatch batch(t);
         for (t.first(); !t.eof() && !t.isEmpty(); t.next()) {
@@ -161,7 +158,7 @@ void TFormMain::RxDBGrid1TitleBtnClick(int column)
         return;
     switch (column) {
     case 0:
-        if (!t.isEmpty() && t.fieldByName("MARK").asString() == kMark)
+        if (!t.isEmpty() && t.fieldByName("MARK").asString() == kMarkText)
             N30Click();
         else
             N29Click();

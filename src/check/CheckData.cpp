@@ -2,11 +2,12 @@
 #include "check/CheckData.h"
 
 #include "check/CheckRules.h"
+#include "certificate/MarkedRows.h"
 #include "data/CertificateLines.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
-#include "export/FilledLines.h"
-#include "export/Format.h"
+#include "certificate/FilledLines.h"
+#include "certificate/ValueText.h"
 #include "data/IniFile.h"
 #include "data/OrderedBatches.h"
 #include "data/RecordReader.h"
@@ -26,7 +27,6 @@ namespace dv {
 
 namespace {
 
-const std::string kMark = "\xD6";                 // "Ц"
 const std::string kMoscow = "\xCC\xCE\xD1\xCA\xC2\xC0 \xC3";  // "МОСКВА Г"
 const std::string kPetersburg =                   // "САНКТ-ПЕТЕРБУРГ Г"
     "\xD1\xC0\xCD\xCA\xD2-\xCF\xC5\xD2\xC5\xD0\xC1\xD3\xD0\xC3 \xC3";
@@ -414,15 +414,8 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
     // The marked rows in the register's order, straight from their bytes: the walk moves no
     // cursor, so the rules may run over ranges of them on several threads.
     const RecordReader baseFields(base);
-    const int mark = base.fieldByName("MARK").index();
     const int id = base.fieldByName("ID").index();
-    std::vector<const char *> marked;
-    for (int pos = 0, n = base.recordCount(); pos < n; ++pos) {
-        const char *record = base.recordAt(pos);
-        if (baseFields.text(record, mark) == kMark)
-            marked.push_back(record);
-    }
-    base.last();   // where a walk to the end leaves the table
+    const std::vector<const char *> marked = markedRecords(base);
     result.marked = int(marked.size());
 
     std::optional<long long> lastChecked;

@@ -1,6 +1,6 @@
 #include "export/AmountText.h"
 
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 #include "data/NumberText.h"
 
 #include <charconv>

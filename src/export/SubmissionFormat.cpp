@@ -4,7 +4,7 @@
 #include "data/Codepage.h"
 #include "export/ExportError.h"
 #include "data/Database.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 #include "export/SubmissionName.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 // The amount and whole-number texts of the submission file: the fast path for amounts of two
 // decimals gives exactly what SumStr gives.
 #include "export/AmountText.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 
 #include <cmath>
 #include <random>
