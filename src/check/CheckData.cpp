@@ -3,6 +3,7 @@
 
 #include "check/CheckRules.h"
 #include "certificate/MarkedRows.h"
+#include "certificate/MarkedWork.h"
 #include "data/CertificateLines.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
@@ -16,6 +17,7 @@
 #include "data/Codepage.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <cmath>
 #include <memory>
@@ -387,9 +389,17 @@ void restrictLines(Table &lines, long long certificate)
 /// Marked certificates per batch of a check on threads.
 constexpr size_t kBatch = 2048;
 
+/// What a batch of the check gives: its findings, and the output of the work alongside.
+struct CheckedBatch
+{
+    std::vector<Finding> found;
+    size_t first = 0, end = 0;
+    std::string alongside;
+};
+
 } // namespace
 
-CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHost &host)
+CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHost &host, MarkedWork *alongside)
 {
     WaitScope wait(host);
     StatusScope status(host, kStatusText);
@@ -428,19 +438,29 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
         std::vector<std::unique_ptr<IndividualRules>> rulesOf;
         for (unsigned t = 0; t < std::max(threads, 1u); ++t)
             rulesOf.push_back(std::make_unique<IndividualRules>(sources));
-        runInOrder<std::vector<Finding>>(
+        // The work alongside is of use only while nothing is found.
+        const bool withWork = alongside && result.findings.empty() && alongside->begin(marked, std::max(threads, 1u));
+        std::atomic<bool> anyFound = false;
+        runInOrder<CheckedBatch>(
             batches, threads,
             [&](size_t b, unsigned worker) {
                 IndividualRules &rules = *rulesOf[worker];
-                std::vector<Finding> found;
-                const size_t end = std::min(marked.size(), (b + 1) * kBatch);
-                for (size_t i = b * kBatch; i < end; ++i)
-                    rules.run(marked[i], std::llround(baseFields.number(marked[i], id)), gathered, found);
-                return found;
+                CheckedBatch batch;
+                batch.first = b * kBatch;
+                batch.end = std::min(marked.size(), (b + 1) * kBatch);
+                for (size_t i = batch.first; i < batch.end; ++i)
+                    rules.run(marked[i], std::llround(baseFields.number(marked[i], id)), gathered, batch.found);
+                if (withWork && batch.found.empty() && !anyFound.load(std::memory_order_relaxed))
+                    alongside->batch(batch.first, batch.end, worker, batch.alongside);
+                return batch;
             },
-            [&](std::vector<Finding> &&found) {
-                result.findings.insert(result.findings.end(), std::make_move_iterator(found.begin()),
-                                       std::make_move_iterator(found.end()));
+            [&](CheckedBatch &&batch) {
+                if (!batch.found.empty())
+                    anyFound = true;
+                else if (withWork && !anyFound)
+                    alongside->take(batch.first, batch.end, batch.alongside);
+                result.findings.insert(result.findings.end(), std::make_move_iterator(batch.found.begin()),
+                                       std::make_move_iterator(batch.found.end()));
             });
         lastChecked = std::llround(baseFields.number(marked.back(), id));
     }

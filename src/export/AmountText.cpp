@@ -40,6 +40,23 @@ void appendSumStr(std::string &out, double x)
     out += SumStr(x);
 }
 
+StoredAmount storedAmount(std::string_view field)
+{
+    size_t b = 0;
+    while (b < field.size() && field[b] == ' ')
+        ++b;
+    const std::string_view t = field.substr(b);
+    const size_t n = t.size();
+    // The value is the nearest double to the cents over 100, which appendSumStr writes from its
+    // cents: the integer part without zeros in front, '.', the two digits.
+    if (n < 4 || n > 16 || t[n - 3] != '.' || (t[0] == '0' && n > 4))
+        return {};
+    for (size_t i = 0; i < n; ++i)
+        if (i != n - 3 && (t[i] < '0' || t[i] > '9'))
+            return {};
+    return {t, true, n == 4 && t[0] == '0' && t[2] == '0' && t[3] == '0'};
+}
+
 void appendWholeText(std::string &out, double x)
 {
     const double whole = RoundDec(x, 0);

@@ -11,9 +11,11 @@
 #include "export/FileOps.h"
 #include "data/IniFile.h"
 #include "export/SubmissionExport.h"
+#include "export/SubmissionSpool.h"
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 
 namespace dv::tool {
@@ -60,7 +62,13 @@ int runExport(const Args &args)
         tellOpenNotices("export", db.all());
         IniFile settings(settingsPath(ini, dir));
         NullHost host;
-        const CheckResult check = CheckData(db, settings, true, host);
+        // Into a folder, the file is written while the check reads the certificates.
+        std::optional<SubmissionSpool> spool;
+        if (!toStdout)
+            spool.emplace(db, settings, out);
+        const CheckResult check = CheckData(db, settings, true, host, spool ? &*spool : nullptr);
+        if (spool && (!check.passed || check.marked == 0))
+            spool->drop();
         if (!check.passed) {
             for (const Finding &f : check.findings) {
                 std::fputs(cp::utf8From1251(f.line).c_str(), stderr);
@@ -80,9 +88,10 @@ int runExport(const Args &args)
         // Without the option a medium too full for the new file beside the old one is an error
         // that says so; with it the old file goes first.
         const ReplaceOldFirst replaceOld = [replaceInPlace](const NoRoom &) { return replaceInPlace; };
-        std::string path;
+        std::string path = spool->commit(check.marked);
         try {
-            path = exportSubmissionFile(db, settings, out, check.marked, host, systemClock, FileOps::system(), replaceOld);
+            if (path.empty())
+                path = exportSubmissionFile(db, settings, out, check.marked, host, systemClock, FileOps::system(), replaceOld);
         } catch (const ExportError &e) {
             if (replaceInPlace || std::string(e.what()).find("старый файл с тем же именем") == std::string::npos)
                 throw;
