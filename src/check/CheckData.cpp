@@ -271,8 +271,12 @@ private:
     /// field: for the rules that name the field in their text (R41..R43).
     void rule(bool fires, Rule r, const char *field = nullptr)
     {
-        if (!fires)
-            return;
+        if (fires) [[unlikely]]
+            fired(r, field);
+    }
+
+    [[gnu::noinline]] void fired(Rule r, const char *field)
+    {
         if (!m_prefixBuilt) {
             const RecordReader &f = m_s.base;
             m_prefix = "- ";

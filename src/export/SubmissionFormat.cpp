@@ -124,15 +124,16 @@ public:
     Line &text(std::string_view t)
     {
         const size_t at = m_out.size();
-        m_out.append(t);
+        m_out.resize(at + t.size());
         const auto &to866 = oemTable().to866;
-        for (size_t i = at, n = m_out.size(); i < n; ++i) {
-            const auto b = static_cast<unsigned char>(m_out[i]);
-            if (b >= 0x80)
-                m_out[i] = to866[b];
-            else if (b == '\r' || b == '\n')
-                m_broken = true;
+        char *out = m_out.data() + at;
+        bool broken = false;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const auto b = static_cast<unsigned char>(t[i]);
+            out[i] = to866[b];
+            broken |= b == '\r' || b == '\n';
         }
+        m_broken = m_broken || broken;
         return *this;
     }
     Line &ch(char c)
@@ -148,7 +149,10 @@ public:
     /// A stored amount: its text when it is the form the program writes, else as sum() of its value.
     Line &amount(const RecordReader &f, const char *record, int field)
     {
-        const StoredAmount a = storedAmount(f.text(record, field));
+        return amount(storedAmount(f.text(record, field)), f, record, field);
+    }
+    Line &amount(const StoredAmount &a, const RecordReader &f, const char *record, int field)
+    {
         if (a.canonical)
             m_out.append(a.text);
         else
@@ -194,9 +198,8 @@ private:
 };
 
 /// Whether a stored amount is 0 (a blank field included), as its value compares.
-bool amountIsZero(const RecordReader &f, const char *record, int field)
+bool amountIsZero(const StoredAmount &a, const RecordReader &f, const char *record, int field)
 {
-    const StoredAmount a = storedAmount(f.text(record, field));
     return a.canonical ? a.zero : f.number(record, field) == 0;
 }
 
@@ -290,10 +293,11 @@ void SubmissionFormat::incomeList(std::string &out, long long id, Hints &hints) 
     const size_t listStart = out.size();
     for (const uint32_t rec : m_gathered ? m_income.lookup(id, hints.income) : m_income.of(id)) {
         const char *r = m_income.record(rec);
-        if (amountIsZero(f, r, m_sdLine))
+        const StoredAmount sd = storedAmount(f.text(r, m_sdLine));
+        if (amountIsZero(sd, f, r, m_sdLine))
             continue;
         const std::string_view ks = f.text(r, m_ks);
-        line.text(f.text(r, m_kd)).ch(',').amount(f, r, m_sdLine).ch(',');
+        line.text(f.text(r, m_kd)).ch(',').amount(sd, f, r, m_sdLine).ch(',');
         if (ks.empty())
             line.ch('0');
         else
@@ -313,9 +317,10 @@ void SubmissionFormat::deductionList(std::string &out, long long id, Hints &hint
     const size_t listStart = out.size();
     for (const uint32_t rec : m_gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id)) {
         const char *r = m_deductions.record(rec);
-        if (amountIsZero(f, r, m_sum))
+        const StoredAmount sum = storedAmount(f.text(r, m_sum));
+        if (amountIsZero(sum, f, r, m_sum))
             continue;
-        line.text(f.text(r, m_kod)).ch(',').amount(f, r, m_sum).ch(';');
+        line.text(f.text(r, m_kod)).ch(',').amount(sum, f, r, m_sum).ch(';');
     }
     if (out.size() == listStart) {
         out.resize(start);   // no deduction: no line
@@ -386,12 +391,13 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
     for (size_t g = 0; g < 3; ++g) {
         const auto &fields = b.groups[g];
         const auto &key = k.groups[g];
-        const bool total = !amountIsZero(f, record, fields[0]);
+        const StoredAmount totalText = storedAmount(f.text(record, fields[0]));
         const StoredAmount taxableText = storedAmount(f.text(record, fields[1]));
+        const bool total = !amountIsZero(totalText, f, record, fields[0]);
         const bool taxable = taxableText.canonical ? !taxableText.zero : f.number(record, fields[1]) > 0;
         if (total) {
-            Line(out, key[0]).amount(f, record, fields[0]).end();
-            Line(out, key[1]).amount(f, record, fields[1]).end();
+            Line(out, key[0]).amount(totalText, f, record, fields[0]).end();
+            Line(out, key[1]).amount(taxableText, f, record, fields[1]).end();
         }
         if (taxable)
             Line(out, key[2]).whole(f.number(record, fields[2])).end();
