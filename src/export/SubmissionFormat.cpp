@@ -124,16 +124,15 @@ public:
     Line &text(std::string_view t)
     {
         const size_t at = m_out.size();
-        m_out.resize(at + t.size());
+        m_out.append(t);
         const auto &to866 = oemTable().to866;
-        char *out = m_out.data() + at;
-        bool broken = false;
-        for (size_t i = 0; i < t.size(); ++i) {
-            const auto b = static_cast<unsigned char>(t[i]);
-            out[i] = to866[b];
-            broken |= b == '\r' || b == '\n';
+        for (size_t i = at, n = m_out.size(); i < n; ++i) {
+            const auto b = static_cast<unsigned char>(m_out[i]);
+            if (b >= 0x80)
+                m_out[i] = to866[b];
+            else if (b == '\r' || b == '\n')
+                m_broken = true;
         }
-        m_broken = m_broken || broken;
         return *this;
     }
     Line &ch(char c)
