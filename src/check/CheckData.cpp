@@ -240,12 +240,13 @@ public:
         const auto isNull = [&](int f) { return r.isNull(record, f); };
         const double total = number(b.sobch) + number(b.kobch) + number(b.mobch);
         rule(RoundDec(total, 2) != RoundDec(income, 2), Rule::R33);
-        rule(number(b.sobl) > 0 && isNull(b.sisch), Rule::R34);
-        rule(number(b.sobl) > 0 && isNull(b.sud), Rule::R35);
-        rule(number(b.kobl) > 0 && isNull(b.kisch), Rule::R36);
-        rule(number(b.kobl) > 0 && isNull(b.kud), Rule::R37);
-        rule(number(b.mobl) > 0 && isNull(b.misch), Rule::R38);
-        rule(number(b.mobl) > 0 && isNull(b.mud), Rule::R39);
+        const double sobl = number(b.sobl), kobl = number(b.kobl), mobl = number(b.mobl);
+        rule(sobl > 0 && isNull(b.sisch), Rule::R34);
+        rule(sobl > 0 && isNull(b.sud), Rule::R35);
+        rule(kobl > 0 && isNull(b.kisch), Rule::R36);
+        rule(kobl > 0 && isNull(b.kud), Rule::R37);
+        rule(mobl > 0 && isNull(b.misch), Rule::R38);
+        rule(mobl > 0 && isNull(b.mud), Rule::R39);
         rule(isNull(b.ds), Rule::R40);
 
         // A line break in a text the file writes would split its line: the file refuses it, so
