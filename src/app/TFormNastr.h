@@ -48,10 +48,15 @@ public:
     static QStringList fontChoices(const QStringList &printerFonts);
 
     // Handlers.
+    /// The window is shown ("Настройка" → "Общие сведения", the button "Общие сведения"): every
+    /// control set from the settings file.
     void FormShow();
-    /// Writes every key; false (error shown) when the settings file could not be written.
+    /// The window closes ("ОК", Esc, its frame): writes every key; false (error shown) when the
+    /// settings file could not be written.
     bool FormClose();
+    /// "Юридическое лицо" / "Физическое лицо" chosen: the boxes of the other kind disabled.
     void RadioButtonClick();
+    /// A check box of the page "Другие" clicked: switching the check off is asked again.
     void CheckBoxClick();
 
 signals:

@@ -1,3 +1,5 @@
+// The reference-book window, one for the six books ("Настройка" → "Спр. документов" ... "Спр.
+// вычетов" to edit them; the editor's lookups to choose a code); its title is the book's name.
 #pragma once
 
 #include "editor/RefBook.h"
@@ -51,7 +53,9 @@ public:
     /// Attach or detach the popup menu (with its shortcuts Ins and Ctrl+Del).
     void setPopupAttached(bool on);
 
+    /// Popup "Добавить строку", Ins (editing mode): a blank row at the top of the book.
     void InsertRec();
+    /// Popup "Удалить строку", Ctrl+Del (editing mode): asks, then deletes the current row.
     void DeleteRec();
 
 protected:

@@ -1,3 +1,5 @@
+// The certificate editor: the window the user knows as the certificate with the person's name
+// as its title ("Физ.лицо" → "Открыть справку", Enter or a double click in the register).
 #pragma once
 
 #include "editor/TaxCalc.h"
@@ -50,14 +52,24 @@ public:
     QTabWidget *pages() const { return m_pages; }
 
     // Handlers, public so that the register window and tests can run them as the user would.
+    /// Button "Первый": the register's first certificate in the editor.
     void BtnFirstClick();
+    /// Button "Предыдущий", PageUp: the previous certificate.
     void BtnPrevClick();
+    /// Button "Следующий", PageDown: the next certificate.
     void BtnNextClick();
+    /// Button "Последний": the last certificate.
     void BtnLastClick();
+    /// The box "Поиск по фамилии" (typing, or its search button): the nearest certificate by name.
     void EditFindChange();
+    /// Button "Сохранить по умолчанию": asks, then keeps this certificate's inspectorate,
+    /// document, address, status, place and months for new certificates (section "Default").
     void BtnDefClick();
+    /// Button "Калькулятор", F3: the calculator.
     void BtnCalcClick();
+    /// Button "Табло", F4: the totals board beside the editor, refreshed.
     void BtnTblClick();
+    /// The page "Налоги" is entered: the tax amounts computed again from the lines (TaxCalc).
     void TabSheet4Enter();
 
 protected:

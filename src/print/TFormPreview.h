@@ -58,6 +58,7 @@ private:
 
     void buildToolBar(QToolBar *bar);
     void updateControls();
+    /// "Печать…", Ctrl+P: the print action given (the print dialog, then the printer).
     void printClicked();
 };
 
