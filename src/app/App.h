@@ -1,4 +1,6 @@
 // The program's run: the application set up, the single-instance test, the windows, the loop.
+// Folder app/: the program itself: its entry and start-up, the register window (TFormMain) with its
+// menu handlers (Main*.cpp), the data-folder, settings, errors, About and splash windows.
 #pragma once
 
 class QApplication;

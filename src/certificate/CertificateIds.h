@@ -1,3 +1,7 @@
+// Folder certificate/: what a certificate is beside its tables, in one low home that the check, the
+// file, the import, the editor and the demo data share: IDs and numbers, new rows' values, the
+// mark's walk, the income-code groups and tax amounts, filled lines, key sets, value texts.
+// This file: the next ID and number NSPRAV a new certificate gets.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,6 @@
+// Folder check/: the data check ("Проверить", and before the submission file): the settings rules
+// S1..S14 and the individual rules R1..R43 over the marked certificates; it shows no window (the
+// errors window lives in app/). This file: the check's run and its findings.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,6 @@
+// Folder data/: the table engine (dBASE files, cursor, tags, filters, data sources), the schema,
+// the settings file, code pages and the folder transactions; it knows nothing of certificates.
+// This file: the nine tables of a data folder as the program holds them for a run.
 #pragma once
 
 #include "data/DataSource.h"

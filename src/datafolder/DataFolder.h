@@ -1,4 +1,6 @@
-// A data folder: the nine tables of one reporting year, and what the program shows of it.
+// Folder datafolder/: a data folder as a whole: making one, its reference books, backups (zip) and
+// carrying a year over. This file: the nine tables of one reporting year, and what the program
+// shows of a folder.
 #pragma once
 
 #include <stdexcept>

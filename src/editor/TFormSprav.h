@@ -1,5 +1,7 @@
-// The certificate editor: the window the user knows as the certificate with the person's name
-// as its title ("Физ.лицо" → "Открыть справку", Enter or a double click in the register).
+// Folder editor/: editing a certificate: the certificate editor (TFormSprav), its tax page
+// (TaxCalc), the totals board, the calculator, the reference books (TFormSpr) and taking the user
+// to a finding's field. This file: the editor, titled with the person's name ("Физ.лицо" →
+// "Открыть справку", Enter or a double click in the register).
 #pragma once
 
 #include "editor/TaxCalc.h"

@@ -1,3 +1,6 @@
+// Folder export/: the submission file: its name, its lines in code page 866, its safe writing beside
+// an older file. The check before it and the questions are commands/SubmissionFileCommand.h.
+// This file: one submission file written into a folder or a sink.
 #pragma once
 
 #include "export/Clock.h"

@@ -1,3 +1,5 @@
+// Folder import/: certificates and their lines from CSV files in the form "dorvesta-tool dump"
+// writes, checked whole and added all or nothing ("Сервис" → "Импорт…", "dorvesta-tool import").
 #pragma once
 
 #include "import/ImportReport.h"

@@ -1,4 +1,7 @@
-// A banded report: a page, its bands and events, and the layout pass that makes a page plan.
+// Folder print/: the prints: the report engine (bands, painter, page plan), the certificate form
+// (TReportS) and the register (TReportR), the preview window, the printer and PDF sinks.
+// This file: a banded report: a page, its bands and events, and the layout pass that makes a
+// page plan.
 #pragma once
 
 #include "print/PagePlan.h"

@@ -1,3 +1,6 @@
+// Folder tools/: dorvesta-tool, the command-line companion: one Cmd*.cpp per command (init, dump,
+// check, export, import, print, backup, restore, new-year, help), the demo data, the helper that
+// runs the commands needing the GUI libraries. This file: the command table and shared helpers.
 #pragma once
 
 #include <initializer_list>

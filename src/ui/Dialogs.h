@@ -1,3 +1,6 @@
+// Folder ui/: the building blocks of the windows: data-aware controls and the grid bound to table
+// fields, the dialogs seam, the help window, window placement, icons and texts.
+// This file: every question, notice and chooser a command shows, behind one seam.
 #pragma once
 
 #include <QString>
