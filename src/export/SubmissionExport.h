@@ -1,5 +1,5 @@
-// Folder export/: the submission file: its name, its lines in code page 866, its safe writing beside
-// an older file. The check before it and the questions are commands/SubmissionFileCommand.h.
+// Folder export/: the submission file: its name, its lines in code page 866, its safe writing
+// beside an older file. The check before it and the questions: commands/SubmissionFileCommand.h.
 // This file: one submission file written into a folder or a sink.
 #pragma once
 
