@@ -160,8 +160,6 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
 
 TFormSprav::~TFormSprav()
 {
-    m_db.SourceDohod.unsubscribe(m_ui->lineSubscriptions[0]);
-    m_db.SourceVychet.unsubscribe(m_ui->lineSubscriptions[1]);
     delete m_ui;
 }
 

@@ -40,7 +40,7 @@ protected:
     TempDir store;
     std::unique_ptr<TFormSpr> spr;
     std::unique_ptr<TFormSprav> ed;
-    int sub = 0;
+    Subscription sub;
 
     Database &db() { return fx.db(); }
 
@@ -66,8 +66,7 @@ protected:
     {
         ed.reset();
         spr.reset();
-        if (sub)
-            db().SourceBase.unsubscribe(sub);
+        sub.reset();
         ui::FormStore::setDefaultPath({});
     }
 

@@ -83,7 +83,7 @@ protected:
         Table &base = fx.db().TableBase;
         base.last();
         fx.db().filterLines();
-        fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
+        heard = fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
             if (e == DataEvent::DataSetChange)
                 ++dataSetChanges;
         });
@@ -112,6 +112,7 @@ protected:
     RecordingHost host;
     std::unique_ptr<TFormErrors> errors;
     int dataSetChanges = 0;
+    Subscription heard;   ///< counts the register's DataSetChange
 };
 
 } // namespace
