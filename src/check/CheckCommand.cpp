@@ -1,10 +1,10 @@
 #include "check/CheckCommand.h"
 
 #include "check/CheckData.h"
-#include "data/CursorPause.h"
 #include "data/Database.h"
 #include "ui/Dialogs.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 #include "check/TFormErrors.h"
 
 #include <exception>
@@ -17,7 +17,7 @@ void runCheckCommand(Database &db, const std::string &iniPath, CommandHost &host
     try {
         // A pending edit is posted before the row is remembered, so an inserted row is kept too.
         db.postPending();
-        CursorPause pause(db.TableBase);
+        KeptView kept(db.TableBase);
         errors.clear();
         const IniFile settings(iniPath);
         const CheckResult result = CheckData(db, settings, false, host);
@@ -26,9 +26,9 @@ void runCheckCommand(Database &db, const std::string &iniPath, CommandHost &host
             dialogs.inform(QStringLiteral("Результат"), QString::fromUtf8(passedCheckText(result)));
         else
             errors.showErrors();
-        pause.restore();
+        kept.restore();
     } catch (const std::exception &e) {
-        // The pause has put the register back by now.
+        // The register is back as it was by now.
         dialogs.error(QString::fromUtf8(e.what()));
     }
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,7 +11,6 @@
 namespace dv {
 
 class Table;
-struct Bookmark;
 
 /// Answers whether a reference table holds a row whose KOD equals a code exactly, by a key search
 /// on its "KOD" tag. The check changes no data, so each code's answer is kept for the rest of the
@@ -54,22 +52,6 @@ private:
     };
     ReferenceBook &m_book;
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_known;
-};
-
-/// For the length of a check: the reference tables' notifications switched off, their "KOD" tag
-/// active; at the end the previous tag and the current rows come back and notifications resume.
-class ReferenceScope
-{
-public:
-    explicit ReferenceScope(std::initializer_list<Table *> tables);
-    ~ReferenceScope();
-    ReferenceScope(const ReferenceScope &) = delete;
-    ReferenceScope &operator=(const ReferenceScope &) = delete;
-
-private:
-    struct Saved;
-    std::vector<Saved> m_saved;
-    void restore();
 };
 
 } // namespace dv

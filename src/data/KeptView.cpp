@@ -28,6 +28,8 @@ KeptView::~KeptView()
 
 void KeptView::restore() { restore(false); }
 
+void KeptView::restoreFailed() { restore(true); }
+
 void KeptView::restore(bool failed)
 {
     if (m_done)

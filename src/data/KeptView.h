@@ -52,6 +52,9 @@ public:
     void resumeUnchangedQuietly() { m_quietWhenUnchanged = true; }
 
     void restore();
+    /// As restore(), for a command that failed and caught its error itself: an edit or insert it
+    /// left is cancelled first, as on the way out by an error.
+    void restoreFailed();
 
 private:
     struct Saved

@@ -17,6 +17,7 @@
 #include "ui/FormStore.h"
 #include "ui/HelpViewer.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 #include "editor/KeyPreview.h"
 #include "editor/RefBook.h"
 #include "editor/RuleStrip.h"
@@ -303,19 +304,13 @@ void TFormSprav::EditFindChange()
 {
     Table &b = m_db.TableBase;
     const std::string text = ui::fromQLossy(m_ui->editFind->text());
-    const std::string order = b.indexName();
     if (!takePendingInput())
         return;
     const bool ok = guarded([&] {
-        try {
-            b.setIndexName("NAME");
-            b.findNearest({text});
-        } catch (...) {
-            if (b.indexName() != order)
-                b.setIndexName(order);
-            throw;
-        }
-        b.setIndexName(order);
+        KeptView kept(b, KeptView::Order);
+        b.setIndexName("NAME");
+        b.findNearest({text});
+        kept.restore();
     });
     if (ok)
         afterMove();

@@ -3,7 +3,7 @@
 #include "check/CheckData.h"
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
-#include "data/CursorPause.h"
+#include "data/KeptView.h"
 #include "data/Database.h"
 #include "ui/Dialogs.h"
 #include "data/IniFile.h"
@@ -59,7 +59,7 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
     try {
         // A pending edit is posted before the row is remembered, so an inserted row is kept too.
         db.postPending();
-        CursorPause pause(db.TableBase);
+        KeptView kept(db.TableBase);
         std::string written;
         int documents = 0;
         try {
@@ -94,12 +94,12 @@ void runExportCommand(Database &db, const std::string &iniPath, CommandHost &hos
             host.setStatus(std::string());
             throw;
         }
-        pause.restore();
+        kept.restore();
         db.filterLines();
         if (!written.empty())
             sayWritten(written, documents, host, dialogs);
     } catch (const std::exception &e) {
-        // The pause has put the register back by now.
+        // The register is back as it was by now.
         dialogs.error(QString::fromUtf8(e.what()));
     }
 }

@@ -7,6 +7,7 @@
 #include "datafolder/DataFolder.h"
 #include "data/Database.h"
 #include "ui/Dialogs.h"
+#include "data/KeptView.h"
 #include "data/FolderTransaction.h"
 #include "data/IniFile.h"
 
@@ -63,7 +64,7 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
             return false;
         }
         Table &base = db.TableBase;
-        base.disableControls();
+        KeptView quiet(base, KeptView::Quiet);
         std::unique_ptr<FolderTransaction> transaction;
         try {
             IniFile settings(iniPath);
@@ -85,12 +86,12 @@ bool runImportCommand(Database &db, const std::string &iniPath, CommandHost &hos
                 }
                 db.filterLines();
             }
-            base.enableControls();
+            quiet.restoreFailed();
             dialogs.error(text);
             return false;
         }
         base.gotoBookmark(Bookmark{import.firstAddedRecord()});
-        base.enableControls();   // the register and the line filters follow the first new certificate
+        quiet.restore();   // the register and the line filters follow the first new certificate
     }
     // the values put right were listed in the report before adding; a message box says the counts
     dialogs.inform(kCaption, u(import.report().summaryText()));

@@ -1,9 +1,8 @@
 // What data sources hear: moves, field writes, state changes, the UpdateData call before a post,
-// nested disabling with one DataSetChange at the outermost enable, switching tables, and the
-// pause a walking command holds the cursor with.
+// nested disabling with one DataSetChange at the outermost enable, switching tables, and
+// subscriptions that end when they go.
 #include "helper_tables.h"
 
-#include "data/CursorPause.h"
 #include "data/DataSource.h"
 
 #include <functional>
@@ -179,44 +178,6 @@ TEST_F(Notify, ADroppedSubscriptionIsNotCalled)
     }
     t->last(); // the destroyed source is no longer called
     EXPECT_EQ(count(DataEvent::RecordChange), 3);
-}
-
-TEST_F(Notify, CursorPauseReturnsToTheRowAndResumesTheDisplayWhateverFails)
-{
-    const auto fail = [] { throw std::runtime_error("step failed"); };
-    struct Case
-    {
-        const char *name;
-        std::function<void()> beforeRow, afterRow;
-        bool restoreCalled;
-        int expectedId;   ///< where the cursor ends up
-    };
-    const Case cases[] = {
-        {"restored", {}, {}, true, 2},
-        {"left to the destructor", {}, {}, false, 2},
-        {"the step before the row fails", fail, {}, true, 3},
-        {"the step after the row fails", {}, fail, true, 2},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        t->first();
-        t->next();
-        events.clear();
-        {
-            CursorPause pause(*t);
-            t->last();
-            EXPECT_TRUE(t->controlsDisabled());
-            if (c.restoreCalled) {
-                if (c.beforeRow || c.afterRow)
-                    EXPECT_THROW(pause.restore(c.beforeRow, c.afterRow), std::runtime_error);
-                else
-                    pause.restore();
-            }
-        }
-        EXPECT_EQ(t->fieldByName("ID").asInteger(), c.expectedId);
-        EXPECT_FALSE(t->controlsDisabled());
-        EXPECT_EQ(events, (Events{DataEvent::DataSetChange}));
-    }
 }
 
 } // namespace
