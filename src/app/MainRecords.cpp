@@ -206,9 +206,8 @@ void TFormMain::N10Click()
     guarded([&] { t.checkBrowseMode(); });
     std::string failure;
     try {
-        // The register is left in name order, on its first row.
+        // Done, the register is left in name order, on its first row.
         KeptView kept(t, KeptView::Quiet);
-        kept.beforeResuming([&t] { t.first(); });
         t.setIndexName("NAME");
         t.first();
         Field &number = t.fieldByName("NSPRAV");
@@ -222,6 +221,7 @@ void TFormMain::N10Click()
             ++counter;
         }
         batch.end();
+        t.first();
         kept.restore();
     } catch (const std::exception &e) {
         failure = e.what();

@@ -46,7 +46,7 @@ void KeptView::restore(bool failed)
         try {
             if (failed && s.wasBrowsing && s.table->isEditing())
                 s.table->cancel();   // what the failed command left half-done
-            unchanged[i] = putBack(s);
+            unchanged[i] = putBack(s, failed ? All : s.keep);
         } catch (...) {
             keepError();
         }
@@ -73,11 +73,11 @@ void KeptView::restore(bool failed)
         std::rethrow_exception(firstError);
 }
 
-bool KeptView::putBack(const Saved &s)
+bool KeptView::putBack(const Saved &s, unsigned keep)
 {
     Table &t = *s.table;
     bool unchanged = true;
-    if (s.keep & Filter) {
+    if (keep & Filter) {
         if (t.filter() != s.filter) {
             if (t.filtered() && !s.filtered)
                 t.setFiltered(false);   // the text then applies to nothing
@@ -89,11 +89,11 @@ bool KeptView::putBack(const Saved &s)
             unchanged = false;
         }
     }
-    if ((s.keep & Order) && t.indexName() != s.order) {
+    if ((keep & Order) && t.indexName() != s.order) {
         t.setIndexName(s.order);
         unchanged = false;
     }
-    if ((s.keep & Row) && s.row.isValid() && t.isOpen() && !t.gotoBookmark(s.row))
+    if ((keep & Row) && s.row.isValid() && t.isOpen() && !t.gotoBookmark(s.row))
         unchanged = false;
     return unchanged;
 }

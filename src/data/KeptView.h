@@ -11,9 +11,9 @@
 namespace dv {
 
 /// For the length of a command: the tables' controls quiet, and what each table shows put back at
-/// the end however the command ends: its filter (text, and whether it is on), its order and its
-/// current row, as far as asked. When the command ends by an error, an edit or insert it left in a
-/// table that was in Browse when the view was kept is cancelled first: every table is back in
+/// the end: its filter (text, and whether it is on), its order and its current row, as far as
+/// asked. When the command ends by an error, all of them are put back, after an edit or insert it
+/// left in a table that was in Browse when the view was kept is cancelled: every table is back in
 /// Browse, showing what it showed.
 ///
 /// restore() puts the tables back in the given order (a step that fails skips the rest of that
@@ -74,8 +74,8 @@ private:
     bool m_done = false;
 
     void restore(bool failed);
-    /// Puts one table back; true when nothing had to change.
-    static bool putBack(const Saved &s);
+    /// Puts back what keep names of one table; true when nothing had to change.
+    static bool putBack(const Saved &s, unsigned keep);
 };
 
 } // namespace dv

@@ -153,6 +153,34 @@ TEST(KeptView, KeepsOnlyWhatIsAskedAndResumesInOrder)
     EXPECT_EQ(b.t->fieldByName("ID").asInteger(), 5);   // first in NAME order: nothing kept
 }
 
+// A command that asked to keep less (it leaves the table on its first row, say) and fails gets
+// everything back all the same.
+TEST(KeptView, AFailedCommandGetsEverythingBackWhateverItAskedToKeep)
+{
+    for (const unsigned keep : {unsigned(KeptView::Quiet), unsigned(KeptView::Row), unsigned(KeptView::Order)}) {
+        SCOPED_TRACE(keep);
+        Shown s;
+        try {
+            KeptView kept(*s.t, keep);
+            s.changeView();
+            s.failedAppend();
+        } catch (const DbError &) {
+        }
+        s.expectAsBefore();
+        Shown caught;
+        {
+            KeptView kept(*caught.t, keep);
+            caught.changeView();
+            try {
+                caught.failedAppend();
+            } catch (const DbError &) {
+                kept.restoreFailed();
+            }
+        }
+        caught.expectAsBefore();
+    }
+}
+
 TEST(KeptView, AStepThatFailsStopsNeitherTheOtherTablesNorTheResuming)
 {
     Shown a, b;
