@@ -52,8 +52,8 @@ public:
     void resumeUnchangedQuietly() { m_quietWhenUnchanged = true; }
 
     void restore();
-    /// As restore(), for a command that failed and caught its error itself: an edit or insert it
-    /// left is cancelled first, as on the way out by an error.
+    /// As restore() on the way out by an error, for a command that failed and caught its error
+    /// itself: the edit or insert it left is cancelled, and filter, order and row all come back.
     void restoreFailed();
 
 private:
