@@ -5,7 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Fixture.h"
 #include "GuiApp.h"
-#include "print/MarkedRows.h"
+#include "certificate/MarkedRows.h"
 #include "PdfProbe.h"
 #include "print/PrintCommands.h"
 #include "PrintJobs.h"
@@ -26,16 +26,9 @@ using namespace dv;
 
 namespace {
 
-class CertificatePrint : public ::testing::Test
+class CertificatePrint : public test::PrintTest
 {
 protected:
-    void SetUp() override { test::guiApp(); }
-
-    test::Fixture fx;
-    test::TempDir out;
-    test::JobLog jobs;
-    test::RecordingHost host;
-
     /// The slots of the marked rows as the form would print them: one placed band per row.
     PagePlan layOut(TReportS &form)
     {
