@@ -20,7 +20,6 @@ class QToolButton;
 
 namespace dv {
 
-class FolderTransaction;
 
 namespace ui {
 class DbGrid;
@@ -34,7 +33,6 @@ class TFormSplash;
 class TFormSpr;
 class TFormSprav;
 class TFormTbl;
-class IniFile;
 struct Finding;
 
 /// Owns the nine tables and their data sources for the run, lists the certificates, keeps the
@@ -230,15 +228,6 @@ private:
     void openEditor();
     /// After a followed finding: the errors window, still open, comes to the front again.
     void backToErrors();
-    long long nextCertificateId(IniFile &ini);
-    /// The files of the certificates table and the two line tables, for a folder transaction.
-    std::vector<std::string> dataTablePaths() const;
-    /// Throws TableChangedError when another program changed one of the three data tables.
-    void checkDataTables();
-    /// After a record command failed half-way: the three data tables are closed, the command's
-    /// transaction is carried out (appends taken back, deletions finished) and they are opened
-    /// again, the line filters following the current row.
-    void settleCommand(FolderTransaction &transaction);
 };
 
 } // namespace dv

@@ -1,0 +1,46 @@
+#include "commands/RenumberCertificates.h"
+
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/Database.h"
+
+namespace dv {
+
+CommandResult renumberCertificates(Database &db, CommandHost &host)
+{
+    CommandResult out;
+    Table &t = db.TableBase;
+    host.setStatus(cp::cp1251FromUtf8Lossy("Упорядочивание по ФИО . . ."));
+    host.beginWait();
+    attempt(out, [&] { t.checkBrowseMode(); });
+    t.disableControls();
+    std::string failure;
+    try {
+        t.setIndexName("NAME");
+        t.first();
+        Field &number = t.fieldByName("NSPRAV");
+        long long counter = 1;
+        WriteBatch batch(t);
+        while (!t.eof() && !t.isEmpty()) {
+            t.edit();
+            number.setAsFloat(double(counter));
+            t.post();
+            t.next();
+            ++counter;
+        }
+        batch.end();
+        out.done = true;
+    } catch (const std::exception &e) {
+        failure = e.what();
+        t.cancel();
+    }
+    attempt(out, [&] { t.first(); });
+    t.enableControls();
+    host.setStatus(std::string());
+    host.endWait();
+    if (!failure.empty())
+        out.error(failure);
+    return out;
+}
+
+} // namespace dv
