@@ -68,7 +68,11 @@ bool appendCertificateRow(Database &db, const std::string &settingsPath, AddedCe
         }
     });
     attempt(out, [&] { t.setIndexName(index); });
-    t.enableControls();   // the line tables now show the new certificate's lines (none yet)
+    t.enableControls();
+    // The line tables show the new certificate's lines (none yet). The register window's
+    // listener has set their filters already; without a window, this does.
+    if (added)
+        attempt(out, [&] { db.filterLines(); });
     if (!cutDefaults.empty())
         out.warning(cutDefaults);
     return added;

@@ -49,7 +49,9 @@ DeletedCertificate deleteCertificate(Database &db, const std::string &folder)
             dt->save();
         transaction->commit();
     });
-    if (!out.done)
+    if (out.done)   // the register window's listener has done it already, where there is one
+        attempt(out, [&] { db.filterLines(); });
+    else
         settleFailedChange(db, *transaction, out);
     return out;
 }
