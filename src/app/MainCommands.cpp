@@ -17,7 +17,7 @@
 #include "editor/TFormSprav.h"
 #include "export/ExportCommand.h"
 #include "import/ImportCommand.h"
-#include "print/PrintCommands.h"
+#include "app/PrintDialogs.h"
 
 #include <QKeyEvent>
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "RecordingHost.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "print/PrintSink.h"
 #include "print/Report.h"
 
