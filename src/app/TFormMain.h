@@ -82,14 +82,25 @@ public:
 
     // Handlers (public so that tests run them as the user would).
     void N3Click();
+    /// "Физ.лицо" → "Добавить", the button "BtnIns", Ins in the grid: a new certificate, then the
+    /// editor on it (addCertificate).
     void N4Click();
+    /// "Физ.лицо" → "Удалить", the button "BtnDel", Ctrl+Del in the grid: asks, then deletes the
+    /// current certificate with its lines (deleteCertificate).
     void N5Click();
     void N6Click();
+    /// "Сведения" → "Печать реестра", the button "BtnPrint": the register of the marked
+    /// individuals through the print dialog (runPrintRegister, printRegister).
     void N7Click();
+    /// "Сведения" → "Печать справок", the button "BtnPrintSpr": a certificate form per marked
+    /// individual through the print dialog (runPrintCertificates, printCertificates).
     void N8Click();
-    /// "Просмотр справок" and "Просмотр реестра": the prints in the preview window.
+    /// "Сведения" → "Просмотр справок" and "Просмотр реестра": the prints in the preview window
+    /// (runPreviewCertificates, runPreviewRegister).
     void N8PClick();
     void N7PClick();
+    /// "Сервис" → "Упорядочить по ФИО": asks, then numbers the certificates 1, 2, 3, ... in name
+    /// order (renumberCertificates).
     void N10Click();
     void N12Click();
     void N14Click();
@@ -108,11 +119,13 @@ public:
     /// "Сервис" → "Импорт…": certificates and their lines from CSV files (runImportCommand).
     void NImportClick();
     void EditFindChange();
-    /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened.
+    /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened. Its
+    /// "Новый год…" carries the open folder over (newYearFromOpenFolder).
     void NFolderClick();
-    /// "Сервис" → "Резервная копия…": the tables into a zip in the folder's "backup".
+    /// "Сервис" → "Резервная копия…": the tables into a zip in the folder's "backup"
+    /// (backupOpenFolder).
     void NBackupClick();
-    /// "Сервис" → "Восстановить…": the tables from a backup the user chooses.
+    /// "Сервис" → "Восстановить…": the tables from a backup the user chooses (restoreFolder).
     void NRestoreClick();
     /// Saves and closes the tables, opens those of folder (its settings, the rebuild after an
     /// unclean end) and shows the register on them; on failure opens the previous folder again.
