@@ -20,7 +20,6 @@ class QToolButton;
 
 namespace dv {
 
-
 namespace ui {
 class DbGrid;
 class TextBox;
@@ -88,6 +87,8 @@ public:
     /// "Физ.лицо" → "Удалить", the button "BtnDel", Ctrl+Del in the grid: asks, then deletes the
     /// current certificate with its lines (deleteCertificate).
     void N5Click();
+    /// "Сведения" → "Проверить" (tool button "Проверить"): runCheckCommand, then the message or the
+    /// errors window.
     void N6Click();
     /// "Сведения" → "Печать реестра", the button "BtnPrint": the register of the marked
     /// individuals through the print dialog (runPrintRegister, printRegister).
@@ -104,6 +105,8 @@ public:
     void N10Click();
     void N12Click();
     void N14Click();
+    /// "Сведения" → "Сформировать файл" (tool button of that name): asks, then
+    /// runSubmissionFileCommand with the folder chooser; says what was written.
     void N15Click();
     void N16Click();
     void N17Click();
@@ -116,7 +119,8 @@ public:
     void N27Click();
     void N29Click();
     void N30Click();
-    /// "Сервис" → "Импорт…": certificates and their lines from CSV files (runImportCommand).
+    /// "Сервис" → "Импорт…": certificates and their lines from CSV files (ImportCommand): the
+    /// files chosen, the report shown and confirmed, the rows added.
     void NImportClick();
     void EditFindChange();
     /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened. Its

@@ -1,6 +1,5 @@
-// The user's commands that combine subsystems (adding, deleting and renumbering certificates,
-// print and preview, backup and restore, new year), with no window code: the register window and
-// dorvesta-tool call them and show what they return.
+// What the commands that change a folder step by step (adding, deleting, renumbering, backup)
+// return for their caller to show.
 #pragma once
 
 #include <exception>
