@@ -1,5 +1,7 @@
 #include "data/IniFile.h"
+
 #include "data/Codepage.h"
+#include "data/ConfigFolder.h"
 #include "data/IniText.h"
 #include "data/RegularFile.h"
 #include "data/TempFiles.h"
@@ -21,7 +23,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -656,20 +657,7 @@ std::string settingsFilePath(const std::string &programDir)
     if (::access(dir.c_str(), W_OK | X_OK) == 0)
         return dir + kName;
 
-    std::string config;
-    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        config = xdg;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !*home) {
-            if (const passwd *pw = ::getpwuid(::getuid()))
-                home = pw->pw_dir;
-        }
-        config = std::string(home && *home ? home : ".") + "/.config";
-    }
-    while (config.size() > 1 && config.back() == '/')
-        config.pop_back();
-    const std::string folder = config + "/Dorvesta";
+    const std::string folder = userConfigFolder();
     makeDirs(folder);
     return folder + "/" + kName;
 }

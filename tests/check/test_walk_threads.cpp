@@ -2,14 +2,21 @@
 // and on several: the same findings in the same order, the same bytes, and the same error where a
 // value would break a line of the file.
 #include "CheckFixture.h"
+#include "TempDir.h"
 
+#include "check/ReferenceLookup.h"
+#include "data/DbfFile.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 #include "export/ByteSink.h"
 #include "data/OrderedBatches.h"
 #include "export/SubmissionExport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -124,3 +131,58 @@ TEST(WalkOnThreads, SameFindingsFileAndErrorOnOneThreadAndOnSeveral)
 }
 
 } // namespace
+
+// The rules' threads share the reference books: their look-ups read the book's key order and
+// records without a lock and move nothing, so every thread gets the answers a search on the
+// calling thread gives, and the book's current row stays where it was.
+TEST(WalkOnThreads, ReferenceBooksAnswerEveryThreadAndStayOnTheirRow)
+{
+    TempDir dir;
+    DbfFile::create(dir.file(sdohodSchema().fileName), sdohodSchema());
+    Table book(sdohodSchema());
+    book.setDirectory(dir.path());
+    book.open();
+    {
+        WriteBatch batch(book);
+        for (int code = 1000; code < 5000; code += 3) {
+            book.append();
+            book.fieldByName("KOD").setAsString(std::to_string(code));
+            book.post();
+        }
+        batch.end();
+    }
+    book.setIndexName("KOD");
+    book.first();
+    for (int i = 0; i < 100; ++i)
+        book.next();
+    const int64_t row = book.recNo();
+
+    std::vector<std::string> codes;
+    for (int code = 990; code < 5010; ++code)
+        codes.push_back(std::to_string(code));
+    codes.push_back("");
+    codes.push_back("10000");   // longer than the field
+    std::vector<char> expected;
+    for (const std::string &c : codes)
+        expected.push_back(c.size() == 4 && std::stoi(c) >= 1000 && std::stoi(c) < 5000 && (std::stoi(c) - 1000) % 3 == 0);
+
+    const ReferenceBook shared(book);
+    std::atomic<int> wrong{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                ReferenceLookup own(shared);
+                for (int round = 0; round < 3; ++round)
+                    for (size_t i = 0; i < codes.size(); ++i) {
+                        const size_t k = (i * 7 + size_t(t) * 101) % codes.size();   // each its own order
+                        if ((round == 0 ? shared.find(codes[k]) : own.find(codes[k])) != bool(expected[k]))
+                            ++wrong;
+                    }
+            });
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(book.recNo(), row);
+    for (size_t i = 0; i < codes.size(); i += 97)
+        EXPECT_EQ(book.findKey({codes[i]}), bool(expected[i])) << codes[i];
+}
