@@ -1,9 +1,9 @@
 #include "commands/AddCertificate.h"
 
 #include "commands/CertificateTables.h"
-#include "data/BlankLines.h"
-#include "data/CertificateDefaults.h"
-#include "data/CertificateIds.h"
+#include "certificate/BlankLines.h"
+#include "certificate/CertificateDefaults.h"
+#include "certificate/CertificateIds.h"
 #include "data/Database.h"
 #include "data/FolderTransaction.h"
 #include "data/IniFile.h"

@@ -5,7 +5,7 @@
 #include "data/CommandHost.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
-#include "print/MarkedRows.h"
+#include "certificate/MarkedRows.h"
 #include "print/PrintText.h"
 #include "print/TReportS.h"
 

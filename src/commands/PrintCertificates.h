@@ -3,7 +3,7 @@
 #pragma once
 
 #include "commands/PrintJob.h"
-#include "export/FilledLines.h"
+#include "certificate/FilledLines.h"
 
 #include <string>
 #include <vector>

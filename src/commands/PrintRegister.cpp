@@ -3,9 +3,9 @@
 #include "commands/PrintAgent.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 #include "data/IniFile.h"
-#include "print/MarkedRows.h"
+#include "certificate/MarkedRows.h"
 #include "print/PrintText.h"
 #include "print/TReportR.h"
 

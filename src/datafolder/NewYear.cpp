@@ -1,6 +1,6 @@
 #include "datafolder/NewYear.h"
 
-#include "data/BlankLines.h"
+#include "certificate/BlankLines.h"
 #include "data/Codepage.h"
 #include "data/CursorPause.h"
 #include "datafolder/DataFolder.h"
