@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,16 @@ inline ToolRun runBuilt(const std::string &name, const std::vector<std::string> 
 inline ToolRun runTool(const std::vector<std::string> &args, const std::vector<int> &closed = {})
 {
     return runBuilt("dorvesta-tool", args, {}, closed);
+}
+
+/// The lines of what a program printed, without their line ends.
+inline std::vector<std::string> outputLines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
 }
 
 } // namespace dv::test
