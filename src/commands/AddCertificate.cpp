@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/FolderTransaction.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 
 #include <cmath>
 #include <memory>
@@ -39,36 +40,29 @@ long long nextNumber(Table &t)
     return std::isfinite(last) ? std::llround(last) + 1 : 1;
 }
 
-/// The certificate row, with the notifications off and in number order; the order and the
-/// notifications come back also when it fails.
+/// The certificate row, with the notifications off and in number order; then the register's
+/// order comes back, also when it fails.
 bool appendCertificateRow(Database &db, const std::string &settingsPath, AddedCertificate &out)
 {
     Table &t = db.TableBase;
-    t.disableControls();
-    const std::string index = t.indexName();
     std::string cutDefaults;
     const bool added = attempt(out, [&] {
-        try {
-            t.setIndexName("NSPRAV");
-            t.last();
-            const long long number = nextNumber(t);
-            IniFile ini(settingsPath);
-            out.id = reserveCertificateIds(ini, db.TableBase, db.TableDohod, db.TableVychet);
-            t.append();
-            t.fieldByName("ID").setAsString(std::to_string(out.id));
-            t.fieldByName("NSPRAV").setAsString(std::to_string(number));
-            const CertificateDefaults defaults = certificateDefaults(ini, t);
-            for (const DefaultValue &v : defaults.values)
-                v.writeInto(t.fieldByName(v.field));
-            t.post();
-            cutDefaults = cutDefaultsWarning(defaults.cutKeys);
-        } catch (...) {
-            t.cancel();
-            throw;
-        }
+        KeptView kept(t, KeptView::Order);
+        t.setIndexName("NSPRAV");
+        t.last();
+        const long long number = nextNumber(t);
+        IniFile ini(settingsPath);
+        out.id = reserveCertificateIds(ini, db.TableBase, db.TableDohod, db.TableVychet);
+        t.append();
+        t.fieldByName("ID").setAsString(std::to_string(out.id));
+        t.fieldByName("NSPRAV").setAsString(std::to_string(number));
+        const CertificateDefaults defaults = certificateDefaults(ini, t);
+        for (const DefaultValue &v : defaults.values)
+            v.writeInto(t.fieldByName(v.field));
+        t.post();
+        cutDefaults = cutDefaultsWarning(defaults.cutKeys);
+        kept.restore();
     });
-    attempt(out, [&] { t.setIndexName(index); });
-    t.enableControls();
     // The line tables show the new certificate's lines (none yet). The register window's
     // listener has set their filters already; without a window, this does.
     if (added)
@@ -83,18 +77,11 @@ bool appendCertificateRow(Database &db, const std::string &settingsPath, AddedCe
 /// the lines are told once, when all of them are there, not at every row.
 void appendLines(Database &db, long long id)
 {
-    const PendingMark before = db.markPending();
     for (Table *lt : {&db.TableDohod, &db.TableVychet}) {
-        lt->disableControls();
-        try {
-            appendBlankLines(*lt, id);
-            lt->first();
-        } catch (...) {
-            db.cancelPending(before);
-            lt->enableControls();
-            throw;
-        }
-        lt->enableControls();
+        KeptView kept(*lt, KeptView::Quiet);
+        appendBlankLines(*lt, id);
+        lt->first();
+        kept.restore();
     }
 }
 

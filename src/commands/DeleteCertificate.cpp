@@ -3,6 +3,7 @@
 #include "commands/CertificateTables.h"
 #include "data/Database.h"
 #include "data/FolderTransaction.h"
+#include "data/KeptView.h"
 
 #include <memory>
 
@@ -33,16 +34,11 @@ DeletedCertificate deleteCertificate(Database &db, const std::string &folder)
     out.done = attempt(out, [&] {
         // The grids of the lines are told once, when the last line is gone.
         for (Table *lt : {&db.TableDohod, &db.TableVychet}) {
-            lt->disableControls();
-            try {
-                lt->first();
-                while (!lt->isEmpty())
-                    lt->deleteRecord();
-            } catch (...) {
-                lt->enableControls();
-                throw;
-            }
-            lt->enableControls();
+            KeptView kept(*lt, KeptView::Quiet);
+            lt->first();
+            while (!lt->isEmpty())
+                lt->deleteRecord();
+            kept.restore();
         }
         t.deleteRecord();
         for (Table *dt : {&db.TableBase, &db.TableDohod, &db.TableVychet})

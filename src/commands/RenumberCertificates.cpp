@@ -3,6 +3,7 @@
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
+#include "data/KeptView.h"
 
 namespace dv {
 
@@ -13,9 +14,10 @@ CommandResult renumberCertificates(Database &db, CommandHost &host)
     host.setStatus(cp::cp1251FromUtf8Lossy("Упорядочивание по ФИО . . ."));
     host.beginWait();
     attempt(out, [&] { t.checkBrowseMode(); });
-    t.disableControls();
     std::string failure;
     try {
+        // Done, the register is left in name order, on its first row.
+        KeptView kept(t, KeptView::Quiet);
         t.setIndexName("NAME");
         t.first();
         Field &number = t.fieldByName("NSPRAV");
@@ -29,13 +31,12 @@ CommandResult renumberCertificates(Database &db, CommandHost &host)
             ++counter;
         }
         batch.end();
+        t.first();
+        kept.restore();
         out.done = true;
     } catch (const std::exception &e) {
         failure = e.what();
-        t.cancel();
     }
-    attempt(out, [&] { t.first(); });
-    t.enableControls();
     host.setStatus(std::string());
     host.endWait();
     if (!failure.empty())
