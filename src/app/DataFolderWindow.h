@@ -42,8 +42,12 @@ public:
     QString chosenFolder() const { return m_chosen; }
 
     // Handlers (public so that tests run them as the user would).
+    /// The button "Открыть", Enter or a double click on a recent folder: that folder is chosen.
     void BtnOpenClick();
+    /// The button "Открыть папку…": a folder chosen on disk, opened when it holds the tables.
     void BtnBrowseClick();
+    /// The button "Создать новую…": a new, empty data folder for last year (createDataFolder),
+    /// then chosen.
     void BtnCreateClick();
     /// The button "Новый год…": the next year's folder from the one selected (newYearFromClosedFolder,
     /// or the register's runner for its open folder).

@@ -80,6 +80,8 @@ public:
     void endWait() override;
 
     // Handlers (public so that tests run them as the user would).
+    /// "Физ.лицо" → "Открыть справку", the button "BtnEdit", Enter or a double click in the grid:
+    /// the certificate editor on the current certificate.
     void N3Click();
     /// "Физ.лицо" → "Добавить", the button "BtnIns", Ins in the grid: a new certificate, then the
     /// editor on it (addCertificate).
@@ -103,25 +105,45 @@ public:
     /// "Сервис" → "Упорядочить по ФИО": asks, then numbers the certificates 1, 2, 3, ... in name
     /// order (renumberCertificates).
     void N10Click();
+    /// "Настройка" → "Общие сведения", the button "BtnNastr": the settings window (not for a
+    /// folder open for viewing).
     void N12Click();
+    /// "Настройка" → "Спр. документов": the book of identity documents, for editing.
     void N14Click();
     /// "Сведения" → "Сформировать файл" (tool button of that name): asks, then
     /// runSubmissionFileCommand with the folder chooser; says what was written.
     void N15Click();
+    /// "Настройка" → "Спр. регионов": the book of regions, for editing.
     void N16Click();
+    /// "Сервис" → "Сохранить", F5, and the autosave timer: what is typed posted, the tables
+    /// written to disk.
     void N17Click();
+    /// "Помощь" → "Содержание": the help window on its contents.
     void N21Click();
+    /// "Помощь" → "О программе": the About box.
     void N22Click();
+    /// "Настройка" → "Спр. доходов": the book of income codes, for editing.
     void N23Click();
+    /// "Настройка" → "Спр. скидок": the book of discount codes, for editing.
     void N24Click();
+    /// "Настройка" → "Спр. вычетов": the book of deduction codes, for editing.
     void N25Click();
+    /// "Настройка" → "Спр. элементов адреса": the book of address elements, for editing.
     void N26Click();
+    /// The grid's popup "Отметить/Снять - Пробел", Space, a click in the mark column: the current
+    /// certificate's mark set or cleared.
     void N27Click();
+    /// The popup "Отметить всех", a click on the mark column's title while the current row is
+    /// unmarked: every certificate marked.
     void N29Click();
+    /// The popup "Снять у всех", a click on the mark column's title while the current row is
+    /// marked: every mark cleared.
     void N30Click();
     /// "Сервис" → "Импорт…": certificates and their lines from CSV files (ImportCommand): the
     /// files chosen, the report shown and confirmed, the rows added.
     void NImportClick();
+    /// The search box beside the tool buttons (typing, or its button "BtnFind"): the nearest
+    /// certificate by name becomes current; the order stays.
     void EditFindChange();
     /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened. Its
     /// "Новый год…" carries the open folder over (newYearFromOpenFolder).
@@ -136,8 +158,12 @@ public:
     /// whileClosed runs between (a restore); it returns false when it failed. True when folder
     /// is open at the end.
     bool switchFolder(const std::string &folder, const std::function<bool()> &whileClosed = {});
+    /// After every change of the list: the buttons and items that need a certificate, or a folder
+    /// that can be written, enabled or disabled.
     void Enab();
+    /// The autosave timer ticked: "Сохранить" (N17Click).
     void TimerTimer();
+    /// Another certificate became current: the editor's title and the line tables follow it.
     void SourceBaseDataChange();
     /// A line of the errors window followed: the certificate becomes current and the editor
     /// opens on the rule's field; a settings rule opens the settings window on its key.
@@ -193,6 +219,8 @@ private:
     double widthScale() const;
     /// The start-up sequence; false when the run ends (the tables could not be opened).
     bool FormShow();
+    /// The window closes: pending input posted, the tables closed and the run marked finished,
+    /// the window's placement kept.
     void FormClose();
     void finishStartUp();
     enum class FolderOpen { Opened, TablesClosed, StepFailed };
@@ -236,9 +264,15 @@ private:
     void startMessage(bool error, const QString &caption, const QString &text);
     void rebuildIndexes();
     void packTables();
+    /// The grid's keys: Enter opens, Ins adds, Ctrl+Del deletes, Space marks (Ctrl+Space: and
+    /// goes on); true when the key is taken.
     bool RxDBGrid1KeyDown(QKeyEvent *e);
+    /// A click in the grid: in the mark column it marks or clears (N27Click).
     void RxDBGrid1CellClick(int row, int column);
+    /// A click on a column title: the mark column marks or clears all, "Спр. №" orders by
+    /// number, the name columns by name.
     void RxDBGrid1TitleBtnClick(int column);
+    /// Whether a column title shows the sort marker (the order the list is in).
     bool RxDBGrid1GetBtnParams(int column) const;
     void markAll(bool mark);
     void toggleMark();
