@@ -128,7 +128,7 @@ build_qt() {
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dbus=OFF -DFEATURE_icu=OFF \
     -DFEATURE_sql=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF -DFEATURE_ssl=OFF \
-    -DFEATURE_openssl=OFF -DFEATURE_direct2d=OFF -DFEATURE_system_zlib=OFF \
+    -DFEATURE_openssl=OFF -DFEATURE_schannel=OFF -DFEATURE_direct2d=OFF -DFEATURE_system_zlib=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_sql_sqlite=OFF
   nice -n 19 cmake --build "$build" -j"$JOBS"
   cmake --install "$build"

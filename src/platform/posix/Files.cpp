@@ -1,0 +1,91 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace dv::platform {
+
+int openFile(const std::string &path, int flags, int mode)
+{
+    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+}
+
+bool tryLockFile(int fd, LockKind kind)
+{
+    return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
+}
+
+bool lockFile(int fd, LockKind kind)
+{
+    int rc;
+    do
+        rc = ::flock(fd, kind == LockKind::Shared ? LOCK_SH : LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool unlockFile(int fd)
+{
+    return ::flock(fd, LOCK_UN) == 0;
+}
+
+std::int64_t readAt(int fd, void *data, std::size_t size, std::int64_t offset)
+{
+    return ::pread(fd, data, size, off_t(offset));
+}
+
+std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t offset)
+{
+    return ::pwrite(fd, data, size, off_t(offset));
+}
+
+int syncFile(int fd)
+{
+    return ::fsync(fd);
+}
+
+int syncFolder(const std::string &folder)
+{
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return -1;
+    const int rc = ::fsync(dfd);
+    const int code = errno;
+    ::close(dfd);
+    // Some file systems cannot sync a folder; their renames need nothing more.
+    if (rc != 0 && code != EINVAL && code != ENOTSUP) {
+        errno = code;
+        return -1;
+    }
+    return 0;
+}
+
+int replaceFile(const std::string &from, const std::string &to)
+{
+    return ::rename(from.c_str(), to.c_str());
+}
+
+unsigned long long freeBytes(const std::string &folder)
+{
+    struct statvfs fs{};
+    if (::statvfs(folder.c_str(), &fs) != 0)
+        return 0;
+    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+}
+
+bool folderWritable(const std::string &folder)
+{
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+int makeFolder(const std::string &path, int mode)
+{
+    return ::mkdir(path.c_str(), mode_t(mode));
+}
+
+} // namespace dv::platform

@@ -1,0 +1,28 @@
+#include "platform/StandardStreams.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+
+namespace dv::platform {
+
+void ensureStandardDescriptors()
+{
+    // A program started without a console (or with a stream closed) has descriptors 0 to 2
+    // on no handle at all.
+    for (int fd = 0; fd <= 2; ++fd) {
+        const intptr_t h = ::_get_osfhandle(fd);
+        if (h != -1 && h != -2)
+            continue;
+        const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+        if (opened < 0)
+            std::_Exit(127);
+        if (opened != fd) {
+            if (::_dup2(opened, fd) < 0)
+                std::_Exit(127);
+            ::_close(opened);
+        }
+    }
+}
+
+} // namespace dv::platform
