@@ -31,6 +31,17 @@ namespace dv::platform {
 /// write, rename and remove the file while it is open, as on POSIX.
 int openFile(const std::string &path, int flags, int mode = 0666);
 
+/// What a name or an open file is.
+enum class FileKind { None, Regular, Folder, Pipe, Device, Socket, Other };
+/// Of the thing at path, following links (None when there is nothing or it cannot be asked).
+FileKind kindAt(const std::string &path);
+/// Of an open file.
+FileKind kindOf(int fd);
+
+/// Opens like openFile, but never waits in the open itself (a named pipe with no writer would
+/// hold a plain open for ever); the file is in blocking mode again afterwards.
+int openNoWait(const std::string &path, int flags, int mode = 0666);
+
 enum class LockKind { Shared, Exclusive };
 
 /// Locks the whole file without waiting: false with errno EWOULDBLOCK when another open file

@@ -15,6 +15,52 @@ int openFile(const std::string &path, int flags, int mode)
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
 }
 
+namespace {
+
+FileKind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
+
+} // namespace
+
+FileKind kindAt(const std::string &path)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return FileKind::None;
+    return kindOfMode(st.st_mode);
+}
+
+FileKind kindOf(int fd)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return FileKind::None;
+    return kindOfMode(st.st_mode);
+}
+
+int openNoWait(const std::string &path, int flags, int mode)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0 && (flags & O_NONBLOCK) == 0)
+        (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
 bool tryLockFile(int fd, LockKind kind)
 {
     return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;

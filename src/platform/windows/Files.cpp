@@ -95,6 +95,39 @@ int openFile(const std::string &path, int flags, int mode)
     return fd;
 }
 
+FileKind kindAt(const std::string &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(win::wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FileKind::None;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+}
+
+FileKind kindOf(int fd)
+{
+    const HANDLE h = handleOf(fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return FileKind::None;
+    switch (::GetFileType(h)) {
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(h, &info))
+            return FileKind::None;
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder
+                                                                  : FileKind::Regular;
+    }
+    case FILE_TYPE_PIPE: return FileKind::Pipe;
+    case FILE_TYPE_CHAR: return FileKind::Device;
+    default: return FileKind::Other;
+    }
+}
+
+int openNoWait(const std::string &path, int flags, int mode)
+{
+    // Opening a file never waits on Windows.
+    return openFile(path, flags, mode);
+}
+
 bool tryLockFile(int fd, LockKind kind)
 {
     return lockWhole(fd, kind, false);
