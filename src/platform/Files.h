@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <ctime>
 #include <string>
 
 // Open flags that not every system has; where one is missing it means nothing there, except
@@ -42,9 +43,22 @@ FileKind kindOf(int fd);
 /// hold a plain open for ever); the file is in blocking mode again afterwards.
 int openNoWait(const std::string &path, int flags, int mode = 0666);
 
+/// What identifies a file and its last change.
+struct FileStatus
+{
+    std::uint64_t device = 0;   ///< the file system (the volume on Windows)
+    std::uint64_t inode = 0;    ///< the file within it
+    std::int64_t size = 0;
+    timespec modified{};        ///< the last write of its bytes
+    timespec changed{};         ///< the last change of its bytes or its name, links, attributes
+};
+/// Of an open file, or of the file at path (following links); false with errno set.
+bool statusOf(int fd, FileStatus &status);
+bool statusAt(const std::string &path, FileStatus &status);
+
 enum class LockKind { Shared, Exclusive };
 
-/// Locks the whole file without waiting: false with errno EWOULDBLOCK when another open file
+/// Locks the whole file (or folder) without waiting: false with errno EWOULDBLOCK when another open file
 /// holds a lock that conflicts. The lock belongs to this open file and goes with its close.
 bool tryLockFile(int fd, LockKind kind);
 /// The same, waiting until the lock is free.
@@ -65,6 +79,9 @@ int syncFolder(const std::string &folder);
 /// either file for a moment. 0, or -1.
 int replaceFile(const std::string &from, const std::string &to);
 
+/// Renames from to to unless to exists (then -1 with errno EEXIST), in one step.
+int renameNoReplace(const std::string &from, const std::string &to);
+
 /// Bytes an ordinary user may still write in the folder's file system (0 when unknown).
 unsigned long long freeBytes(const std::string &folder);
 
@@ -73,5 +90,22 @@ bool folderWritable(const std::string &folder);
 
 /// Creates one folder (its parent must exist): 0, or -1 (errno EEXIST when it is there).
 int makeFolder(const std::string &path, int mode = 0777);
+
+/// The link's target, or empty when path is no symbolic link.
+std::string linkTarget(const std::string &path);
+/// True when path itself (not what it points to) is a symbolic link.
+bool isLink(const std::string &path);
+
+/// Sets the file's permission bits (owner write is what Windows keeps): 0, or -1.
+int setMode(int fd, int mode);
+
+/// Creates a new file from a pattern ending in "XXXXXX", opened for reading and writing: the
+/// descriptor, or -1; pattern receives the name.
+int createUniqueFile(std::string &pattern, int flags = 0);
+/// Creates a new folder from such a pattern (mode 0700): true, or false with errno set.
+bool createUniqueFolder(std::string &pattern);
+
+/// The local time of a moment.
+std::tm localTime(std::time_t t);
 
 } // namespace dv::platform

@@ -182,11 +182,76 @@ TEST_F(PlatformFiles, FoldersAndFreeSpace)
     EXPECT_NE(userSettingsFolder().find("Dorvesta"), std::string::npos);
 }
 
+TEST_F(PlatformFiles, AFolderLockIsHeldByOneOpenFolder)
+{
+    const std::string sub = path("stage");
+    ASSERT_EQ(makeFolder(sub), 0);
+    const int a = openFile(sub, O_RDONLY | O_DIRECTORY), b = openFile(sub, O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(kindOf(a), FileKind::Folder);
+    ASSERT_TRUE(tryLockFile(a, LockKind::Exclusive));
+    EXPECT_FALSE(tryLockFile(b, LockKind::Exclusive));
+    EXPECT_TRUE(unlockFile(a));
+    EXPECT_TRUE(tryLockFile(b, LockKind::Exclusive));
+    EXPECT_TRUE(unlockFile(b));
+    ::close(a);
+    ::close(b);
+}
+
+TEST_F(PlatformFiles, StatusTellsOneFileFromAnother)
+{
+    const int a = create(path("a.dbf"), "12345");
+    ::close(create(path("b.dbf"), "12345"));
+    FileStatus open, there, other;
+    ASSERT_TRUE(statusOf(a, open));
+    ASSERT_TRUE(statusAt(path("a.dbf"), there));
+    ASSERT_TRUE(statusAt(path("b.dbf"), other));
+    EXPECT_EQ(open.size, 5);
+    EXPECT_EQ(open.device, there.device);
+    EXPECT_EQ(open.inode, there.inode);
+    EXPECT_NE(open.inode, other.inode);
+    EXPECT_GT(open.modified.tv_sec, 1700000000);
+    EXPECT_FALSE(statusAt(path("нет.dbf"), there));
+    EXPECT_EQ(kindAt(path("a.dbf")), FileKind::Regular);
+    EXPECT_EQ(kindAt(path("нет.dbf")), FileKind::None);
+    ::close(a);
+}
+
+TEST_F(PlatformFiles, RenameWithoutReplaceLeavesAnExistingFile)
+{
+    ::close(create(path("a"), "a"));
+    ::close(create(path("b"), "b"));
+    errno = 0;
+    EXPECT_EQ(renameNoReplace(path("a"), path("b")), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(contents(path("b")), "b");
+    EXPECT_EQ(renameNoReplace(path("a"), path("c")), 0);
+    EXPECT_EQ(contents(path("c")), "a");
+}
+
+TEST_F(PlatformFiles, UniqueNamesFromAPattern)
+{
+    std::string file = path(".Dorvesta.ini.XXXXXX"), folder = path("restore-XXXXXX");
+    const int fd = createUniqueFile(file);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(file.find("XXXXXX"), std::string::npos);
+    EXPECT_EQ(kindOf(fd), FileKind::Regular);
+    EXPECT_EQ(setMode(fd, 0644), 0);
+    ::close(fd);
+    ASSERT_TRUE(createUniqueFolder(folder));
+    EXPECT_EQ(kindAt(folder), FileKind::Folder);
+    std::string again = path("restore-XXXXXX");
+    ASSERT_TRUE(createUniqueFolder(again));
+    EXPECT_NE(again, folder);
+}
+
 TEST(PlatformProcess, TellsALiveProcessFromAGoneOne)
 {
     EXPECT_TRUE(processAlive(processId()));
     EXPECT_FALSE(processAlive(0));
     EXPECT_FALSE(processAlive(0x3FFFFFF0));
+    EXPECT_GE(usableCores(), 1u);
 }
 
 TEST_F(PlatformFiles, OneHolderOfTheInstanceLock)

@@ -1,7 +1,9 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,6 +63,37 @@ int openNoWait(const std::string &path, int flags, int mode)
     return fd;
 }
 
+namespace {
+
+void fill(const struct stat &st, FileStatus &status)
+{
+    status.device = std::uint64_t(st.st_dev);
+    status.inode = std::uint64_t(st.st_ino);
+    status.size = std::int64_t(st.st_size);
+    status.modified = st.st_mtim;
+    status.changed = st.st_ctim;
+}
+
+} // namespace
+
+bool statusOf(int fd, FileStatus &status)
+{
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    fill(st, status);
+    return true;
+}
+
+bool statusAt(const std::string &path, FileStatus &status)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    fill(st, status);
+    return true;
+}
+
 bool tryLockFile(int fd, LockKind kind)
 {
     return ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0;
@@ -116,6 +149,11 @@ int replaceFile(const std::string &from, const std::string &to)
     return ::rename(from.c_str(), to.c_str());
 }
 
+int renameNoReplace(const std::string &from, const std::string &to)
+{
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
 unsigned long long freeBytes(const std::string &folder)
 {
     struct statvfs fs{};
@@ -132,6 +170,41 @@ bool folderWritable(const std::string &folder)
 int makeFolder(const std::string &path, int mode)
 {
     return ::mkdir(path.c_str(), mode_t(mode));
+}
+
+std::string linkTarget(const std::string &path)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool isLink(const std::string &path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int setMode(int fd, int mode)
+{
+    return ::fchmod(fd, mode_t(mode));
+}
+
+int createUniqueFile(std::string &pattern, int flags)
+{
+    return ::mkostemp(pattern.data(), flags | O_CLOEXEC);
+}
+
+bool createUniqueFolder(std::string &pattern)
+{
+    return ::mkdtemp(pattern.data()) != nullptr;
+}
+
+std::tm localTime(std::time_t t)
+{
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return tm;
 }
 
 } // namespace dv::platform

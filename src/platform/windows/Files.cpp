@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
+#include <map>
+#include <mutex>
+#include <random>
 #include <windows.h>
 
 namespace dv::platform {
@@ -27,11 +30,53 @@ bool failed()
     return false;
 }
 
+/// Windows cannot lock a folder: its lock is a named mutex named by the folder's identity,
+/// which exists while a holder has it (and goes with the holder's death).
+std::mutex folderLocksGuard;
+std::map<int, HANDLE> &folderLocks()
+{
+    static std::map<int, HANDLE> locks;
+    return locks;
+}
+
+bool isFolder(HANDLE h, BY_HANDLE_FILE_INFORMATION &info)
+{
+    return ::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool lockFolder(int fd, const BY_HANDLE_FILE_INFORMATION &info, bool wait)
+{
+    const std::wstring name = L"Local\\Dorvesta-folder-" + std::to_wstring(info.dwVolumeSerialNumber) +
+                              L"-" + std::to_wstring(info.nFileIndexHigh) + L"-" +
+                              std::to_wstring(info.nFileIndexLow);
+    std::lock_guard<std::mutex> guard(folderLocksGuard);
+    if (folderLocks().count(fd))
+        return true;
+    for (;;) {
+        const HANDLE m = ::CreateMutexW(nullptr, FALSE, name.c_str());
+        if (!m)
+            return failed();
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+            folderLocks()[fd] = m;
+            return true;
+        }
+        ::CloseHandle(m);
+        if (!wait) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        ::Sleep(50);
+    }
+}
+
 bool lockWhole(int fd, LockKind kind, bool wait)
 {
     const HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE)
         return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (isFolder(h, info))
+        return lockFolder(fd, info, wait);
     OVERLAPPED at{};
     DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
     if (!wait)
@@ -128,6 +173,60 @@ int openNoWait(const std::string &path, int flags, int mode)
     return openFile(path, flags, mode);
 }
 
+namespace {
+
+std::int64_t ticks(const FILETIME &t)
+{
+    return (std::int64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+/// A FILETIME (100 ns since 1601) as seconds and nanoseconds since 1970.
+timespec moment(std::int64_t t)
+{
+    constexpr std::int64_t kEpoch = 116444736000000000LL;
+    timespec ts{};
+    ts.tv_sec = std::time_t((t - kEpoch) / 10000000);
+    ts.tv_nsec = long((t - kEpoch) % 10000000) * 100;
+    return ts;
+}
+
+bool statusOfHandle(HANDLE h, FileStatus &status)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info))
+        return failed();
+    status.device = info.dwVolumeSerialNumber;
+    status.inode = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    status.size = (std::int64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.modified = moment(ticks(info.ftLastWriteTime));
+    FILE_BASIC_INFO basic{};
+    if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        status.changed = moment(basic.ChangeTime.QuadPart);
+    else
+        status.changed = status.modified;
+    return true;
+}
+
+} // namespace
+
+bool statusOf(int fd, FileStatus &status)
+{
+    const HANDLE h = handleOf(fd);
+    return h != INVALID_HANDLE_VALUE && statusOfHandle(h, status);
+}
+
+bool statusAt(const std::string &path, FileStatus &status)
+{
+    const HANDLE h = ::CreateFileW(win::wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return failed();
+    const bool ok = statusOfHandle(h, status);
+    ::CloseHandle(h);
+    return ok;
+}
+
 bool tryLockFile(int fd, LockKind kind)
 {
     return lockWhole(fd, kind, false);
@@ -143,6 +242,14 @@ bool unlockFile(int fd)
     const HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE)
         return false;
+    {
+        std::lock_guard<std::mutex> guard(folderLocksGuard);
+        if (const auto it = folderLocks().find(fd); it != folderLocks().end()) {
+            ::CloseHandle(it->second);
+            folderLocks().erase(it);
+            return true;
+        }
+    }
     OVERLAPPED at{};
     if (!::UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &at))
         return failed();
@@ -226,6 +333,15 @@ int replaceFile(const std::string &from, const std::string &to)
     }
 }
 
+int renameNoReplace(const std::string &from, const std::string &to)
+{
+    if (!::MoveFileExW(win::wide(from).c_str(), win::wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        failed();
+        return -1;
+    }
+    return 0;
+}
+
 unsigned long long freeBytes(const std::string &folder)
 {
     ULARGE_INTEGER avail{};
@@ -256,6 +372,98 @@ int makeFolder(const std::string &path, int)
         return -1;
     }
     return 0;
+}
+
+std::string linkTarget(const std::string &)
+{
+    // Our data folders hold no links on Windows; a junction is taken as a folder.
+    return {};
+}
+
+bool isLink(const std::string &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(win::wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+int setMode(int fd, int mode)
+{
+    const HANDLE h = handleOf(fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
+        failed();
+        return -1;
+    }
+    DWORD attributes = basic.FileAttributes & ~DWORD(FILE_ATTRIBUTE_NORMAL);
+    if (mode & 0200)
+        attributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+    else
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic)) {
+        failed();
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+/// Puts six random letters and digits in the place of the pattern's "XXXXXX".
+bool fillPattern(std::string &pattern)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, "XXXXXX") != 0) {
+        errno = EINVAL;
+        return false;
+    }
+    static std::mt19937_64 random{std::random_device{}() ^ std::uint64_t(::GetTickCount64()) ^
+                                  ::GetCurrentProcessId()};
+    for (size_t i = pattern.size() - 6; i < pattern.size(); ++i)
+        pattern[i] = kChars[random() % (sizeof kChars - 1)];
+    return true;
+}
+
+} // namespace
+
+int createUniqueFile(std::string &pattern, int flags)
+{
+    const std::string base = pattern;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        pattern = base;
+        if (!fillPattern(pattern))
+            return -1;
+        const int fd = openFile(pattern, O_RDWR | O_CREAT | O_EXCL | flags, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool createUniqueFolder(std::string &pattern)
+{
+    const std::string base = pattern;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        pattern = base;
+        if (!fillPattern(pattern))
+            return false;
+        if (makeFolder(pattern) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+std::tm localTime(std::time_t t)
+{
+    std::tm tm{};
+    ::localtime_s(&tm, &t);
+    return tm;
 }
 
 } // namespace dv::platform

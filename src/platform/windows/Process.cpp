@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <thread>
 #include <windows.h>
 
 namespace dv::platform {
@@ -19,6 +20,18 @@ bool processAlive(long pid)
     const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
     ::CloseHandle(h);
     return running;
+}
+
+unsigned usableCores()
+{
+    DWORD_PTR process = 0, system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process) {
+        unsigned n = 0;
+        for (; process; process &= process - 1)
+            ++n;
+        return n;
+    }
+    return std::thread::hardware_concurrency();
 }
 
 } // namespace dv::platform
