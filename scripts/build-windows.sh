@@ -120,7 +120,8 @@ build_gtest() {
     -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 # qtbase for Windows against Debian's host Qt of the same version (moc, rcc, uic come from it).
-# Debian's source leaves out the Wintab header (its licence), so there are no tablet events.
+# Debian's source leaves out the Wintab header (its licence), so there are no tablet events;
+# without Direct2D the print engine of 6.4 does not link with DirectWrite fonts: GDI fonts.
 build_qt() {
   local build=$CACHE/build/qtbase
   cmake -G Ninja -S "$(source_dir qt6-base)" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
@@ -131,7 +132,7 @@ build_qt() {
     -DFEATURE_sql=OFF -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF -DFEATURE_ssl=OFF \
     -DFEATURE_openssl=OFF -DFEATURE_schannel=OFF -DFEATURE_direct2d=OFF -DFEATURE_system_zlib=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_sql_sqlite=OFF \
-    -DFEATURE_tabletevent=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF
   nice -n 19 cmake --build "$build" -j"$JOBS"
   cmake --install "$build"
 }

@@ -20,6 +20,7 @@ std::string kindName(FileKind kind)
     case FileKind::Pipe: return "именованный канал";
     case FileKind::Device: return "устройство";
     case FileKind::Socket: return "сокет";
+    case FileKind::Link:
     case FileKind::Other: break;
     }
     return "не обычный файл";

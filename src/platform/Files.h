@@ -33,15 +33,20 @@ namespace dv::platform {
 int openFile(const std::string &path, int flags, int mode = 0666);
 
 /// What a name or an open file is.
-enum class FileKind { None, Regular, Folder, Pipe, Device, Socket, Other };
+enum class FileKind { None, Regular, Folder, Pipe, Device, Socket, Link, Other };
 /// Of the thing at path, following links (None when there is nothing or it cannot be asked).
 FileKind kindAt(const std::string &path);
+/// Of the name itself (Link for a symbolic link, on Windows for a junction too).
+FileKind kindOfName(const std::string &path);
 /// Of an open file.
 FileKind kindOf(int fd);
 
 /// Opens like openFile, but never waits in the open itself (a named pipe with no writer would
 /// hold a plain open for ever); the file is in blocking mode again afterwards.
 int openNoWait(const std::string &path, int flags, int mode = 0666);
+
+/// True when there is anything under that name, a dangling link too.
+bool nameExists(const std::string &path);
 
 /// What identifies a file and its last change.
 struct FileStatus
@@ -84,6 +89,8 @@ int renameNoReplace(const std::string &from, const std::string &to);
 
 /// Bytes an ordinary user may still write in the folder's file system (0 when unknown).
 unsigned long long freeBytes(const std::string &folder);
+/// The same, false when the system cannot say.
+bool freeSpace(const std::string &folder, unsigned long long &bytes);
 
 /// True when the current user may create files in folder.
 bool folderWritable(const std::string &folder);

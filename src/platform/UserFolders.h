@@ -9,6 +9,9 @@ namespace dv::platform {
 /// Not created here.
 std::string userSettingsFolder();
 
+/// The running program's own file, or empty when the system cannot say.
+std::string executablePath();
+
 /// The folder for temporary files of this user, without a trailing separator.
 std::string tempFolder();
 

@@ -44,6 +44,20 @@ FileKind kindAt(const std::string &path)
     return kindOfMode(st.st_mode);
 }
 
+FileKind kindOfName(const std::string &path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return FileKind::None;
+    return S_ISLNK(st.st_mode) ? FileKind::Link : kindOfMode(st.st_mode);
+}
+
+bool nameExists(const std::string &path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 FileKind kindOf(int fd)
 {
     struct stat st{};
@@ -154,12 +168,19 @@ int renameNoReplace(const std::string &from, const std::string &to)
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
-unsigned long long freeBytes(const std::string &folder)
+bool freeSpace(const std::string &folder, unsigned long long &bytes)
 {
     struct statvfs fs{};
     if (::statvfs(folder.c_str(), &fs) != 0)
-        return 0;
-    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+        return false;
+    bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    return true;
+}
+
+unsigned long long freeBytes(const std::string &folder)
+{
+    unsigned long long bytes = 0;
+    return freeSpace(folder, bytes) ? bytes : 0;
 }
 
 bool folderWritable(const std::string &folder)

@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include <climits>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -22,6 +23,13 @@ std::string userSettingsFolder()
     while (config.size() > 1 && config.back() == '/')
         config.pop_back();
     return config + "/Dorvesta";
+}
+
+std::string executablePath()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
 std::string tempFolder()

@@ -33,9 +33,11 @@ bool failed()
 /// Windows cannot lock a folder: its lock is a named mutex named by the folder's identity,
 /// which exists while a holder has it (and goes with the holder's death).
 std::mutex folderLocksGuard;
-std::map<int, HANDLE> &folderLocks()
+/// The folder locks this process holds, by descriptor (with the mutex's name: a descriptor
+/// closed without unlocking and opened again on another folder lets the old lock go).
+std::map<int, std::pair<std::wstring, HANDLE>> &folderLocks()
 {
-    static std::map<int, HANDLE> locks;
+    static std::map<int, std::pair<std::wstring, HANDLE>> locks;
     return locks;
 }
 
@@ -50,14 +52,18 @@ bool lockFolder(int fd, const BY_HANDLE_FILE_INFORMATION &info, bool wait)
                               L"-" + std::to_wstring(info.nFileIndexHigh) + L"-" +
                               std::to_wstring(info.nFileIndexLow);
     std::lock_guard<std::mutex> guard(folderLocksGuard);
-    if (folderLocks().count(fd))
-        return true;
+    if (const auto it = folderLocks().find(fd); it != folderLocks().end()) {
+        if (it->second.first == name)
+            return true;
+        ::CloseHandle(it->second.second);
+        folderLocks().erase(it);
+    }
     for (;;) {
         const HANDLE m = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (!m)
             return failed();
         if (::GetLastError() != ERROR_ALREADY_EXISTS) {
-            folderLocks()[fd] = m;
+            folderLocks()[fd] = {name, m};
             return true;
         }
         ::CloseHandle(m);
@@ -146,6 +152,21 @@ FileKind kindAt(const std::string &path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return FileKind::None;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+}
+
+FileKind kindOfName(const std::string &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(win::wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FileKind::None;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return FileKind::Link;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+}
+
+bool nameExists(const std::string &path)
+{
+    return ::GetFileAttributesW(win::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 FileKind kindOf(int fd)
@@ -245,7 +266,7 @@ bool unlockFile(int fd)
     {
         std::lock_guard<std::mutex> guard(folderLocksGuard);
         if (const auto it = folderLocks().find(fd); it != folderLocks().end()) {
-            ::CloseHandle(it->second);
+            ::CloseHandle(it->second.second);
             folderLocks().erase(it);
             return true;
         }
@@ -342,12 +363,19 @@ int renameNoReplace(const std::string &from, const std::string &to)
     return 0;
 }
 
-unsigned long long freeBytes(const std::string &folder)
+bool freeSpace(const std::string &folder, unsigned long long &bytes)
 {
     ULARGE_INTEGER avail{};
     if (!::GetDiskFreeSpaceExW(win::wide(folder).c_str(), &avail, nullptr, nullptr))
-        return 0;
-    return avail.QuadPart;
+        return false;
+    bytes = avail.QuadPart;
+    return true;
+}
+
+unsigned long long freeBytes(const std::string &folder)
+{
+    unsigned long long bytes = 0;
+    return freeSpace(folder, bytes) ? bytes : 0;
 }
 
 bool folderWritable(const std::string &folder)

@@ -33,6 +33,21 @@ std::string userSettingsFolder()
     return folder + "/Dorvesta";
 }
 
+std::string executablePath()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0)
+            return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return forward(win::narrow(buffer));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 std::string tempFolder()
 {
     wchar_t buffer[MAX_PATH + 2];
