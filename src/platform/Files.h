@@ -54,6 +54,7 @@ struct FileStatus
     std::uint64_t device = 0;   ///< the file system (the volume on Windows)
     std::uint64_t inode = 0;    ///< the file within it
     std::int64_t size = 0;
+    int mode = 0;               ///< the permission bits (on Windows 0444 or 0666)
     timespec modified{};        ///< the last write of its bytes
     timespec changed{};         ///< the last change of its bytes or its name, links, attributes
 };
@@ -100,6 +101,8 @@ int makeFolder(const std::string &path, int mode = 0777);
 
 /// The link's target, or empty when path is no symbolic link.
 std::string linkTarget(const std::string &path);
+/// The path with every link resolved, or empty when it cannot be.
+std::string realPath(const std::string &path);
 /// True when path itself (not what it points to) is a symbolic link.
 bool isLink(const std::string &path);
 

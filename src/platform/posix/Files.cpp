@@ -84,6 +84,7 @@ void fill(const struct stat &st, FileStatus &status)
     status.device = std::uint64_t(st.st_dev);
     status.inode = std::uint64_t(st.st_ino);
     status.size = std::int64_t(st.st_size);
+    status.mode = int(st.st_mode & 07777);
     status.modified = st.st_mtim;
     status.changed = st.st_ctim;
 }
@@ -198,6 +199,16 @@ std::string linkTarget(const std::string &path)
     char buf[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+std::string realPath(const std::string &path)
+{
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string r = real;
+    std::free(real);
+    return r;
 }
 
 bool isLink(const std::string &path)

@@ -9,7 +9,7 @@ MappedFile::MappedFile(int fd, std::size_t size) : m_size(size)
 {
     if (size == 0)
         return;
-    void *p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void *p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) {
         m_failed = true;
         m_size = 0;

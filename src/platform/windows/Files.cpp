@@ -58,6 +58,19 @@ bool lockFolder(int fd, const BY_HANDLE_FILE_INFORMATION &info, bool wait)
         ::CloseHandle(it->second.second);
         folderLocks().erase(it);
     }
+    // A lock of this process whose descriptor was closed without unlocking goes now.
+    for (auto it = folderLocks().begin(); it != folderLocks().end();) {
+        BY_HANDLE_FILE_INFORMATION now{};
+        const intptr_t other = ::_get_osfhandle(it->first);
+        const bool open = other != -1 && other != -2 &&
+                          isFolder(reinterpret_cast<HANDLE>(other), now);
+        if (it->second.first == name && !open) {
+            ::CloseHandle(it->second.second);
+            it = folderLocks().erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (;;) {
         const HANDLE m = ::CreateMutexW(nullptr, FALSE, name.c_str());
         if (!m)
@@ -219,6 +232,7 @@ bool statusOfHandle(HANDLE h, FileStatus &status)
     status.device = info.dwVolumeSerialNumber;
     status.inode = (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     status.size = (std::int64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    status.mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     status.modified = moment(ticks(info.ftLastWriteTime));
     FILE_BASIC_INFO basic{};
     if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
@@ -406,6 +420,28 @@ std::string linkTarget(const std::string &)
 {
     // Our data folders hold no links on Windows; a junction is taken as a folder.
     return {};
+}
+
+std::string realPath(const std::string &path)
+{
+    const HANDLE h = ::CreateFileW(win::wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring buffer(1024, L'\0');
+    const DWORD n = ::GetFinalPathNameByHandleW(h, buffer.data(), DWORD(buffer.size()), 0);
+    ::CloseHandle(h);
+    if (n == 0 || n >= buffer.size())
+        return {};
+    buffer.resize(n);
+    if (buffer.rfind(L"\\\\?\\", 0) == 0)
+        buffer.erase(0, 4);
+    std::string out = win::narrow(buffer);
+    for (char &c : out)
+        if (c == '\\')
+            c = '/';
+    return out;
 }
 
 bool isLink(const std::string &path)
