@@ -137,7 +137,27 @@ build_qt() {
   cmake --install "$build"
 }
 
+# The environment wine-run.sh runs the Windows programs and tests in: a wine prefix of the
+# cache, and the folders of the DLLs (Qt, libzip, the compiler's runtime) on WINEPATH.
+write_wine_env() {
+  mkdir -p "$BUILD_WIN"
+  local runtime
+  runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+  {
+    echo "export WINEPREFIX='$CACHE/wineprefix'"
+    printf "export WINEPATH='"
+    local first=1 d
+    for d in "$QT_PREFIX/bin" "$PREFIX/bin" "$runtime" /usr/x86_64-w64-mingw32/lib; do
+      [ $first = 1 ] || printf ';'
+      first=0
+      printf 'Z:%s' "${d//\//\\}"
+    done
+    echo "'"
+  } >"$BUILD_WIN/wine.env"
+}
+
 build_project() {
+  write_wine_env
   cmake -G Ninja -S "$SRC_DIR" -B "$BUILD_WIN" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$QT_PREFIX;$PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
