@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace dv::platform {
 
@@ -17,6 +18,20 @@ bool processAlive(long pid)
 {
     // EPERM: there is one, of another user.
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+std::string programFileName(const std::string &base)
+{
+    return base;
+}
+
+void runInstead(const std::string &path, std::vector<std::string> args)
+{
+    std::vector<char *> argv;
+    for (std::string &w : args)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
 }
 
 unsigned usableCores()

@@ -1,5 +1,10 @@
 #include "platform/Process.h"
 
+#include "platform/windows/WinText.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <process.h>
 #include <thread>
 #include <windows.h>
 
@@ -20,6 +25,37 @@ bool processAlive(long pid)
     const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
     ::CloseHandle(h);
     return running;
+}
+
+std::string programFileName(const std::string &base)
+{
+    return base + ".exe";
+}
+
+void runInstead(const std::string &path, std::vector<std::string> args)
+{
+    // _wspawnv hands the arguments on as they are: each is quoted for the child's parser.
+    std::vector<std::wstring> wide;
+    for (const std::string &a : args) {
+        std::wstring w = L"\"";
+        for (wchar_t c : win::wide(a)) {
+            if (c == L'"')
+                w += L'\\';
+            w += c;
+        }
+        if (!w.empty() && w.back() == L'\\')
+            w += L'\\';
+        w += L'"';
+        wide.push_back(w);
+    }
+    std::vector<const wchar_t *> argv;
+    for (const std::wstring &w : wide)
+        argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    const intptr_t code = ::_wspawnv(_P_WAIT, win::wide(path).c_str(), argv.data());
+    if (code == -1)
+        return;
+    std::exit(int(code));
 }
 
 unsigned usableCores()

@@ -23,6 +23,10 @@ void ensureStandardDescriptors()
             ::_close(opened);
         }
     }
+    // Bytes as they are, as on POSIX: a text mode would turn the submission file's CR LF
+    // into CR CR LF and every line of a dump into CR LF.
+    for (int fd = 0; fd <= 2; ++fd)
+        ::_setmode(fd, _O_BINARY);
 }
 
 } // namespace dv::platform
