@@ -11,6 +11,12 @@ if [ -f "$env_file" ]; then
   # shellcheck disable=SC1090
   source "$env_file"
 fi
+# A test's regional settings (see tests/common/TestMain.cpp) are wine's: it takes them from the
+# locale it starts in.
+if [ -n "${DORVESTA_TEST_LOCALE:-}" ]; then
+  export LANG=$DORVESTA_TEST_LOCALE LC_ALL=$DORVESTA_TEST_LOCALE
+  export LOCPATH=${LOCPATH:-$here/build-win/locale}
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 wine=/usr/lib/wine/wine64

@@ -21,6 +21,18 @@ std::string programFileName(const std::string &base);
 /// started, with errno set.
 void runInstead(const std::string &path, std::vector<std::string> args);
 
+/// Runs the program at path with these arguments (the first is its name) and waits for its
+/// end: its exit code, or -1 when it did not start or did not exit. env: "NAME=VALUE" entries
+/// that replace or add to the environment, "NAME" alone removes it. Its standard output and
+/// error go to the files outPath and errPath; the standard descriptors listed in closed
+/// (0, 1, 2) start closed.
+int runAndWait(const std::string &path, const std::vector<std::string> &args,
+               const std::vector<std::string> &env, const std::string &outPath,
+               const std::string &errPath, const std::vector<int> &closed);
+
+/// Sets a variable of this process's environment (and of the programs it starts).
+void setEnvironment(const std::string &name, const std::string &value);
+
 /// The processor cores this process may run on (0 when the system cannot say).
 unsigned usableCores();
 

@@ -3,8 +3,11 @@
 #include "platform/windows/WinText.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
+#include <iterator>
+#include <vector>
 #include <map>
 #include <mutex>
 #include <random>
@@ -349,9 +352,73 @@ int syncFolder(const std::string &)
     return 0;
 }
 
+namespace {
+
+/// FILE_RENAME_INFO with its flags, as Windows 10 (1607 and later) takes it.
+struct RenameInfo
+{
+    DWORD flags;
+    HANDLE root;
+    DWORD nameLength;
+    WCHAR name[1];
+};
+constexpr DWORD kReplaceIfExists = 0x1, kPosixSemantics = 0x2;
+constexpr int kFileRenameInfoEx = 22;
+
+/// The rename that replaces a file others hold open (they keep reading the old one, as on
+/// POSIX): false where the system cannot do it, with the error in GetLastError().
+bool renameOverOpen(const std::wstring &from, const std::wstring &to)
+{
+    const HANDLE h = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameW(to.c_str(), DWORD(std::size(full)), full, nullptr);
+    bool ok = false;
+    if (n > 0 && n < std::size(full)) {
+        std::vector<unsigned char> buffer(sizeof(RenameInfo) + n * sizeof(WCHAR));
+        auto *info = reinterpret_cast<RenameInfo *>(buffer.data());
+        info->flags = kReplaceIfExists | kPosixSemantics;
+        info->root = nullptr;
+        info->nameLength = n * sizeof(WCHAR);
+        std::memcpy(info->name, full, n * sizeof(WCHAR));
+        ok = ::SetFileInformationByHandle(h, FILE_INFO_BY_HANDLE_CLASS(kFileRenameInfoEx), info,
+                                          DWORD(buffer.size()));
+    }
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(h);
+    ::SetLastError(error);
+    return ok;
+}
+
+} // namespace
+
 int replaceFile(const std::string &from, const std::string &to)
 {
     const std::wstring f = win::wide(from), t = win::wide(to);
+    const DWORD fromAttributes = ::GetFileAttributesW(f.c_str()), toAttributes = ::GetFileAttributesW(t.c_str());
+    if (fromAttributes != INVALID_FILE_ATTRIBUTES && (fromAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        toAttributes != INVALID_FILE_ATTRIBUTES && (toAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // A folder renamed onto an empty folder takes its place, as on POSIX (Windows renames
+        // a folder only onto a free name); onto a folder with anything in it, it does not.
+        if (!::RemoveDirectoryW(t.c_str())) {
+            win::setErrno(::GetLastError());
+            return -1;
+        }
+    }
+    if (renameOverOpen(f, t)) {
+        // MOVEFILE_WRITE_THROUGH's promise: the new name is on the disk when this returns.
+        const HANDLE h = ::CreateFileW(t.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::FlushFileBuffers(h);
+            ::CloseHandle(h);
+        }
+        return 0;
+    }
     // A virus scanner or an indexer opens a new file for a moment without FILE_SHARE_DELETE:
     // the rename fails with a sharing violation (or access denied) until it lets go.
     for (int attempt = 0;; ++attempt) {

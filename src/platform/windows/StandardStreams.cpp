@@ -1,5 +1,6 @@
 #include "platform/StandardStreams.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
@@ -10,9 +11,14 @@ void ensureStandardDescriptors()
 {
     // A program started without a console (or with a stream closed) has descriptors 0 to 2
     // on no handle at all.
+    FILE *const streams[] = {stdin, stdout, stderr};
     for (int fd = 0; fd <= 2; ++fd) {
         const intptr_t h = ::_get_osfhandle(fd);
         if (h != -1 && h != -2)
+            continue;
+        // The C library's stream of a descriptor it found closed stays unusable: it goes to
+        // the null device too, and the descriptor is made the same.
+        if (std::freopen("NUL", fd == 0 ? "rb" : "wb", streams[fd]) && ::_fileno(streams[fd]) == fd)
             continue;
         const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
         if (opened < 0)
