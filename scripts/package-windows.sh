@@ -48,7 +48,8 @@ done | sort -u | while read -r dll; do
     winspool.drv|ws2_32.dll|msvcrt.dll|uxtheme.dll|dwmapi.dll|imm32.dll|winmm.dll|version.dll|\
     netapi32.dll|userenv.dll|mpr.dll|iphlpapi.dll|dnsapi.dll|crypt32.dll|secur32.dll|shlwapi.dll|\
     wtsapi32.dll|d3d9.dll|d3d11.dll|dxgi.dll|dwrite.dll|setupapi.dll|authz.dll|comctl32.dll|\
-    api-ms-win-*|bcrypt.dll|ntdll.dll|oleacc.dll|uiautomationcore.dll|shcore.dll|usp10.dll|rpcrt4.dll) ;;
+    api-ms-win-*|bcrypt.dll|ntdll.dll|oleacc.dll|uiautomationcore.dll|shcore.dll|usp10.dll|rpcrt4.dll|\
+    winhttp.dll|normaliz.dll|wininet.dll|dnsapi.dll) ;;
     *) echo "$dll" ;;
   esac
 done)

@@ -2,9 +2,9 @@
 ; Installs the portable folder into Program Files, makes the Start-menu entries and an
 ; uninstaller. The uninstaller removes what was installed and nothing else: data folders, the
 ; settings files (%APPDATA%\Dorvesta, or a Dorvesta.ini someone put beside the programs) stay.
-Unicode true
+; A 64-bit installer: the programs are 64-bit, and so it runs where they run.
+Target amd64-unicode
 SetCompressor /SOLID lzma
-!include "x64.nsh"
 
 !define PRODUCT "Дорвеста 2.0"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Dorvesta"
@@ -21,6 +21,7 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Section "Install"
+  SetShellVarContext all
   SetRegView 64
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*"
@@ -39,6 +40,7 @@ Section "Install"
 SectionEnd
 
 Section "Uninstall"
+  SetShellVarContext all
   SetRegView 64
   Delete "$INSTDIR\dorvesta.exe"
   Delete "$INSTDIR\dorvesta-tool.exe"
