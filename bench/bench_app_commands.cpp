@@ -37,7 +37,7 @@
 #include "datafolder/NewYear.h"
 
 #include "check/CheckData.h"
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 #include "editor/TFormSprav.h"
 #include "editor/TFormTbl.h"
 

@@ -5,7 +5,7 @@
 #include "app/TFormNastr.h"
 #include "app/TFormSplash.h"
 
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
 #include "editor/TFormTbl.h"

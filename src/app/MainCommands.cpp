@@ -1,5 +1,6 @@
 // The register window's commands on the list: opening, marking, keys, titles, the search, the
-// current certificate's line filters, and the one-line handlers of the other subsystems.
+// current certificate's line filters, and the handlers of the user's commands: each asks what
+// only a window asks, calls its command (commands/) and shows the result.
 #include "app/TFormMain.h"
 
 #include "ui/DbGrid.h"
@@ -10,16 +11,20 @@
 #include "app/TFormAbout.h"
 #include "app/TFormNastr.h"
 
-#include "check/CheckCommand.h"
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
+#include "commands/Commands.h"
+#include "data/Codepage.h"
+#include "datafolder/DataFolder.h"
 #include "editor/RefBook.h"
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
-#include "export/ExportCommand.h"
-#include "import/ImportCommand.h"
 #include "print/PrintCommands.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+
+#include <exception>
 
 namespace dv {
 
@@ -237,12 +242,27 @@ void TFormMain::SourceBaseDataChange()
     guarded([this] { m_db.filterLines(); });
 }
 
-// --- the other subsystems' commands ---------------------------------------------------------------
+// --- the user's commands (commands/) -------------------------------------------------------------
 
 void TFormMain::N6Click()
 {
-    if (m_errors)
-        guarded([this] { runCheckCommand(m_db, m_settingsPath, *this, ui::appDialogs(), *m_errors); });
+    if (!m_errors)
+        return;
+    guarded([this] {
+        try {
+            // A pending edit that is refused keeps the list as it was; a check empties it first.
+            m_db.postPending();
+            m_errors->clear();
+            const CheckResult result = runCheckCommand(m_db, m_settingsPath, *this);
+            m_errors->setLines(result.findings);
+            if (result.passed)
+                ui::appDialogs().inform(QStringLiteral("Результат"), QString::fromUtf8(passedCheckText(result)));
+            else
+                m_errors->showErrors();
+        } catch (const std::exception &e) {
+            ui::appDialogs().error(QString::fromUtf8(e.what()));
+        }
+    });
 }
 
 void TFormMain::NImportClick()
@@ -250,15 +270,97 @@ void TFormMain::NImportClick()
     if (!tablesOpen(m_db.TableBase))
         return;
     guarded([this] {
-        if (runImportCommand(m_db, m_settingsPath, *this, ui::appDialogs()))
-            Enab();
+        ui::Dialogs &dialogs = ui::appDialogs();
+        const QString caption = QStringLiteral("Импорт");
+        m_db.postPending();
+        const QStringList chosen = dialogs.chooseFiles(
+            QStringLiteral("Импорт справок из файлов CSV"), QString::fromStdString(absoluteFolder(m_db.TableBase.directory())),
+            QStringLiteral("Справки и, при желании, их строки доходов и вычетов (*.csv);;Все файлы (*)"));
+        if (chosen.isEmpty())
+            return;
+        std::vector<std::string> files;
+        for (const QString &f : chosen)
+            files.push_back(QDir::toNativeSeparators(f).toStdString());
+        ImportCommand import(m_db.TableBase, m_db.TableDohod, m_db.TableVychet, m_settingsPath, *this);
+        const QString report = QString::fromStdString(import.check(files).text());
+        if (!import.report().passed()) {
+            dialogs.showReport(caption, report, QString());
+            return;
+        }
+        if (!dialogs.showReport(caption, report + QStringLiteral("\nДобавить справки?"), QStringLiteral("Добавить")))
+            return;
+        if (const std::string failed = import.addToRegister([this] { m_db.filterLines(); }); !failed.empty()) {
+            dialogs.error(QString::fromStdString(failed));
+            return;
+        }
+        // the values put right were listed in the report before adding; a message box says the counts
+        dialogs.inform(caption, QString::fromStdString(import.report().summaryText()));
+        Enab();
     });
 }
 
+namespace {
+
+/// The folder chooser of "Сформировать файл" and its question when the medium is full, through
+/// the dialogs; the errors window takes the check's findings.
+class SubmissionFileDialogs : public SubmissionFileQuestions
+{
+public:
+    explicit SubmissionFileDialogs(TFormErrors &errors) : m_errors(errors) {}
+    void checked(const CheckResult &check) override { m_errors.setLines(check.findings); }
+    std::string folder() override
+    {
+        // The chooser opens at the diskette drive where there is one, the home folder otherwise.
+        QString start = QDir::homePath();
+#ifdef Q_OS_WIN
+        if (QDir(QStringLiteral("A:\\")).exists())
+            start = QStringLiteral("A:\\");
+#endif
+        return ui::appDialogs().chooseFolder(QStringLiteral("Выберите папку для создания файла"), start).toStdString();
+    }
+    bool replaceOldFirst(const NoRoom &room) override
+    {
+        return ui::appDialogs().confirm(QString::fromStdString(replaceOldQuestion(room)));
+    }
+
+private:
+    TFormErrors &m_errors;
+};
+
+} // namespace
+
 void TFormMain::N15Click()
 {
-    if (m_errors)
-        guarded([this] { runExportCommand(m_db, m_settingsPath, *this, ui::appDialogs(), *m_errors); });
+    if (!m_errors)
+        return;
+    guarded([this] {
+        ui::Dialogs &dialogs = ui::appDialogs();
+        if (!dialogs.confirm(QStringLiteral("Сформировать файл для всех\n\rотмеченных физических лиц ?")))
+            return;
+        try {
+            SubmissionFileDialogs questions(*m_errors);
+            const SubmissionFileResult result = runSubmissionFileCommand(m_db, m_settingsPath, *this, questions);
+            using Outcome = SubmissionFileResult::Outcome;
+            if (result.outcome == Outcome::CheckFailed) {
+                m_errors->showErrors();
+            } else if (result.outcome == Outcome::NobodyMarked) {
+                dialogs.warn(QStringLiteral("Нет отмеченных физ.лиц\n\rдля формирования файла"));
+            } else if (result.outcome == Outcome::Written) {
+                // The file and its folder, in the status bar (until the next command) and in a message.
+                const QFileInfo file(QString::fromLocal8Bit(result.path.c_str()));
+                const QString folder = QDir::toNativeSeparators(file.absolutePath());
+                setStatus(cp::cp1251FromUtf8Lossy(
+                    QStringLiteral("Сформирован файл %1 в папке %2").arg(file.fileName(), folder).toStdString()));
+                dialogs.inform(QStringLiteral("Результат"),
+                               QStringLiteral("Файл %1 сформирован в папке\n\r%2\n\rДокументов в файле: %3")
+                                   .arg(file.fileName(), folder)
+                                   .arg(result.documents));
+            }
+        } catch (const std::exception &e) {
+            // The command has put the register back by now.
+            dialogs.error(QString::fromUtf8(e.what()));
+        }
+    });
 }
 
 void TFormMain::N8Click()

@@ -6,8 +6,8 @@
 #include "app/TFormNastr.h"
 
 #include "check/CheckData.h"
-#include "check/TFormErrors.h"
-#include "check/RulePlace.h"
+#include "app/TFormErrors.h"
+#include "editor/RulePlace.h"
 #include "check/RuleTargets.h"
 #include "editor/TFormSprav.h"
 

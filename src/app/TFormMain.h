@@ -86,6 +86,8 @@ public:
     void N3Click();
     void N4Click();
     void N5Click();
+    /// "Сведения" → "Проверить" (tool button "Проверить"): runCheckCommand, then the message or the
+    /// errors window.
     void N6Click();
     void N7Click();
     void N8Click();
@@ -95,6 +97,8 @@ public:
     void N10Click();
     void N12Click();
     void N14Click();
+    /// "Сведения" → "Сформировать файл" (tool button of that name): asks, then
+    /// runSubmissionFileCommand with the folder chooser; says what was written.
     void N15Click();
     void N16Click();
     void N17Click();
@@ -107,7 +111,8 @@ public:
     void N27Click();
     void N29Click();
     void N30Click();
-    /// "Сервис" → "Импорт…": certificates and their lines from CSV files (runImportCommand).
+    /// "Сервис" → "Импорт…": certificates and their lines from CSV files (ImportCommand): the
+    /// files chosen, the report shown and confirmed, the rows added.
     void NImportClick();
     void EditFindChange();
     /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened.

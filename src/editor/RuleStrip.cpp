@@ -3,7 +3,7 @@
 #include "data/Codepage.h"
 #include "data/Database.h"
 #include "export/FilledLines.h"
-#include "check/RulePlace.h"
+#include "editor/RulePlace.h"
 #include "check/RuleTargets.h"
 
 #include <QTimer>

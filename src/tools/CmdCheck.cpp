@@ -1,11 +1,10 @@
 // dorvesta-tool check: the data check as the command "Проверить" runs it.
 #include "tools/ToolCommands.h"
 
-#include "check/CheckData.h"
+#include "commands/CheckCommand.h"
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
-#include "data/IniFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -79,9 +78,8 @@ int runCheck(const Args &args)
         db.setDirectory(dir);
         db.openAllForReading();
         tellOpenNotices("check", db.all());
-        const IniFile settings(settingsPath(ini, dir));
         NullHost host;
-        const CheckResult result = CheckData(db, settings, false, host);
+        const CheckResult result = runCheckCommand(db, settingsPath(ini, dir), host);
         if (format == "tsv") {
             printTsv(db, result);
         } else {

@@ -2,15 +2,13 @@
 // chosen the folder.
 #include "tools/ToolCommands.h"
 
-#include "export/ByteSink.h"
-#include "check/CheckData.h"
+#include "commands/SubmissionFileCommand.h"
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
+#include "export/ByteSink.h"
 #include "export/ExportError.h"
 #include "export/FileOps.h"
-#include "data/IniFile.h"
-#include "export/SubmissionExport.h"
 
 #include <cstdio>
 #include <exception>
@@ -31,6 +29,20 @@ public:
             throw ExportError("Ошибка ввода-вывода " + std::to_string(code) +
                               " при выводе файла: " + systemErrorText(code));
     }
+};
+
+/// The folder of --out; a medium too full for the new file beside the old one is an error that
+/// says so, unless --replace-in-place lets the old file go first.
+class OutFolder : public SubmissionFileQuestions
+{
+public:
+    OutFolder(std::string folder, bool replaceInPlace) : m_folder(std::move(folder)), m_replace(replaceInPlace) {}
+    std::string folder() override { return m_folder; }
+    bool replaceOldFirst(const NoRoom &) override { return m_replace; }
+
+private:
+    std::string m_folder;
+    bool m_replace;
 };
 
 } // namespace
@@ -58,37 +70,33 @@ int runExport(const Args &args)
         db.setDirectory(dir);
         db.openAllForReading();
         tellOpenNotices("export", db.all());
-        IniFile settings(settingsPath(ini, dir));
         NullHost host;
-        const CheckResult check = CheckData(db, settings, true, host);
-        if (!check.passed) {
-            for (const Finding &f : check.findings) {
+        const std::string iniPath = settingsPath(ini, dir);
+        StdoutSink sink;
+        OutFolder outFolder(out, replaceInPlace);
+        SubmissionFileResult result;
+        try {
+            result = toStdout ? runSubmissionBytesCommand(db, iniPath, host, sink)
+                              : runSubmissionFileCommand(db, iniPath, host, outFolder);
+        } catch (const ExportError &e) {
+            if (toStdout || replaceInPlace || std::string(e.what()).find("старый файл с тем же именем") == std::string::npos)
+                throw;
+            throw ExportError(std::string(e.what()) + "\nС --replace-in-place старый файл будет удалён до записи нового.");
+        }
+        if (result.outcome == SubmissionFileResult::Outcome::CheckFailed) {
+            for (const Finding &f : result.check.findings) {
                 std::fputs(cp::utf8From1251(f.line).c_str(), stderr);
                 std::fputc('\n', stderr);
             }
             return 1;
         }
-        if (check.marked == 0) {
+        if (result.outcome == SubmissionFileResult::Outcome::NobodyMarked) {
             std::fputs("Нет отмеченных физ.лиц для формирования файла\n", stderr);
             return 1;
         }
-        if (toStdout) {
-            StdoutSink sink;
-            exportSubmissionBytes(db, settings, check.marked, sink);
+        if (toStdout)
             return 0;
-        }
-        // Without the option a medium too full for the new file beside the old one is an error
-        // that says so; with it the old file goes first.
-        const ReplaceOldFirst replaceOld = [replaceInPlace](const NoRoom &) { return replaceInPlace; };
-        std::string path;
-        try {
-            path = exportSubmissionFile(db, settings, out, check.marked, host, systemClock, FileOps::system(), replaceOld);
-        } catch (const ExportError &e) {
-            if (replaceInPlace || std::string(e.what()).find("старый файл с тем же именем") == std::string::npos)
-                throw;
-            throw ExportError(std::string(e.what()) + "\nС --replace-in-place старый файл будет удалён до записи нового.");
-        }
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", result.path.c_str());
         if (!outputFlushed("export"))
             return 2;
         return 0;

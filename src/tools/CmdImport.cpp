@@ -2,9 +2,8 @@
 // certificates and their lines from CSV files in the form dump writes, added all or nothing.
 #include "tools/ToolCommands.h"
 
-#include "import/CertificateImport.h"
-#include "data/FolderTransaction.h"
-#include "data/IniFile.h"
+#include "commands/ImportCommand.h"
+#include "data/CommandHost.h"
 #include "data/Interruption.h"
 #include "data/Schema.h"
 #include "data/Table.h"
@@ -43,7 +42,8 @@ int runImport(const Args &args)
     if (!folderRecovered("import", dir))
         return 2;
     Table base(baseSchema()), dohod(dohodSchema()), vychet(vychetSchema());
-    std::unique_ptr<FolderTransaction> transaction;
+    NullHost host;
+    std::unique_ptr<ImportCommand> import;
     try {
         for (Table *t : {&base, &dohod, &vychet}) {
             t->setDirectory(dir);
@@ -53,35 +53,21 @@ int runImport(const Args &args)
                 t->open();
         }
         tellOpenNotices("import", {&base, &dohod, &vychet});
-        imp::CertificateImport import(base, dohod, vychet);
-        IniFile settings(settingsPath(ini, dir));
-        const imp::ImportReport &checked = import.check(files, settings);
+        import = std::make_unique<ImportCommand>(base, dohod, vychet, settingsPath(ini, dir), host);
+        const imp::ImportReport &checked = import->check(files);
         if (checked.passed() && !dryRun) {
             stopIfInterrupted();   // a signal during the check: nothing is added, LastID stays
-            // the rows go to the files alone, each table saved and closed: the tool leaves then
-            import.add(settings, transaction, imp::CertificateImport::AddedRows::OnlyInFiles);
-            transaction->commit();
+            import->addToFiles();
         }
-        std::fputs(import.report().text().c_str(), checked.passed() ? stdout : stderr);
+        std::fputs(import->report().text().c_str(), checked.passed() ? stdout : stderr);
         if (!outputFlushed("import"))
             return 2;
         return checked.passed() ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dorvesta-tool import: %s\n", e.what());
-        if (transaction) {
-            // What was appended goes again, and LastID with it.
-            transaction->release();
-            for (Table *t : {&base, &dohod, &vychet}) {
-                try {
-                    t->close();
-                } catch (...) {
-                }
-            }
-            const FolderRecovery r = recoverFolder(dir);
-            std::fprintf(stderr, "dorvesta-tool import: %s\n",
-                         r.outcome == FolderRecovery::Outcome::RolledBack ? "справки не добавлены, таблицы как прежде"
-                                                                          : r.message.c_str());
-        }
+        if (import)
+            if (const std::optional<std::string> undone = import->takeBack())
+                std::fprintf(stderr, "dorvesta-tool import: %s\n", undone->c_str());
         return 2;
     }
 }

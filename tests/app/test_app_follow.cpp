@@ -8,8 +8,8 @@
 
 #include "ui/DbGrid.h"
 
-#include "check/RulePlace.h"
-#include "check/TFormErrors.h"
+#include "editor/RulePlace.h"
+#include "app/TFormErrors.h"
 #include "editor/RuleStrip.h"
 #include "editor/TFormSprav.h"
 #include "app/TFormNastr.h"

@@ -10,7 +10,7 @@
 
 #include "check/CheckData.h"
 #include "ui/DbComboEdit.h"
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
 

@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 #include "RealDisplay.h"
 
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 #include "editor/TFormTbl.h"
 
 #include <QWindow>

@@ -4,7 +4,7 @@
 #include "FaultyFolder.h"
 #include "ui/FormStore.h"
 #include "GuiApp.h"
-#include "check/RulePlace.h"
+#include "editor/RulePlace.h"
 #include "editor/RuleStrip.h"
 #include "check/RuleTargets.h"
 #include "editor/TFormSpr.h"

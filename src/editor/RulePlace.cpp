@@ -1,4 +1,4 @@
-#include "check/RulePlace.h"
+#include "editor/RulePlace.h"
 
 #include "ui/DbGrid.h"
 

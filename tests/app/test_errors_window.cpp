@@ -2,7 +2,7 @@
 // certificates edited since the check drawn dimmed, with the texts as the check wrote them.
 #include "CheckFixture.h"
 #include "GuiApp.h"
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -120,4 +120,31 @@ TEST_F(ErrorsWindow, LinesOfEditedCertificatesAreMarkedTheirTextsStay)
     for (int i = 0; i < errors.lines().size(); ++i)
         EXPECT_FALSE(errors.isEdited(i)) << i;
     EXPECT_TRUE(errors.Memo->extraSelections().isEmpty());
+}
+
+TEST(ErrorsWindowForm, Form)
+{
+    guiApp();
+    TFormErrors w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ошибки при проверке данных"));
+    EXPECT_EQ(w.font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(w.font().pointSize(), 8);
+    EXPECT_TRUE(w.Memo->isReadOnly());
+    EXPECT_EQ(w.Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(w.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(w.isModal());
+
+    w.showErrors();
+    EXPECT_EQ(w.frameGeometry().size(), QSize(583, 348));
+    EXPECT_EQ(w.Memo->geometry(), w.rect());   // the memo fills the client area
+
+    Finding f;
+    f.line = dv::test::cp("- ПЕТРОВ ИВАН СЕРГЕЕВИЧ: длинная строка, которая переносится по ширине окна");
+    w.setLines({f, f});
+    EXPECT_EQ(w.lines().size(), 2);
+    w.close();                                   // only hides
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.lines().size(), 2);
+    w.showErrors();
+    EXPECT_TRUE(w.isVisible());
 }

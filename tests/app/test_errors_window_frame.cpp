@@ -3,7 +3,7 @@
 #include "GuiApp.h"
 #include "RealDisplay.h"
 
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 
 #include <QGuiApplication>
 #include <QScreen>

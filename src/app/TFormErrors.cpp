@@ -1,4 +1,4 @@
-#include "check/TFormErrors.h"
+#include "app/TFormErrors.h"
 
 #include "ui/OuterSize.h"
 #include "ui/ShownAgain.h"

@@ -1,0 +1,84 @@
+#include "commands/SubmissionFileCommand.h"
+
+#include "data/Codepage.h"
+#include "data/CommandHost.h"
+#include "data/CursorPause.h"
+#include "data/Database.h"
+#include "data/IniFile.h"
+
+#include <functional>
+
+namespace dv {
+
+namespace {
+
+using Outcome = SubmissionFileResult::Outcome;
+
+/// The check for the file, then write(ini, result) once it passed with somebody marked; the
+/// register's row and display held still all the while.
+SubmissionFileResult checkedThenWritten(Database &db, const std::string &iniPath, CommandHost &host,
+                                        SubmissionFileQuestions *questions,
+                                        const std::function<void(IniFile &, SubmissionFileResult &)> &write)
+{
+    // A pending edit is posted before the row is remembered, so an inserted row is kept too.
+    db.postPending();
+    CursorPause pause(db.TableBase);
+    SubmissionFileResult result;
+    try {
+        IniFile ini(iniPath);
+        result.check = CheckData(db, ini, true, host);
+        result.documents = result.check.marked;
+        if (questions)
+            questions->checked(result.check);
+        if (!result.check.passed) {
+            result.outcome = Outcome::CheckFailed;
+        } else {
+            if (result.check.marked == 0)
+                result.outcome = Outcome::NobodyMarked;
+            else
+                write(ini, result);
+            host.setStatus(std::string());
+        }
+    } catch (...) {
+        host.setStatus(std::string());
+        throw;
+    }
+    pause.restore();
+    db.filterLines();
+    return result;
+}
+
+} // namespace
+
+std::string replaceOldQuestion(const NoRoom &room)
+{
+    return "Новый файл не помещается на диск рядом со старым файлом " + room.path + ".\n\r" + noRoomText(room)
+        + "\n\rУдалить старый файл и записать новый на его место ?";
+}
+
+SubmissionFileResult runSubmissionFileCommand(Database &db, const std::string &iniPath, CommandHost &host,
+                                              SubmissionFileQuestions &questions, FileOps &ops, const Clock &clock)
+{
+    return checkedThenWritten(db, iniPath, host, &questions, [&](IniFile &ini, SubmissionFileResult &result) {
+        host.setStatus(cp::cp1251FromUtf8("Выбор папки . . .").value());
+        const std::string folder = questions.folder();
+        if (folder.empty()) {
+            result.outcome = Outcome::NoFolder;
+            return;
+        }
+        const ReplaceOldFirst replaceOld = [&questions](const NoRoom &room) { return questions.replaceOldFirst(room); };
+        result.path = exportSubmissionFile(db, ini, folder, result.documents, host, clock, ops, replaceOld);
+        result.outcome = Outcome::Written;
+    });
+}
+
+SubmissionFileResult runSubmissionBytesCommand(Database &db, const std::string &iniPath, CommandHost &host,
+                                               ByteSink &sink, const Clock &clock)
+{
+    return checkedThenWritten(db, iniPath, host, nullptr, [&](IniFile &ini, SubmissionFileResult &result) {
+        exportSubmissionBytes(db, ini, result.documents, sink, clock);
+        result.outcome = Outcome::Written;
+    });
+}
+
+} // namespace dv
