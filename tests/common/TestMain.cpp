@@ -42,6 +42,7 @@ int main(int argc, char **argv)
         dv::platform::makeFolder(config, 0700);
         setEnvironment("XDG_RUNTIME_DIR", runtime);
         setEnvironment("XDG_CONFIG_HOME", config);
+        setEnvironment("APPDATA", config);   // the same on Windows
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(folders, ignored);

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <iterator>
+
 namespace dv::platform {
 
 namespace {
@@ -23,11 +25,19 @@ std::string forward(std::string path)
 
 std::string userSettingsFolder()
 {
-    PWSTR appData = nullptr;
+    // %APPDATA% as the environment says it (so a test or a portable start can point it
+    // elsewhere), else the user's known folder.
     std::string folder;
-    if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &appData) == S_OK)
-        folder = forward(win::narrow(appData));
-    ::CoTaskMemFree(appData);
+    wchar_t buffer[MAX_PATH * 2];
+    const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", buffer, DWORD(std::size(buffer)));
+    if (n > 0 && n < std::size(buffer)) {
+        folder = forward(win::narrow(std::wstring(buffer, n)));
+    } else {
+        PWSTR appData = nullptr;
+        if (::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &appData) == S_OK)
+            folder = forward(win::narrow(appData));
+        ::CoTaskMemFree(appData);
+    }
     if (folder.empty())
         folder = ".";
     return folder + "/Dorvesta";
