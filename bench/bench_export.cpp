@@ -2,8 +2,9 @@
 // income and eight deduction lines each, against merely reading the three tables once.
 //   BM_ReadTables     walks base.dbf, dohod.DBF and vychet.DBF once, reading every field
 //   BM_WriteSubmission the walk and the formatting, bytes handed to a sink that only counts them
-//   BM_ExportFile     what the command does: the check (its rules on, as "Check" is by default),
-//                     then the whole file on disk: temporary file, checked writes, fsync, rename
+//   BM_ExportFile     what the command does: the check (its rules on, as "Check" is by default)
+//                     with the whole file written alongside: temporary file, checked writes,
+//                     then fsync and rename once the check has passed
 // The formatting and the export run on the threads the program would use ("threads:0") and on
 // the calling thread alone ("threads:1"). Every certificate passes the check here.
 // Counters: peak_MB is the peak resident memory during the runs beyond what the open tables took;
@@ -17,6 +18,7 @@
 #include "data/IniFile.h"
 #include "data/OrderedBatches.h"
 #include "export/SubmissionExport.h"
+#include "export/SubmissionSpool.h"
 #include "export/SubmissionWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -158,13 +160,17 @@ void BM_ExportFile(benchmark::State &state)
     resetPeak();
     const double start = now();
     for (auto _ : state) {
-        // As the command: the check first, the file only when it passes.
-        const CheckResult check = CheckData(*f.db, f.ini, true, host);
+        // As the command: the file written while the check runs, put in place when it passes.
+        SubmissionSpool spool(*f.db, f.ini, f.file("out"));
+        const CheckResult check = CheckData(*f.db, f.ini, true, host, &spool);
         if (!check.passed || check.marked != f.n) {
             state.SkipWithError("the check did not pass");
             break;
         }
-        benchmark::DoNotOptimize(exportSubmissionFile(*f.db, f.ini, f.file("out"), check.marked, host));
+        std::string path = spool.commit(check.marked);
+        if (path.empty())
+            path = exportSubmissionFile(*f.db, f.ini, f.file("out"), check.marked, host);
+        benchmark::DoNotOptimize(path);
     }
     finish(state, f, now() - start);
 }

@@ -10,7 +10,7 @@
 #include "BenchData.h"
 
 #include "data/CommandHost.h"
-#include "print/MarkedRows.h"
+#include "certificate/MarkedRows.h"
 #include "print/PrintRun.h"
 #include "print/PrintText.h"
 #include "print/TReportR.h"

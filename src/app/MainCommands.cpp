@@ -10,6 +10,7 @@
 #include "ui/TextBox.h"
 #include "app/TFormAbout.h"
 #include "app/TFormNastr.h"
+#include "data/Schema.h"
 
 #include "app/TFormErrors.h"
 #include "commands/Commands.h"
@@ -27,10 +28,6 @@
 #include <exception>
 
 namespace dv {
-
-namespace {
-const std::string kMark = "\xD6";   // "Ц"
-}
 
 // --- the certificate ------------------------------------------------------------------------------
 
@@ -60,7 +57,7 @@ void TFormMain::N27Click()
         try {
             t.edit();
             Field &mark = t.fieldByName("MARK");
-            mark.setAsString(mark.asString() == kMark ? std::string(" ") : kMark);
+            mark.setAsString(mark.asString() == kMarkText ? std::string(" ") : kMarkText);
             t.post();
         } catch (...) {
             t.cancel();
@@ -93,7 +90,7 @@ void TFormMain::markAll(bool mark)
     Bookmark row = t.getBookmark();
     std::string failure;
     try {
-        const std::string value = mark ? kMark : std::string(" ");
+        const std::string value = mark ? kMarkText : std::string(" ");
         Field &f = t.fieldByName("MARK");
         WriteBatch batch(t);
         for (t.first(); !t.eof() && !t.isEmpty(); t.next()) {
@@ -166,7 +163,7 @@ void TFormMain::RxDBGrid1TitleBtnClick(int column)
         return;
     switch (column) {
     case 0:
-        if (!t.isEmpty() && t.fieldByName("MARK").asString() == kMark)
+        if (!t.isEmpty() && t.fieldByName("MARK").asString() == kMarkText)
             N30Click();
         else
             N29Click();

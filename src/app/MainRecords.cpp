@@ -1,9 +1,9 @@
 // Adding, deleting and renumbering certificates.
 #include "app/TFormMain.h"
 
-#include "data/BlankLines.h"
-#include "data/CertificateDefaults.h"
-#include "data/CertificateIds.h"
+#include "certificate/BlankLines.h"
+#include "certificate/CertificateDefaults.h"
+#include "certificate/CertificateIds.h"
 #include "ui/Dialogs.h"
 #include "data/FolderTransaction.h"
 #include "app/Guarded.h"

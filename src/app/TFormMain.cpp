@@ -9,6 +9,7 @@
 #include "ui/TextBox.h"
 #include "app/ToolIcons.h"
 #include "app/TFormSplash.h"
+#include "data/Schema.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -266,7 +267,7 @@ void TFormMain::buildGrid()
     m_grid = new ui::DbGrid(this);
     m_grid->setObjectName(QStringLiteral("RxDBGrid1"));
     // The mark "Ц" is drawn as a check mark.
-    const std::string markByte = "\xD6";
+    const std::string markByte = kMarkText;
     QFont markFont = font();
     markFont.setPixelSize(13);
     const double s = widthScale();

@@ -2,11 +2,13 @@
 #include "check/CheckData.h"
 
 #include "check/CheckRules.h"
+#include "certificate/MarkedRows.h"
+#include "certificate/MarkedWork.h"
 #include "data/CertificateLines.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
-#include "export/FilledLines.h"
-#include "export/Format.h"
+#include "certificate/FilledLines.h"
+#include "certificate/ValueText.h"
 #include "data/IniFile.h"
 #include "data/OrderedBatches.h"
 #include "data/RecordReader.h"
@@ -15,6 +17,7 @@
 #include "data/Codepage.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <cmath>
 #include <memory>
@@ -26,7 +29,6 @@ namespace dv {
 
 namespace {
 
-const std::string kMark = "\xD6";                 // "Ц"
 const std::string kMoscow = "\xCC\xCE\xD1\xCA\xC2\xC0 \xC3";  // "МОСКВА Г"
 const std::string kPetersburg =                   // "САНКТ-ПЕТЕРБУРГ Г"
     "\xD1\xC0\xCD\xCA\xD2-\xCF\xC5\xD2\xC5\xD0\xC1\xD3\xD0\xC3 \xC3";
@@ -238,12 +240,13 @@ public:
         const auto isNull = [&](int f) { return r.isNull(record, f); };
         const double total = number(b.sobch) + number(b.kobch) + number(b.mobch);
         rule(RoundDec(total, 2) != RoundDec(income, 2), Rule::R33);
-        rule(number(b.sobl) > 0 && isNull(b.sisch), Rule::R34);
-        rule(number(b.sobl) > 0 && isNull(b.sud), Rule::R35);
-        rule(number(b.kobl) > 0 && isNull(b.kisch), Rule::R36);
-        rule(number(b.kobl) > 0 && isNull(b.kud), Rule::R37);
-        rule(number(b.mobl) > 0 && isNull(b.misch), Rule::R38);
-        rule(number(b.mobl) > 0 && isNull(b.mud), Rule::R39);
+        const double sobl = number(b.sobl), kobl = number(b.kobl), mobl = number(b.mobl);
+        rule(sobl > 0 && isNull(b.sisch), Rule::R34);
+        rule(sobl > 0 && isNull(b.sud), Rule::R35);
+        rule(kobl > 0 && isNull(b.kisch), Rule::R36);
+        rule(kobl > 0 && isNull(b.kud), Rule::R37);
+        rule(mobl > 0 && isNull(b.misch), Rule::R38);
+        rule(mobl > 0 && isNull(b.mud), Rule::R39);
         rule(isNull(b.ds), Rule::R40);
 
         // A line break in a text the file writes would split its line: the file refuses it, so
@@ -269,8 +272,12 @@ private:
     /// field: for the rules that name the field in their text (R41..R43).
     void rule(bool fires, Rule r, const char *field = nullptr)
     {
-        if (!fires)
-            return;
+        if (fires) [[unlikely]]
+            fired(r, field);
+    }
+
+    [[gnu::noinline]] void fired(Rule r, const char *field)
+    {
         if (!m_prefixBuilt) {
             const RecordReader &f = m_s.base;
             m_prefix = "- ";
@@ -387,9 +394,17 @@ void restrictLines(Table &lines, long long certificate)
 /// Marked certificates per batch of a check on threads.
 constexpr size_t kBatch = 2048;
 
+/// What a batch of the check gives: its findings, and the output of the work alongside.
+struct CheckedBatch
+{
+    std::vector<Finding> found;
+    size_t first = 0, end = 0;
+    std::string alongside;
+};
+
 } // namespace
 
-CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHost &host)
+CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHost &host, MarkedWork *alongside)
 {
     WaitScope wait(host);
     StatusScope status(host, kStatusText);
@@ -414,15 +429,8 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
     // The marked rows in the register's order, straight from their bytes: the walk moves no
     // cursor, so the rules may run over ranges of them on several threads.
     const RecordReader baseFields(base);
-    const int mark = base.fieldByName("MARK").index();
     const int id = base.fieldByName("ID").index();
-    std::vector<const char *> marked;
-    for (int pos = 0, n = base.recordCount(); pos < n; ++pos) {
-        const char *record = base.recordAt(pos);
-        if (baseFields.text(record, mark) == kMark)
-            marked.push_back(record);
-    }
-    base.last();   // where a walk to the end leaves the table
+    const std::vector<const char *> marked = markedRecords(base);
     result.marked = int(marked.size());
 
     std::optional<long long> lastChecked;
@@ -435,19 +443,29 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
         std::vector<std::unique_ptr<IndividualRules>> rulesOf;
         for (unsigned t = 0; t < std::max(threads, 1u); ++t)
             rulesOf.push_back(std::make_unique<IndividualRules>(sources));
-        runInOrder<std::vector<Finding>>(
+        // The work alongside is of use only while nothing is found.
+        const bool withWork = alongside && result.findings.empty() && alongside->begin(marked, std::max(threads, 1u));
+        std::atomic<bool> anyFound = false;
+        runInOrder<CheckedBatch>(
             batches, threads,
             [&](size_t b, unsigned worker) {
                 IndividualRules &rules = *rulesOf[worker];
-                std::vector<Finding> found;
-                const size_t end = std::min(marked.size(), (b + 1) * kBatch);
-                for (size_t i = b * kBatch; i < end; ++i)
-                    rules.run(marked[i], std::llround(baseFields.number(marked[i], id)), gathered, found);
-                return found;
+                CheckedBatch batch;
+                batch.first = b * kBatch;
+                batch.end = std::min(marked.size(), (b + 1) * kBatch);
+                for (size_t i = batch.first; i < batch.end; ++i)
+                    rules.run(marked[i], std::llround(baseFields.number(marked[i], id)), gathered, batch.found);
+                if (withWork && batch.found.empty() && !anyFound.load(std::memory_order_relaxed))
+                    alongside->batch(batch.first, batch.end, worker, batch.alongside);
+                return batch;
             },
-            [&](std::vector<Finding> &&found) {
-                result.findings.insert(result.findings.end(), std::make_move_iterator(found.begin()),
-                                       std::make_move_iterator(found.end()));
+            [&](CheckedBatch &&batch) {
+                if (!batch.found.empty())
+                    anyFound = true;
+                else if (withWork && !anyFound)
+                    alongside->take(batch.first, batch.end, batch.alongside);
+                result.findings.insert(result.findings.end(), std::make_move_iterator(batch.found.begin()),
+                                       std::make_move_iterator(batch.found.end()));
             });
         lastChecked = std::llround(baseFields.number(marked.back(), id));
     }

@@ -9,6 +9,7 @@ namespace dv {
 struct Database;
 class CommandHost;
 class IniFile;
+class MarkedWork;
 struct FilledLineCount;
 
 /// One problem the data check found: which rule fired and the line the errors window shows.
@@ -37,7 +38,12 @@ struct CheckResult
 /// apply when forFile is false, or when it is true and "Check" of section "System" is on.
 /// Leaves the certificates table at its end and the line tables filtered to the last marked
 /// certificate; callers remember and restore the current row and the display.
-CheckResult CheckData(Database &db, const IniFile &settings, bool forFile, CommandHost &host);
+/// alongside, when given, goes over the marked certificates batch by batch with the individual
+/// rules, on their threads, as long as nothing is found: it begins only when the rules apply,
+/// someone is marked and the settings passed; its batches are taken up to the first batch that
+/// has a finding. So it has gone over every marked certificate exactly when the check passed.
+CheckResult CheckData(Database &db, const IniFile &settings, bool forFile, CommandHost &host,
+                      MarkedWork *alongside = nullptr);
 
 /// What a passed check says, UTF-8: "Ошибки в сведениях не обнаружены.", or with nobody marked
 /// (only the settings were checked) "Ошибки в общих сведениях не обнаружены. Не отмечено ни

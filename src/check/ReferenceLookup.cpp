@@ -10,17 +10,11 @@ namespace {
 const std::string kTag = "KOD";
 }
 
-ReferenceBook::ReferenceBook(Table &table) : m_table(table) {}
+ReferenceBook::ReferenceBook(const Table &table) : m_table(table) {}
 
-bool ReferenceBook::find(std::string_view code)
+bool ReferenceBook::find(std::string_view code) const
 {
-    std::lock_guard lock(m_mutex);
-    std::string key(code);
-    if (auto it = m_known.find(key); it != m_known.end())
-        return it->second;
-    const bool found = m_table.findKey({key});
-    m_known.emplace(std::move(key), found);
-    return found;
+    return m_table.containsKey({std::string(code)});
 }
 
 bool ReferenceLookup::find(std::string_view code)

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,28 +14,26 @@ class Table;
 struct Bookmark;
 
 /// Answers whether a reference table holds a row whose KOD equals a code exactly, by a key search
-/// on its "KOD" tag. The check changes no data, so each code's answer is kept for the rest of the
-/// check and the table is searched once per distinct code. Threads of one check may share a book:
-/// the searches and the answers kept are behind a lock.
+/// on its "KOD" tag (active for the check: see ReferenceScope). The search reads the table and
+/// moves nothing, so the threads of one check share a book without a lock; each keeps the answers
+/// it had in a ReferenceLookup of its own.
 class ReferenceBook
 {
 public:
-    explicit ReferenceBook(Table &table);
-    bool find(std::string_view code);
+    explicit ReferenceBook(const Table &table);
+    bool find(std::string_view code) const;
 
 private:
-    Table &m_table;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, bool> m_known;
+    const Table &m_table;
 };
 
-/// One thread's look-ups in a shared book: the answers it had are kept here too, without a lock.
+/// One thread's look-ups in a shared book: the answers it had are kept here, without a lock.
 /// Codes are short and few: those of up to seven bytes are kept as numbers in a small list, which
 /// answers faster than hashing the text.
 class ReferenceLookup
 {
 public:
-    explicit ReferenceLookup(ReferenceBook &book) : m_book(book) {}
+    explicit ReferenceLookup(const ReferenceBook &book) : m_book(book) {}
     bool find(std::string_view code);
 
 private:
@@ -52,7 +49,7 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    ReferenceBook &m_book;
+    const ReferenceBook &m_book;
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_known;
 };
 

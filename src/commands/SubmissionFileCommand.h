@@ -25,6 +25,10 @@ public:
     /// The check passed with somebody marked: the folder the file is written into (a file-system
     /// path); empty: nothing is written.
     virtual std::string folder() = 0;
+    /// The folder when it is known before the check (the tool's --out): then the file is written
+    /// while the check reads the certificates, and put in place when it passes. Empty (the
+    /// window, which asks after the check): the file is written after the check.
+    virtual std::string folderKnownBefore() { return {}; }
     /// The medium has no room for the new file beside the older one of its name: true lets the
     /// older file go first.
     virtual bool replaceOldFirst(const NoRoom &room) = 0;
@@ -52,6 +56,9 @@ std::string replaceOldQuestion(const NoRoom &room);
 /// data check for the file (its rules apply when "Check" of section "System" is on), then asks
 /// for the folder ("Выбор папки . . ." in the status panel meanwhile) and writes the file there
 /// through a temporary file renamed over the final name when complete (exportSubmissionFile).
+/// With a folder known before the check, the file is spooled into it during the check
+/// (SubmissionSpool) and put in place when it passed; where the spool could not write it whole,
+/// it is written after the check as without.
 /// Returns to the row and resumes the display on every exit, the line tables showing its lines
 /// again; the status panel is left empty for the caller to say what was written. Failures throw
 /// (the engine's or the file's error), with the register put back.

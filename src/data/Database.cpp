@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/Schema.h"
 
 #include "data/TempFiles.h"
 
@@ -13,7 +14,7 @@ Database::Database()
       SourceS(nullptr)
 {
     TableBase.setIndexName("NSPRAV");
-    TableBase.setFilter("MARK='\xD6'"); // MARK='Ц' in code page 1251
+    TableBase.setFilter(kMarkFilterText);
     TableBase.setFiltered(false);
     for (Table *t : {&TableDohod, &TableVychet}) {
         t->setFilter(idFilter(0));

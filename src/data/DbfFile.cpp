@@ -6,17 +6,21 @@
 #include "data/Date.h"
 #include "data/DbError.h"
 #include "data/DbfCodepage.h"
+#include "data/DbfHeader.h"
 #include "data/DbfLayout.h"
 #include "data/FieldCodec.h"
 #include "data/Interruption.h"
 #include "data/OrderedBatches.h"
 #include "data/OutsideChange.h"
+#include "data/RecordReader.h"
 #include "data/RegularFile.h"
+#include "data/StoredNumbers.h"
 #include "data/SystemError.h"
 #include "data/TempFiles.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -78,17 +82,6 @@ std::string baseOf(const std::string &path)
 bool isOemDriver(uint8_t ldid)
 {
     return ldid == kLdidNone || ldid == kLdid866 || ldid == 0x65;
-}
-
-bool supportedVersion(uint8_t v)
-{
-    return v == 0x03 || v == 0x83 || v == 0x8B || v == 0x7B;
-}
-
-/// Versions of other programs' formats, refused by name.
-bool otherFormat(uint8_t v)
-{
-    return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x04 || v == 0x05 || v == 0x02;
 }
 
 
@@ -175,6 +168,15 @@ void DbfFile::openReadOnly(const std::string &path, const TableSchema &schema)
     reload(false);
 }
 
+void DbfFile::openWithoutRecords(const std::string &path, const TableSchema &schema, bool readOnly,
+                                 const std::vector<int> &highestOf)
+{
+    openFile(path, schema, readOnly);
+    m_keepRecords = false;
+    m_highestFields = highestOf;
+    reload(false);
+}
+
 void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool readOnly)
 {
     close();
@@ -252,6 +254,9 @@ void DbfFile::close()
     m_changed = false;
     m_changeText.clear();
     m_readOnly = false;
+    m_keepRecords = true;
+    m_highestFields.clear();
+    m_highest.clear();
     m_count = 0;
     m_blocks.clear();
     m_columns.clear();
@@ -282,40 +287,23 @@ void DbfFile::load()
     m_blocks.clear();
     m_count = 0;
     const std::string bad = "Таблица " + m_path + " повреждена: ";
-    const std::string notDbf = "Файл " + m_path + " не является таблицей dBASE";
 
     struct stat st{};
     if (::fstat(m_fd, &st) != 0)
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     const uint64_t size = uint64_t(st.st_size);
     m_identity.take(m_fd);
-    if (size < 32)
-        fail(notDbf);
-    std::vector<unsigned char> head(32);
-    if (!readAll(m_fd, 0, head.data(), 32))
-        fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
-    const uint8_t version = head[0];
-    if (!supportedVersion(version)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", version);
-        if (otherFormat(version))
-            fail("Таблица " + m_path + " записана в неподдерживаемом формате (версия " + hex
-                 + "); нужна таблица dBASE III/IV");
-        fail(notDbf);
-    }
-    if (head[15] != 0)
-        fail("Таблица " + m_path + " зашифрована; такие таблицы не поддерживаются");
-    m_headerLen = head[8] | (head[9] << 8);
-    m_recLen = head[10] | (head[11] << 8);
-    const uint32_t headerCount = uint32_t(head[4]) | (uint32_t(head[5]) << 8) | (uint32_t(head[6]) << 16)
-        | (uint32_t(head[7]) << 24);
-    m_ldid = head[29];
-    if (m_headerLen < 33 || m_recLen < 2)
+    const dbf::HeaderStart start = dbf::readHeaderStart(m_fd, size, m_path, dbf::UnknownVersion::NotATable);
+    m_headerLen = start.headerLen;
+    m_recLen = start.recLen;
+    const uint32_t headerCount = start.count;
+    m_ldid = start.ldid;
+    if (m_headerLen < dbf::kShortestHeader || m_recLen < 2)
         fail(bad + "неверный заголовок");
     if (size < uint64_t(m_headerLen))
         fail(bad + "заголовок обрезан");
-    head.resize(size_t(m_headerLen));
-    if (!readAll(m_fd, 32, head.data() + 32, size_t(m_headerLen) - 32))
+    std::vector<unsigned char> head(static_cast<size_t>(m_headerLen));
+    if (!readAll(m_fd, 0, head.data(), head.size()))
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     parseHeader(head, size);
     m_header = head;
@@ -343,16 +331,31 @@ void DbfFile::load()
     // read and checked on a few threads, block by block; the first fault in the file's order is
     // the one reported, and reading stops a few blocks after it.
     const size_t blockCount = size_t((n + m_blockMask) >> m_blockShift);
-    ensureCapacity(uint32_t(n));
-    const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned) {
+    const unsigned threads = blockCount >= 8 ? walkThreads() : 1;
+    // Without the records kept, each thread reads its blocks into one buffer of its own and
+    // keeps the highest values it met.
+    std::vector<std::vector<char>> scratch(m_keepRecords ? 0 : threads);
+    std::vector<std::vector<double>> highest(m_keepRecords ? 0 : threads,
+                                             std::vector<double>(m_highestFields.size(), detail::kNoNumber));
+    if (m_keepRecords)
+        ensureCapacity(uint32_t(n));
+    const std::function<int(size_t, unsigned)> readBlock = [&](size_t b, unsigned worker) {
         const uint64_t first = uint64_t(b) << m_blockShift;
         const uint64_t count = std::min<uint64_t>(n - first, m_blockMask + 1);
-        m_blocks[b].prepare(size_t(count) * size_t(m_recLen));
-        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), m_blocks[b].get(),
-                     size_t(count) * size_t(m_recLen)))
+        char *into;
+        if (m_keepRecords) {
+            m_blocks[b].prepare(size_t(count) * size_t(m_recLen));
+            into = m_blocks[b].get();
+        } else {
+            scratch[worker].resize(size_t(m_blockMask + 1) * size_t(m_recLen));
+            into = scratch[worker].data();
+        }
+        if (!readAll(m_fd, uint64_t(m_headerLen) + first * uint64_t(m_recLen), into, size_t(count) * size_t(m_recLen)))
             fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
+        if (!m_keepRecords)
+            keepHighest(into, size_t(count), highest[worker]);
         for (uint64_t i = first; i < first + count; ++i) {
-            const char *r = record(uint32_t(i));
+            const char *r = into + size_t(i - first) * size_t(m_recLen);
             const dbf::ValueCheck *failed = nullptr;
             if (dbf::recordState(r, checks, &failed) == dbf::RecordState::Valid)
                 continue;
@@ -370,8 +373,13 @@ void DbfFile::load()
         }
         return 0;
     };
-    runInOrder<int>(blockCount, blockCount >= 8 ? walkThreads() : 1, readBlock, [](int &&) {});
+    runInOrder<int>(blockCount, threads, readBlock, [](int &&) {});
     m_count = uint32_t(n);
+    m_highest.assign(m_highestFields.size(), detail::kNoNumber);
+    for (const std::vector<double> &h : highest)
+        for (size_t k = 0; k < h.size(); ++k)
+            if (!std::isnan(h[k]) && !(h[k] <= m_highest[k]))
+                m_highest[k] = h[k];
     // The end of the last record as the file holds it stands for our last write until we write.
     m_identity.lastBytes.clear();
     if (n > 0) {
@@ -381,10 +389,36 @@ void DbfFile::load()
         if (readAll(m_fd, at, tail, t))
             m_identity.wrote(at, tail, t);
     }
+    if (!m_keepRecords)
+        return;
     m_blocks.resize(size_t((uint64_t(m_count) + m_blockMask) >> m_blockShift));
     if (m_oem)
         for (uint32_t i = 0; i < m_count; ++i)
             toMemory(recordPtr(i));
+}
+
+void DbfFile::keepHighest(const char *records, size_t count, std::vector<double> &highest) const
+{
+    for (size_t k = 0; k < m_highestFields.size(); ++k) {
+        const Column &c = m_columns[size_t(m_fieldColumns[size_t(m_highestFields[k])])];
+        double &best = highest[k];
+        for (size_t i = 0; i < count; ++i) {
+            const char *r = records + i * size_t(m_recLen);
+            double v;
+            bool null;
+            // a value that is no number is reported by the check after this
+            if (r[0] != '*' && parseStoredNumber(r + c.offset, c.length, v, null) && !null && !(v <= best))
+                best = v;
+        }
+    }
+}
+
+double DbfFile::highestValue(int field) const
+{
+    for (size_t k = 0; k < m_highestFields.size(); ++k)
+        if (m_highestFields[k] == field)
+            return m_highest[k];
+    fail("Таблица " + m_path + " открыта без записей: наибольшее значение поля не известно");
 }
 
 bool DbfFile::textIsOem(uint64_t count)
@@ -478,6 +512,12 @@ void DbfFile::toMemory(char *record) const
         convert(record + m_columns[size_t(c)].offset, m_columns[size_t(c)].length, oemTables().to1251);
 }
 
+void DbfFile::requireRecords() const
+{
+    if (!m_keepRecords)
+        fail("Таблица " + m_path + " открыта без записей: в неё можно только дописать записи в конец файла");
+}
+
 void DbfFile::checkWritable() const
 {
     if (m_fd < 0)
@@ -533,6 +573,7 @@ void DbfFile::stampHeader(uint32_t count, unsigned char *h) const
 
 void DbfFile::writeRecord(uint32_t n, const char *bytes)
 {
+    requireRecords();
     checkWritable();
     if (m_batchDepth > 0) {
         std::memcpy(recordPtr(n), bytes, size_t(m_recLen));
@@ -548,6 +589,7 @@ void DbfFile::writeRecord(uint32_t n, const char *bytes)
 
 uint32_t DbfFile::appendRecord(const char *bytes)
 {
+    requireRecords();
     checkWritable();
     if (m_count >= 0xFFFFFFF0u)
         fail("Таблица " + m_path + " переполнена");
@@ -659,6 +701,7 @@ void DbfFile::appendToFileAndClose(const std::vector<RecordRun> &runs)
 
 void DbfFile::markDeleted(uint32_t n)
 {
+    requireRecords();
     checkWritable();
     flushBatch();
     checkSameFile();
@@ -735,6 +778,7 @@ void DbfFile::sync()
 
 void DbfFile::pack()
 {
+    requireRecords();
     checkWritable();
     flushBatch();
     checkSameFile();

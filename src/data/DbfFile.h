@@ -60,6 +60,17 @@ public:
     /// Opens for reading only, with a shared lock (other readers may open it too, no writer):
     /// every write is refused.
     void openReadOnly(const std::string &path, const TableSchema &schema);
+    /// Opens as open() (or openReadOnly()) does, every record read and checked, but keeps none in
+    /// memory: what stays known is the layout, the record count, and the highest value among the
+    /// live records of each numeric schema field in highestOf (highestValue()). Records can then
+    /// only be added by appendToFileAndClose(); record() must not be called. For a command that
+    /// adds rows to a table it does not show, whose memory then does not grow with the table.
+    void openWithoutRecords(const std::string &path, const TableSchema &schema, bool readOnly,
+                            const std::vector<int> &highestOf);
+    bool keepsRecords() const { return m_keepRecords; }
+    /// After openWithoutRecords: the highest value of a field of highestOf among the live records,
+    /// NaN when none holds one (DbError for a field not asked for).
+    double highestValue(int field) const;
     bool isReadOnly() const { return m_readOnly; }
     /// Reads the open file again (keeping the lock), repairing as open does.
     void reload(bool repair);
@@ -139,6 +150,9 @@ private:
     bool m_oem = false;
     bool m_failed = false;
     bool m_readOnly = false;
+    bool m_keepRecords = true;             ///< false after openWithoutRecords
+    std::vector<int> m_highestFields;      ///< without records: the schema fields whose highest is kept
+    std::vector<double> m_highest;         ///< their highest live values, NaN for none
     uint8_t m_ldid = 0;
     int m_headerLen = 0;
     int m_recLen = 0;
@@ -177,6 +191,10 @@ private:
     void toDisk(const char *record, char *out) const;
     void toMemory(char *record) const;
     void checkWritable() const;
+    /// DbError when the records are not kept (openWithoutRecords).
+    void requireRecords() const;
+    /// Raises highest (one per m_highestFields) to the values of count records read from the file.
+    void keepHighest(const char *records, size_t count, std::vector<double> &highest) const;
     void writeAt(uint64_t offset, const void *data, size_t size);
     /// Writes the records a batch holds, runs of neighbours in one write each.
     void flushBatch();

@@ -24,6 +24,7 @@
 #include "platform/MappedFile.h"
 
 #include "data/DbError.h"
+#include "data/DbfHeader.h"
 #include "data/DbfLayout.h"
 #include "data/SystemError.h"
 #include "data/TempFiles.h"
@@ -72,26 +73,10 @@ std::string folderOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-uint16_t le16(const unsigned char *p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
 void put16(unsigned char *p, int v)
 {
     p[0] = static_cast<unsigned char>(v & 0xFF);
     p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-
-/// Formats of other programs: never turned into ours by a repair.
-bool foreignFormat(uint8_t v)
-{
-    return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0x04 || v == 0x05;
-}
-
-bool ourVersion(uint8_t v)
-{
-    return v == 0x03 || v == 0x83 || v == 0x8B || v == 0x7B;
 }
 
 /// Walks the records of a reading from the start while they are whole.
@@ -162,24 +147,18 @@ bool DbfFile::repair(bool write)
     if (!platform::statusOf(m_fd, st))
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
     const uint64_t size = uint64_t(st.size);
-    if (size < 33)
-        fail(notDbf);
+    const dbf::HeaderStart start = dbf::readHeaderStart(m_fd, size, m_path, dbf::UnknownVersion::MaybeDamaged);
     const Mapping map(m_fd, size_t(size));
     const unsigned char *b = map.data();
     if (!b)
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
-
-    const uint8_t version = b[0];
+    const uint8_t version = start.version;
+    const bool ours = start.ourVersion;
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", version);
-    if (foreignFormat(version))
-        fail("Таблица " + m_path + " записана в неподдерживаемом формате (версия " + hex
-             + "); нужна таблица dBASE III/IV");
-    if (b[15] != 0)
-        fail("Таблица " + m_path + " зашифрована; такие таблицы не поддерживаются");
-    const int storedH = le16(b + 8);
-    const int storedR = le16(b + 10);
-    const uint32_t headerCount = uint32_t(b[4]) | (uint32_t(b[5]) << 8) | (uint32_t(b[6]) << 16) | (uint32_t(b[7]) << 24);
+    const int storedH = start.headerLen;
+    const int storedR = start.recLen;
+    const uint32_t headerCount = start.count;
 
     // The descriptors, up to their end mark, decide the lengths.
     std::string why;
@@ -187,15 +166,15 @@ bool DbfFile::repair(bool write)
     const size_t headLimit = size_t(std::min<uint64_t>(size, 65535));
     const std::vector<Column> columns = dbf::readColumns(b, headLimit, descriptorsEnd, why);
     if (columns.empty())
-        fail(ourVersion(version) ? bad + why : notDbf);
+        fail(ours ? bad + why : notDbf);
     if (descriptorsEnd >= headLimit)
-        fail(ourVersion(version) ? bad + "нет конца описаний полей" : notDbf);
+        fail(ours ? bad + "нет конца описаний полей" : notDbf);
     const int computedH = int(descriptorsEnd) + 1;
     const int computedR = columns.back().offset + columns.back().length;
 
     std::vector<Reading> readings;
     const auto consider = [&](int h, int r, std::vector<Column> cols, int fixed) {
-        if (h < 33 || uint64_t(h) > size || r < 2 || r > 65535)
+        if (h < dbf::kShortestHeader || uint64_t(h) > size || r < 2 || r > 65535)
             return;
         if (cols.back().offset + cols.back().length > r)
             return;
@@ -234,7 +213,7 @@ bool DbfFile::repair(bool write)
                 consider(storedH, storedR, withWidth(columns, k, width), int(k));
         }
     if (readings.empty())
-        fail(ourVersion(version) ? (why.empty() ? bad + "неверный заголовок" : why) : notDbf);
+        fail(ours ? (why.empty() ? bad + "неверный заголовок" : why) : notDbf);
 
     for (Reading &x : readings) {
         x.checks = dbf::valueChecks(x.columns, x.fieldColumns, *m_schema);
@@ -256,14 +235,14 @@ bool DbfFile::repair(bool write)
             fail(bad + "запись " + std::to_string(n + 1) + " имеет недопустимый признак удаления");
         fail(bad + "в записи " + std::to_string(n + 1) + " поле " + *failed->name + " содержит недопустимое значение");
     }
-    if (!ourVersion(version) && n == 0 && best.end != End::Clean)
+    if (!ours && n == 0 && best.end != End::Clean)
         fail(notDbf);   // nothing in it reads as our table: not a damaged one of ours
     if (!write)
         return true;
 
     // What is put right, each thing told.
     std::vector<std::string> told;
-    if (!ourVersion(version))
+    if (!ours)
         told.push_back(std::string("байт версии ") + hex + " заменён на 0x03");
     if (best.headerLen != storedH)
         told.push_back("длина заголовка " + std::to_string(storedH) + " исправлена на " + std::to_string(best.headerLen));
@@ -308,7 +287,7 @@ bool DbfFile::repair(bool write)
     };
     platform::setMode(fd, st.mode);
     std::vector<unsigned char> header(b, b + best.headerLen);
-    if (!ourVersion(version))
+    if (!ours)
         header[0] = 0x03;
     stampHeader(uint32_t(n), header.data() + 1);
     put16(header.data() + 8, best.headerLen);

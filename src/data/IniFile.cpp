@@ -1,8 +1,9 @@
 #include "data/IniFile.h"
 
 #include "platform/Files.h"
-#include "platform/UserFolders.h"
+
 #include "data/Codepage.h"
+#include "data/ConfigFolder.h"
 #include "data/IniText.h"
 #include "data/RegularFile.h"
 #include "data/TempFiles.h"
@@ -655,7 +656,7 @@ std::string settingsFilePath(const std::string &programDir)
     if (platform::folderWritable(dir))
         return dir + kName;
 
-    const std::string folder = platform::userSettingsFolder();
+    const std::string folder = userConfigFolder();
     makeDirs(folder);
     return folder + "/" + kName;
 }

@@ -15,16 +15,9 @@ RecordBlock::RecordBlock(size_t size) : m_size(size)
     m_data = static_cast<char *>(p);
 }
 
-RecordBlock RecordBlock::view(char *data)
-{
-    RecordBlock b;
-    b.m_data = data;
-    return b;
-}
-
 RecordBlock::~RecordBlock()
 {
-    if (m_data && m_size)
+    if (m_data)
         platform::freePages(m_data, m_size);
 }
 
@@ -36,7 +29,7 @@ RecordBlock::RecordBlock(RecordBlock &&other) noexcept
 RecordBlock &RecordBlock::operator=(RecordBlock &&other) noexcept
 {
     if (this != &other) {
-        if (m_data && m_size)
+        if (m_data)
             platform::freePages(m_data, m_size);
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);

@@ -13,8 +13,6 @@ public:
     RecordBlock() = default;
     /// Room for size bytes (std::bad_alloc when the system refuses).
     explicit RecordBlock(size_t size);
-    /// A block that lives elsewhere (a table file seen in memory): not freed with this object.
-    static RecordBlock view(char *data);
     ~RecordBlock();
     RecordBlock(RecordBlock &&other) noexcept;
     RecordBlock &operator=(RecordBlock &&other) noexcept;
@@ -28,7 +26,7 @@ public:
 
 private:
     char *m_data = nullptr;
-    size_t m_size = 0;   ///< 0 for a view
+    size_t m_size = 0;
 };
 
 } // namespace dv::detail

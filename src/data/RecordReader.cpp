@@ -23,6 +23,20 @@ bool detail::parseStoredNumberFrom(const char *p, int length, const char *b, con
     value = 0;
     if (null)
         return true;
+    // The form amounts are stored in, digits '.' two digits (at most 15 digits): the integer of
+    // the digits over 100, as the pass below gives it, without looking for a sign or a point.
+    if (const ptrdiff_t n = e - b; n >= 4 && n <= 16 && e[-3] == '.') {
+        uint64_t cents = 0;
+        const char *q = b;
+        for (unsigned d; q < e - 3 && (d = unsigned(static_cast<unsigned char>(*q)) - unsigned('0')) < 10; ++q)
+            cents = cents * 10 + d;
+        const unsigned d1 = unsigned(static_cast<unsigned char>(e[-2])) - unsigned('0');
+        const unsigned d2 = unsigned(static_cast<unsigned char>(e[-1])) - unsigned('0');
+        if (q == e - 3 && q > b && d1 < 10 && d2 < 10) {
+            value = double(cents * 100 + d1 * 10 + d2) / 100.0;
+            return true;
+        }
+    }
     // One pass for the usual form (at most 15 significant digits): the integer of the digits
     // divided by an exact power of ten, which is the correctly rounded value. Anything else is
     // left to the general reader, which gives the same double the slow way.

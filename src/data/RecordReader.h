@@ -27,6 +27,13 @@ public:
     {
         const char *p = record + m_offsets[size_t(field)];
         size_t n = size_t(m_defs[size_t(field)].length);
+        // Eight at a time while all eight are blanks or NULs (a byte or'ed with 0x20 is 0x20).
+        constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+        for (uint64_t word; n >= 8; n -= 8) {
+            std::memcpy(&word, p + n - 8, 8);
+            if ((word | kBlanks) != kBlanks)
+                break;
+        }
         while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
             --n;
         return {p, n};

@@ -51,4 +51,10 @@ const TableSchema &sadrSchema();    ///< sadr.dbf, address element types
 /// The nine schemas in the opening order: base, dohod, vychet, sdoc, sskid, svych, sdohod, sreg, sadr.
 const std::vector<const TableSchema *> &allSchemas();
 
+/// What MARK of base.dbf holds for a marked certificate: "Ц" in code page 1251 (a blank when it
+/// is not marked). The check, the submission file and the prints take the marked certificates.
+inline const std::string kMarkText = "\xD6";
+/// The filter text of the marked certificates, "MARK='Ц'" in code page 1251.
+inline const std::string kMarkFilterText = "MARK='" + kMarkText + "'";
+
 } // namespace dv

@@ -5,11 +5,8 @@
 #include "data/DbfFile.h"
 #include "data/FieldCodec.h"
 #include "data/Interruption.h"
-#include "data/KeyOrder.h"
-#include "data/RecordReader.h"
 #include "data/RowFilter.h"
-#include "data/RowSequence.h"
-#include "data/ValueRuns.h"
+#include "data/TableImpl.h"
 
 #include <atomic>
 #include <algorithm>
@@ -17,8 +14,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <exception>
-#include <limits>
-#include <map>
 #include <memory>
 #include <strings.h>
 #include <thread>
@@ -26,18 +21,6 @@
 namespace dv {
 
 namespace {
-
-constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
-
-/// A key field's column of n records, with room reserved for a quarter more: the rows a session
-/// appends (Ins, an import) then grow it in place instead of copying it on the first append
-/// after a load. The room is address space only until rows fill it.
-void sizeColumn(std::vector<double> &values, size_t n)
-{
-    values.clear();
-    values.reserve(n + n / 4 + 1024);
-    values.resize(n, kNull);
-}
 
 std::string baseName(const std::string &path)
 {
@@ -47,189 +30,6 @@ std::string baseName(const std::string &path)
 
 } // namespace
 
-struct Table::Impl
-{
-    DbfFile file;
-    std::string repairLoss;   ///< of the last reindex()
-    std::vector<FieldDef> defs;
-    std::vector<int> offsets;
-    detail::RowSequence view;
-    int pos = -1;
-    bool eof = true;
-    bool bof = true;
-    std::string buf;            ///< the row being edited or inserted
-    int64_t heldRecord = -1;    ///< a HeldEdit: the record whose edit is set aside in buf
-    int prevPos = -1;           ///< insert: the position current before append
-    int tag = -1;
-    detail::KeyOrder order;                       ///< of the active tag (none: stored order)
-    std::vector<detail::KeyOrder> tagOrders;      ///< of every tag of the schema
-    std::vector<detail::RowSequence> tagRows;     ///< per tag: every live record in its order
-    std::vector<char> tagBuilt;                   ///< tagRows made (on the tag's first use)
-    std::map<int, std::vector<double>> numKeys;   ///< numeric key fields: value per record, NaN null
-    detail::RowFilter filter;
-    std::map<int, detail::ValueRuns> valueIndexes;   ///< built on the first filter on the field
-    std::map<int, double> highest;                ///< numeric fields asked for: highest live value
-
-    /// Keeps the highest values current as a live row's image goes from before to after (either
-    /// may be null: an insert, a delete). A lowered highest value is forgotten, found again when
-    /// next asked for.
-    void trackHighest(const char *before, const char *after)
-    {
-        for (auto it = highest.begin(); it != highest.end();) {
-            const double old = before ? valueIn(before, it->first) : kNull;
-            const double now = after ? valueIn(after, it->first) : kNull;
-            if (now > it->second || (std::isnan(it->second) && !std::isnan(now)))
-                it->second = now;
-            else if (old == it->second && !(now >= old)) {
-                it = highest.erase(it);
-                continue;
-            }
-            ++it;
-        }
-    }
-    double findHighest(int field)
-    {
-        double best = kNull;
-        const auto consider = [&best](double v) {
-            if (!std::isnan(v) && !(v <= best))
-                best = v;
-        };
-        if (auto idx = valueIndexes.find(field); idx != valueIndexes.end()) {
-            consider(idx->second.highest());
-        } else if (auto keys = numKeys.find(field); keys != numKeys.end()) {
-            const uint32_t n = file.recordCount();
-            for (uint32_t i = 0; i < n; ++i)
-                if (!file.isDeleted(i))
-                    consider(keys->second[i]);
-        } else {
-            const uint32_t n = file.recordCount();
-            for (uint32_t i = 0; i < n; ++i)
-                if (!file.isDeleted(i))
-                    consider(valueOf(i, field));
-        }
-        return best;
-    }
-
-    /// The numeric value of a field of a stored record, NaN when null.
-    double valueOf(uint32_t rec, int field) const { return valueIn(file.record(rec), field); }
-    double valueIn(const char *record, int field) const
-    {
-        double v;
-        bool null;
-        if (!parseStoredNumber(record + offsets[size_t(field)], defs[size_t(field)].length, v, null) || null)
-            return kNull;
-        return v;
-    }
-    bool passes(const char *record, bool filtered) const
-    {
-        if (!filtered || filter.empty)
-            return true;
-        return filter.matches(record + offsets[size_t(filter.field)], defs[size_t(filter.field)].length);
-    }
-    detail::ValueRuns &valueIndex(int field)
-    {
-        auto it = valueIndexes.find(field);
-        if (it != valueIndexes.end())
-            return it->second;
-        detail::ValueRuns::Builder builder;
-        const uint32_t n = file.recordCount();
-        for (uint32_t i = 0; i < n; ++i)
-            if (!file.isDeleted(i))
-                builder.add(i, valueOf(i, field));
-        detail::ValueRuns &idx = valueIndexes[field] = builder.finish();
-        // The pass has seen every live value: the highest of them comes for free.
-        highest[field] = idx.highest();
-        return idx;
-    }
-    /// The live records whose numeric field holds value, in the active order.
-    void recordsWithValue(int field, double value, std::vector<uint32_t> &out)
-    {
-        out.clear();
-        valueIndex(field).appendRecords(value, out);
-        if (order.active())
-            std::sort(out.begin(), out.end(), [this](uint32_t a, uint32_t b) { return order.less(a, b); });
-    }
-    /// Where a record stands in a sequence kept in an order, by its present key; -1 when absent.
-    static int findIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
-    {
-        const size_t at = rows.partitionPoint([&o, rec](uint32_t a) { return o.less(a, rec); });
-        return at < rows.size() && rows[at] == rec ? int(at) : -1;
-    }
-    static size_t placeIn(const detail::RowSequence &rows, const detail::KeyOrder &o, uint32_t rec)
-    {
-        return rows.partitionPoint([&o, rec](uint32_t a) { return o.less(a, rec); });
-    }
-    int findInView(uint32_t rec) const { return findIn(view, order, rec); }
-    void insertIntoView(uint32_t rec)
-    {
-        const size_t at = placeIn(view, order, rec);
-        pos = int(at);
-        view.insert(at, rec);
-    }
-    /// Every live record in the order of a tag, sorted once and then kept current, so that
-    /// switching tags costs a copy, not a sort.
-    const detail::RowSequence &rowsOf(int t)
-    {
-        if (!tagBuilt[size_t(t)]) {
-            std::vector<uint32_t> rows;
-            const uint32_t n = file.recordCount();
-            rows.reserve(n);
-            for (uint32_t i = 0; i < n; ++i)
-                if (!file.isDeleted(i))
-                    rows.push_back(i);
-            const detail::KeyOrder &o = tagOrders[size_t(t)];
-            o.sort(rows);
-            tagRows[size_t(t)].assign(rows);
-            tagBuilt[size_t(t)] = 1;
-        }
-        return tagRows[size_t(t)];
-    }
-    /// Whether the key of tag t differs between two images of one record (byte for byte: a
-    /// number rewritten with the same value counts as changed, which only costs a move).
-    bool keyDiffers(size_t t, const char *a, const char *b) const
-    {
-        for (const detail::KeyPart &p : tagOrders[t].parts())
-            if (std::memcmp(a + p.offset, b + p.offset, size_t(p.length)) != 0)
-                return true;
-        return false;
-    }
-    /// Where a record stands in each made tag (-1 where it is not, or where only is given and
-    /// the tag's key does not change from the stored record to it), by its present key.
-    std::vector<int> tagPositions(uint32_t rec, const char *only = nullptr) const
-    {
-        std::vector<int> positions(tagRows.size(), -1);
-        for (size_t t = 0; t < tagRows.size(); ++t) {
-            if (!tagBuilt[t] || (only && !keyDiffers(t, file.record(rec), only)))
-                continue;
-            positions[t] = findIn(tagRows[t], tagOrders[t], rec);
-        }
-        return positions;
-    }
-    void tagsErase(const std::vector<int> &positions)
-    {
-        for (size_t t = 0; t < tagRows.size(); ++t)
-            if (tagBuilt[t] && positions[t] >= 0)
-                tagRows[t].erase(size_t(positions[t]));
-    }
-    /// Puts the record into every made tag, or with positions only into those it was erased from.
-    void tagsInsert(uint32_t rec, const std::vector<int> *positions = nullptr)
-    {
-        for (size_t t = 0; t < tagRows.size(); ++t) {
-            if (!tagBuilt[t] || (positions && (*positions)[t] < 0))
-                continue;
-            auto &rows = tagRows[t];
-            rows.insert(placeIn(rows, tagOrders[t], rec), rec);
-        }
-    }
-    void setKeyValues(uint32_t rec)
-    {
-        for (auto &[field, values] : numKeys) {
-            if (values.size() <= rec)
-                values.resize(size_t(rec) + 1, kNull);
-            values[rec] = valueOf(rec, field);
-        }
-    }
-};
 
 Table::Table(const TableSchema &schema) : m_schema(schema), d(std::make_unique<Impl>())
 {
@@ -371,7 +171,7 @@ void Table::requireWritable() const
         throw DbError("Таблица " + tableName() + " открыта только для чтения");
 }
 
-void Table::loaded()
+void Table::takeLayout()
 {
     static std::atomic<uint64_t> readings{0};   // tables are read on threads of their own
     m_loadSerial = ++readings;
@@ -385,69 +185,65 @@ void Table::loaded()
         def.decimals = def.type == FieldType::Numeric ? c.decimals : 0;
         d->offsets[i] = c.offset;
     }
-    d->numKeys.clear();
-    for (const TagDef &tag : m_schema.tags)
-        for (const std::string &name : tag.fields) {
-            const int f = m_schema.fieldIndex(name);
-            if (f >= 0 && m_schema.fields[size_t(f)].type == FieldType::Numeric)
-                d->numKeys[f];
-        }
-    const uint32_t n = d->file.recordCount();
-    for (auto &[field, values] : d->numKeys) {
-        sizeColumn(values, n);
-        for (uint32_t i = 0; i < n; ++i)
-            values[i] = d->valueOf(i, field);
+}
+
+void Table::openWithoutRows(bool readOnly, const std::vector<std::string> &highestOf)
+{
+    if (isOpen())
+        return;
+    std::vector<int> fields;
+    for (const std::string &name : highestOf) {
+        const int f = m_schema.fieldIndex(name);
+        if (f < 0 || m_schema.fields[size_t(f)].type != FieldType::Numeric)
+            throw DbError("В таблице " + tableName() + " нет числового поля " + cp::utf8From1251(name));
+        fields.push_back(f);
     }
-    d->valueIndexes.clear();
-    d->highest.clear();
+    d->file.openWithoutRecords(filePath(), m_schema, readOnly, fields);
+    takeLayout();
+    d->tags.load(m_schema, d->numbers);   // no record: empty key columns
+    d->values.clear();
     d->buf.clear();
-    d->tagOrders.clear();
+    setupOrder();
+    rebuildView();
+    goFirstQuietly();
+    announceOpen();
+}
+
+void Table::requireRows() const
+{
+    requireOpen();
+    if (!d->file.keepsRecords())
+        throw DbError("Таблица " + tableName() + " открыта без строк: в неё можно только дописать строки");
+}
+
+void Table::loaded()
+{
+    takeLayout();
+    d->tags.load(m_schema, d->numbers);
+    d->values.clear();
+    d->buf.clear();
     setupOrder();
     rebuildView();
     goFirstQuietly();
 }
 
-void Table::setupOrder()
-{
-    if (d->tagOrders.size() != m_schema.tags.size()) {
-        d->tagOrders.clear();
-        for (const TagDef &tag : m_schema.tags) {
-            std::vector<detail::KeyPart> parts;
-            for (const std::string &name : tag.fields) {
-                const int f = m_schema.fieldIndex(name);
-                detail::KeyPart p;
-                p.offset = d->offsets[size_t(f)];
-                p.length = d->defs[size_t(f)].length;
-                p.numeric = d->defs[size_t(f)].type == FieldType::Numeric;
-                if (p.numeric)
-                    p.values = &d->numKeys[f];
-                parts.push_back(p);
-            }
-            d->tagOrders.emplace_back();
-            d->tagOrders.back().set(&d->file, std::move(parts));
-        }
-        d->tagRows.assign(m_schema.tags.size(), {});
-        d->tagBuilt.assign(m_schema.tags.size(), 0);
-    }
-    if (d->tag >= 0)
-        d->order = d->tagOrders[size_t(d->tag)];
-    else
-        d->order.set(&d->file, {});
-}
-
 void Table::rebuildView()
 {
+    if (!d->file.keepsRecords()) {
+        d->view.assign({});   // no row is kept to show
+        return;
+    }
     const uint32_t n = d->file.recordCount();
     const bool filtering = m_filtered && !d->filter.empty;
     if (!filtering && d->tag >= 0) {
-        d->view = d->rowsOf(d->tag);
+        d->view = d->tags.rowsOf(d->tag, d->file);
         return;
     }
     std::vector<uint32_t> view;
     if (filtering && d->filter.byNumber && d->defs[size_t(d->filter.field)].type == FieldType::Numeric) {
         d->recordsWithValue(d->filter.field, d->filter.number, view);
     } else if (d->tag >= 0) {
-        d->rowsOf(d->tag).forEach([&](uint32_t rec) {
+        d->tags.rowsOf(d->tag, d->file).forEach([&](uint32_t rec) {
             if (d->passes(d->file.record(rec), true))
                 view.push_back(rec);
         });
@@ -498,11 +294,8 @@ void Table::closeQuietly()
 {
     d->file.close();
     d->view.clear();
-    d->tagRows.assign(d->tagRows.size(), {});
-    d->tagBuilt.assign(d->tagBuilt.size(), 0);
-    d->numKeys.clear();
-    d->valueIndexes.clear();
-    d->highest.clear();
+    d->tags.clear();
+    d->values.clear();
     d->buf.clear();
     d->pos = -1;
     d->eof = d->bof = true;
@@ -519,6 +312,7 @@ void Table::reindex()
         return;
     }
     requireWritable();
+    requireRows();
     checkBrowseMode();
     const int64_t rec = recNo();
     try {
@@ -547,6 +341,7 @@ std::string Table::codePageNotice() const
 void Table::pack()
 {
     requireWritable();
+    requireRows();
     checkBrowseMode();
     try {
         d->file.pack();
@@ -598,31 +393,6 @@ void Table::restoreRow(int64_t rec)
     } else {
         goFirstQuietly();
     }
-}
-
-// --- index ----------------------------------------------------------------------------------------
-
-void Table::setIndexName(const std::string &tag)
-{
-    int t = -1;
-    if (!tag.empty()) {
-        for (size_t i = 0; i < m_schema.tags.size() && t < 0; ++i)
-            if (::strcasecmp(m_schema.tags[i].name.c_str(), tag.c_str()) == 0)
-                t = int(i);
-        if (t < 0)
-            throw DbError("В таблице " + tableName() + " нет индекса " + cp::utf8From1251(tag));
-    }
-    if (isOpen())
-        checkBrowseMode();
-    d->tag = t;
-    m_indexName = t < 0 ? std::string() : m_schema.tags[size_t(t)].name;
-    if (!isOpen())
-        return;
-    const int64_t rec = recNo();
-    setupOrder();
-    rebuildView();
-    restoreRow(rec);
-    notify(DataEvent::DataSetChange);
 }
 
 // --- moving ---------------------------------------------------------------------------------------
@@ -762,74 +532,6 @@ void Table::refilter()
     notify(DataEvent::DataSetChange);
 }
 
-// --- search ---------------------------------------------------------------------------------------
-
-bool Table::makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const
-{
-    if (!d->order.active())
-        throw DbError("Для поиска в таблице " + tableName() + " не выбран индекс");
-    const TagDef &tag = m_schema.tags[size_t(d->tag)];
-    if (values.size() > tag.fields.size())
-        throw DbError("Слишком много значений для поиска по индексу " + tag.name + " таблицы " + tableName());
-    bool fits = true;
-    const auto &parts = d->order.parts();
-    key.texts.assign(parts.size(), std::string());
-    key.numbers.assign(parts.size(), kNull);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string v = i < values.size() ? values[i] : std::string();
-        if (parts[i].numeric) {
-            double x = 0;
-            if (v.find_first_not_of(' ') == std::string::npos)
-                continue;
-            if (!codec::parseText(v, x))
-                throw DbError("Значение \"" + cp::utf8From1251(v) + "\" для поиска по полю " + tag.fields[i]
-                              + " таблицы " + tableName() + " не является числом");
-            key.numbers[i] = x;
-        } else {
-            std::string t = v;
-            if (int(t.size()) > parts[i].length) {
-                if (t.find_first_not_of(' ', size_t(parts[i].length)) != std::string::npos)
-                    fits = false;
-                t.resize(size_t(parts[i].length));
-            }
-            t.resize(size_t(parts[i].length), ' ');
-            key.texts[i] = std::move(t);
-        }
-    }
-    return fits;
-}
-
-void Table::findNearest(const std::vector<std::string> &keyValues)
-{
-    requireOpen();
-    checkBrowseMode();
-    detail::SearchKey key;
-    makeSearchKey(keyValues, key);
-    if (d->view.empty())
-        return;
-    const size_t count = d->order.parts().size();
-    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
-    const int p = at == d->view.size() ? int(d->view.size()) - 1 : int(at);
-    moveTo(p);
-    d->eof = d->bof = false;
-}
-
-bool Table::findKey(const std::vector<std::string> &keyValues)
-{
-    requireOpen();
-    checkBrowseMode();
-    detail::SearchKey key;
-    if (!makeSearchKey(keyValues, key) || d->view.empty() || keyValues.empty())
-        return false;
-    const size_t count = keyValues.size();
-    const size_t at = d->view.partitionPoint([&](uint32_t rec) { return d->order.compareKey(rec, key, count) < 0; });
-    if (at == d->view.size() || d->order.compareKey(d->view[at], key, count) != 0)
-        return false;
-    moveTo(int(at));
-    d->eof = d->bof = false;
-    return true;
-}
-
 // --- editing --------------------------------------------------------------------------------------
 
 void Table::edit()
@@ -876,34 +578,22 @@ void Table::postEdit()
     const char *stored = d->file.record(rec);
     if (std::memcmp(stored, d->buf.data(), d->buf.size()) == 0)
         return;
-    std::vector<std::pair<int, double>> before;
-    for (auto &[field, idx] : d->valueIndexes)
-        before.emplace_back(field, d->valueOf(rec, field));
+    const std::vector<std::pair<int, double>> before = d->values.mappedValues(rec, d->numbers);
     // Only the tags whose key bytes change move the row; the view moves when the active tag is
     // one of them or the row leaves the filter. In a write batch (a command posting every row)
     // another tag whose key changes is dropped instead, and sorted again once when next used.
     if (d->file.inBatch())
-        for (size_t t = 0; t < d->tagRows.size(); ++t)
-            if (d->tagBuilt[t] && int(t) != d->tag && d->keyDiffers(t, stored, d->buf.data())) {
-                d->tagRows[t].clear();
-                d->tagBuilt[t] = 0;
-            }
-    const std::vector<int> tagPositions = d->tagPositions(rec, d->buf.data());
-    const bool viewKeyChanges = d->order.active() && d->keyDiffers(size_t(d->tag), stored, d->buf.data());
-    const std::string image = d->highest.empty() ? std::string() : std::string(stored, d->buf.size());
+        d->tags.dropChanging(d->tag, stored, d->buf.data());
+    const std::vector<int> tagPositions = d->tags.positions(rec, d->file, d->buf.data());
+    const bool viewKeyChanges = d->order.active() && d->tags.keyDiffers(size_t(d->tag), stored, d->buf.data());
+    const std::string image = d->values.keepsHighest() ? std::string(stored, d->buf.size()) : std::string();
     d->file.writeRecord(rec, d->buf.data());
     if (!image.empty())
-        d->trackHighest(image.data(), d->file.record(rec));
-    for (auto &[field, old] : before) {
-        const double now = d->valueOf(rec, field);
-        if (!(old == now || (std::isnan(old) && std::isnan(now)))) {
-            d->valueIndexes[field].remove(rec, old);
-            d->valueIndexes[field].add(rec, now);
-        }
-    }
-    d->setKeyValues(rec);
-    d->tagsErase(tagPositions);
-    d->tagsInsert(rec, &tagPositions);
+        d->values.trackHighest(image.data(), d->file.record(rec), d->numbers);
+    d->values.rewritten(rec, before, d->numbers);
+    d->tags.setKeyValues(rec, d->numbers);
+    d->tags.erase(tagPositions);
+    d->tags.insert(rec, &tagPositions);
     const bool passes = d->passes(d->file.record(rec), m_filtered);
     if (passes && !viewKeyChanges) {
         d->eof = d->bof = false;
@@ -925,11 +615,10 @@ void Table::postEdit()
 void Table::postInsert()
 {
     const uint32_t rec = d->file.appendRecord(d->buf.data());
-    d->trackHighest(nullptr, d->file.record(rec));
-    for (auto &[field, idx] : d->valueIndexes)
-        idx.add(rec, d->valueOf(rec, field));
-    d->setKeyValues(rec);
-    d->tagsInsert(rec);
+    d->values.trackHighest(nullptr, d->file.record(rec), d->numbers);
+    d->values.added(rec, d->numbers);
+    d->tags.setKeyValues(rec, d->numbers);
+    d->tags.insert(rec);
     if (d->passes(d->file.record(rec), m_filtered)) {
         d->insertIntoView(rec);
         d->eof = d->bof = false;
@@ -973,6 +662,7 @@ void Table::appendToFileAndClose(const std::vector<RecordRun> &runs)
 int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
 {
     requireWritable();
+    requireRows();
     checkBrowseMode();
     size_t count = 0;
     for (const RecordRun &run : runs)
@@ -983,15 +673,13 @@ int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
     const int64_t current = recNo();
     const uint32_t first = d->file.appendRecords(runs);
     const uint32_t end = first + uint32_t(count);
-    for (auto &[field, idx] : d->valueIndexes)
-        for (uint32_t rec = first; rec < end; ++rec)
-            idx.add(rec, d->valueOf(rec, field));
     for (uint32_t rec = first; rec < end; ++rec) {
-        d->trackHighest(nullptr, d->file.record(rec));
-        d->setKeyValues(rec);
+        d->values.added(rec, d->numbers);
+        d->values.trackHighest(nullptr, d->file.record(rec), d->numbers);
+        d->tags.setKeyValues(rec, d->numbers);
     }
     // the tags are sorted again on their next use: cheaper than an insertion per row
-    std::fill(d->tagBuilt.begin(), d->tagBuilt.end(), 0);
+    d->tags.dropAll();
     rebuildView();
     restoreRow(current);
     notify(DataEvent::DataSetChange);
@@ -1031,12 +719,11 @@ void Table::deleteRecord()
     if (d->view.empty())
         throw DbError("Таблица " + tableName() + " пуста: удалять нечего");
     const uint32_t rec = d->view[size_t(d->pos)];
-    const std::vector<int> tagPositions = d->tagPositions(rec);
+    const std::vector<int> tagPositions = d->tags.positions(rec, d->file);
     d->file.markDeleted(rec);
-    d->trackHighest(d->file.record(rec), nullptr);   // the values stay behind the flag
-    d->tagsErase(tagPositions);
-    for (auto &[field, idx] : d->valueIndexes)
-        idx.remove(rec, d->valueOf(rec, field));
+    d->values.trackHighest(d->file.record(rec), nullptr, d->numbers);   // the values stay behind the flag
+    d->tags.erase(tagPositions);
+    d->values.removed(rec, d->numbers);
     d->view.erase(size_t(d->pos));
     if (d->view.empty()) {
         d->pos = -1;
@@ -1081,7 +768,8 @@ bool Table::gotoBookmark(const Bookmark &b)
 {
     requireOpen();
     checkBrowseMode();
-    if (!b.isValid() || b.record >= int64_t(d->file.recordCount()) || d->file.isDeleted(uint32_t(b.record)))
+    if (!b.isValid() || !d->file.keepsRecords() || b.record >= int64_t(d->file.recordCount())
+        || d->file.isDeleted(uint32_t(b.record)))
         return false;
     const int p = d->findInView(uint32_t(b.record));
     if (p < 0)
@@ -1092,17 +780,6 @@ bool Table::gotoBookmark(const Bookmark &b)
 }
 
 // --- fields ---------------------------------------------------------------------------------------
-
-double Table::highestValue(int fieldIndex)
-{
-    requireOpen();
-    if (fieldIndex < 0 || fieldIndex >= fieldCount() || d->defs[size_t(fieldIndex)].type != FieldType::Numeric)
-        throw DbError("Поле номер " + std::to_string(fieldIndex) + " таблицы " + tableName() + " не числовое");
-    auto it = d->highest.find(fieldIndex);
-    if (it == d->highest.end())
-        it = d->highest.emplace(fieldIndex, d->findHighest(fieldIndex)).first;
-    return it->second;
-}
 
 Field &Table::field(int index)
 {
@@ -1175,58 +852,6 @@ int64_t Table::recNo() const
     if (m_state == TableState::Insert || !isOpen() || d->pos < 0)
         return -1;
     return d->view[size_t(d->pos)];
-}
-
-// --- stored rows by record number ---------------------------------------------------------------
-
-void Table::recordsWithValue(int fieldIndex, double value, std::vector<uint32_t> &out)
-{
-    requireOpen();
-    d->recordsWithValue(fieldIndex, value, out);
-}
-
-void Table::forEachValueRun(int fieldIndex,
-                            const std::function<void(double value, uint32_t first, uint32_t count)> &visit)
-{
-    requireOpen();
-    d->valueIndex(fieldIndex).forEachRun([&visit](const detail::ValueRuns::Run &run) {
-        visit(run.value, run.first, run.count);
-    });
-}
-
-double Table::numberAt(uint32_t record, int fieldIndex) const
-{
-    const FieldDef &def = d->defs[size_t(fieldIndex)];
-    const char *p = storedRecord(record) + d->offsets[size_t(fieldIndex)];
-    bool ok = true;
-    if (def.type != FieldType::Numeric) {
-        const double v = codec::numberValue(def, p, ok);
-        if (!ok)
-            throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
-        return v;
-    }
-    if (int64_t(record) != d->heldRecord)
-        if (auto it = d->numKeys.find(fieldIndex); it != d->numKeys.end() && record < it->second.size()
-                                                    && !std::isnan(it->second[record]))
-            return it->second[record];
-    double v = 0;
-    bool null = false;
-    if (!parseStoredNumber(p, def.length, v, null))
-        throw DbError("Значение поля " + def.name + " таблицы " + tableName() + " не является числом");
-    return v;
-}
-
-const char *Table::storedRecord(uint32_t record) const
-{
-    return int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
-}
-
-uint32_t Table::storedRecordCount() const { return isOpen() ? d->file.recordCount() : 0; }
-
-std::string Table::textAt(uint32_t record, int fieldIndex) const
-{
-    const char *r = int64_t(record) == d->heldRecord ? d->buf.data() : d->file.record(record);
-    return codec::displayText(d->defs[size_t(fieldIndex)], r + d->offsets[size_t(fieldIndex)]);
 }
 
 // --- notifications --------------------------------------------------------------------------------

@@ -73,6 +73,13 @@ public:
     /// its data sources, in the given order. When any fails, the others are closed again and the
     /// first failure in that order is thrown.
     static void openTogether(const std::vector<Table *> &tables, bool readOnly);
+    /// Opens as open() (or, with readOnly, openReadOnly()) does, every record read and checked,
+    /// but keeps no row in memory: the view is empty, and what the table answers is its field
+    /// layout, highestValue() of the numeric fields named in highestOf (DbError for any other),
+    /// checkFile(), checkRecords() and appendToFileAndClose(). For a command that adds many rows
+    /// to a table it does not show (the tool's import): its memory does not grow with the table.
+    /// Whatever needs the rows (reindex, pack, appendRecords, the value maps) is refused.
+    void openWithoutRows(bool readOnly, const std::vector<std::string> &highestOf);
     bool isReadOnly() const;
     /// Which reading of the file the rows come from: a number that no other reading of any table
     /// in this run has had, taken anew at every open, rebuild and pack; 0 while closed. What was
@@ -145,6 +152,10 @@ public:
     /// Moves to the first row whose leading key fields equal the values exactly (texts compared
     /// blank-padded) and returns true; returns false and does not move when there is none.
     bool findKey(const std::vector<std::string> &keyValues);
+    /// Whether findKey would find a row, answered without moving or posting anything: it reads
+    /// the view and the records alone, so several threads may ask at once while nobody changes
+    /// the table (a pending edit is not looked at: post it first).
+    bool containsKey(const std::vector<std::string> &keyValues) const;
 
     // --- editing --------------------------------------------------------------------------
     TableState state() const { return m_state; }
@@ -220,7 +231,7 @@ public:
     /// The bytes of a stored record (the deletion flag first, as recordLength() lays them out),
     /// the edit as it stands for the row a HeldEdit sets aside; for a RecordReader.
     const char *storedRecord(uint32_t record) const;
-    /// How many records the open file holds, deleted ones included.
+    /// How many records the open file holds, deleted ones included (0 when opened without rows).
     uint32_t storedRecordCount() const;
 
     // --- notifications --------------------------------------------------------------------
@@ -290,7 +301,10 @@ private:
     /// The part of opening that reads the file and builds the view (no notification).
     void readFile(bool readOnly);
     void announceOpen();
+    /// The fields' widths and offsets as the open file lays them out; a new load serial.
+    void takeLayout();
     void loaded();
+    void requireRows() const;
     void setupOrder();
     void rebuildView();
     void refilter();
@@ -308,6 +322,9 @@ private:
     void postEdit();
     void postInsert();
     bool makeSearchKey(const std::vector<std::string> &values, detail::SearchKey &key) const;
+    /// The position in the view of the first row whose leading key fields equal the values, -1
+    /// for none; reads only.
+    int keyPosition(const std::vector<std::string> &keyValues) const;
     friend class DataSource;
 };
 

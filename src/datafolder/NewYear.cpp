@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 
-#include "data/BlankLines.h"
+#include "certificate/BlankLines.h"
 #include "data/Codepage.h"
 #include "data/CursorPause.h"
 #include "datafolder/DataFolder.h"

@@ -2,7 +2,7 @@
 
 #include "data/Codepage.h"
 #include "data/Database.h"
-#include "export/FilledLines.h"
+#include "certificate/FilledLines.h"
 #include "editor/RulePlace.h"
 #include "check/RuleTargets.h"
 

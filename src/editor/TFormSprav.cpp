@@ -13,6 +13,7 @@
 #include "data/DbError.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
+#include "certificate/FieldKeys.h"
 #include "editor/EditorText.h"
 #include "ui/FormStore.h"
 #include "ui/HelpViewer.h"

@@ -8,7 +8,7 @@
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
-#include "editor/EditorText.h"
+#include "certificate/FieldKeys.h"
 #include "ui/Icons.h"
 #include "ui/KeyFilter.h"
 

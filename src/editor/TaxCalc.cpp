@@ -1,5 +1,6 @@
 #include "editor/TaxCalc.h"
 
+#include "certificate/TaxAmounts.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/IniFile.h"
@@ -38,13 +39,7 @@ TaxCalc::TaxCalc(Database &db, std::string settingsPath)
 
 long double TaxCalc::R(long double x)
 {
-    const long double f = std::floor(x);
-    const long double diff = x - f;
-    if (diff > 0.5L)
-        return f + 1;
-    if (diff < 0.5L)
-        return f;
-    return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+    return roundHalfEven(x);
 }
 
 int TaxCalc::rate() const
@@ -63,30 +58,20 @@ void TaxCalc::MySumm()
     m_sumsValid = false;
     m_db.postPending();
 
+    LineSums sums;
     Table &dohod = m_db.TableDohod;
-    walkLines(dohod, [&] {
-        const std::string kd = dohod.fieldByName("KD").asString();
-        const double sd = num(dohod, "SD");
-        const double ss = num(dohod, "SS");
-        if (kd == "6001") {
-            DohK += sd;
-            SkidK += ss;
-        } else if (kd == "6002" || kd == "6003") {
-            DohM += sd;
-            SkidM += ss;
-        } else {
-            DohS += sd;
-            SkidS += ss;
-        }
-    });
+    walkLines(dohod, [&] { sums.addIncome(dohod.fieldByName("KD").asString(), num(dohod, "SD"), num(dohod, "SS")); });
     Table &vychet = m_db.TableVychet;
-    walkLines(vychet, [&] {
-        const double sum = num(vychet, "SUM");
-        if (vychet.fieldByName("KOD").asString() == "11")
-            VychK += sum;
-        else
-            VychS += sum;
-    });
+    walkLines(vychet, [&] { sums.addDeduction(vychet.fieldByName("KOD").asString(), num(vychet, "SUM")); });
+    const int s = int(TaxGroup::General), k = int(TaxGroup::K), m = int(TaxGroup::M);
+    DohS = sums.income[s];
+    DohK = sums.income[k];
+    DohM = sums.income[m];
+    SkidS = sums.discounts[s];
+    SkidK = sums.discounts[k];
+    SkidM = sums.discounts[m];
+    VychS = sums.deductions[s];
+    VychK = sums.deductions[k];
     m_sumsValid = true;
 }
 
@@ -119,14 +104,9 @@ void TaxCalc::columnObl()
     requireSums();
     Table &b = m_db.TableBase;
     postBase();
-    // Each difference is formed in extended precision; the test against 0 is on the stored double.
-    auto taxable = [](long double total, long double minus1, long double minus2) {
-        const double stored = static_cast<double>(total - minus1 - minus2);
-        return stored < 0 ? 0.0 : stored;
-    };
-    const double sobl = taxable(num(b, "SOBCH"), SkidS, VychS);
-    const double kobl = taxable(num(b, "KOBCH"), SkidK, VychK);
-    const double mobl = taxable(num(b, "MOBCH"), SkidM, 0);
+    const double sobl = taxableAmount(num(b, "SOBCH"), SkidS, VychS);
+    const double kobl = taxableAmount(num(b, "KOBCH"), SkidK, VychK);
+    const double mobl = taxableAmount(num(b, "MOBCH"), SkidM, 0);
     b.fieldByName("SOBL").setAsFloat(sobl);
     b.fieldByName("KOBL").setAsFloat(kobl);
     b.fieldByName("MOBL").setAsFloat(mobl);
@@ -135,15 +115,12 @@ void TaxCalc::columnObl()
 
 void TaxCalc::columnIsch()
 {
-    const long double p = rate();
+    const int p = rate();
     Table &b = m_db.TableBase;
     postBase();
-    auto tax = [&](const char *from) {
-        return static_cast<double>(R(static_cast<long double>(num(b, from)) / 100 * p));
-    };
-    const double sisch = tax("SOBL");
-    const double kisch = tax("KOBL");
-    const double misch = tax("MOBL");
+    const double sisch = calculatedTax(num(b, "SOBL"), p);
+    const double kisch = calculatedTax(num(b, "KOBL"), p);
+    const double misch = calculatedTax(num(b, "MOBL"), p);
     b.fieldByName("SISCH").setAsFloat(sisch);
     b.fieldByName("KISCH").setAsFloat(kisch);
     b.fieldByName("MISCH").setAsFloat(misch);
@@ -154,9 +131,9 @@ void TaxCalc::columnUd()
 {
     Table &b = m_db.TableBase;
     postBase();
-    const double sud = static_cast<double>(R(num(b, "SISCH")));
-    const double kud = static_cast<double>(R(num(b, "KISCH")));
-    const double mud = static_cast<double>(R(num(b, "MISCH")));
+    const double sud = withheldTax(num(b, "SISCH"));
+    const double kud = withheldTax(num(b, "KISCH"));
+    const double mud = withheldTax(num(b, "MISCH"));
     b.fieldByName("SUD").setAsFloat(sud);
     b.fieldByName("KUD").setAsFloat(kud);
     b.fieldByName("MUD").setAsFloat(mud);

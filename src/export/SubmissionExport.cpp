@@ -87,6 +87,12 @@ std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &
             throw ExportError("Не удалось удалить старый файл " + path + ": " + systemErrorText(errno), errno);
         writeFile();
     }
+    advanceFileNumber(db, ini, settings, path);
+    return path;
+}
+
+void advanceFileNumber(const Database &db, IniFile &ini, const ExportSettings &settings, const std::string &path)
+{
     // A folder open for viewing keeps its numbering as it is.
     if (settings.nfileA && settings.nfile < INT_MAX && !db.viewOnly) {
         try {
@@ -96,7 +102,6 @@ std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &
                               e.what());
         }
     }
-    return path;
 }
 
 void exportSubmissionBytes(Database &db, const IniFile &ini, int documents, ByteSink &sink,

@@ -12,6 +12,7 @@ struct Database;
 class ByteSink;
 class CommandHost;
 class IniFile;
+struct ExportSettings;
 
 /// A submission file that does not fit beside the older file of its name on the medium.
 struct NoRoom
@@ -42,6 +43,10 @@ std::string noRoomText(const NoRoom &room);
 std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &folder, int documents,
                                  CommandHost &host, const Clock &clock = systemClock,
                                  FileOps &ops = FileOps::system(), const ReplaceOldFirst &replaceOld = {});
+
+/// Advances "NFile" after the file at path was put in place, when "NFileA" is on and the folder
+/// is not open for viewing; ExportError naming the file when the settings file cannot be written.
+void advanceFileNumber(const Database &db, IniFile &ini, const ExportSettings &settings, const std::string &path);
 
 /// The same bytes into sink, changing no setting (the file name is still checked).
 void exportSubmissionBytes(Database &db, const IniFile &ini, int documents, ByteSink &sink,

@@ -4,7 +4,7 @@
 #include "data/Codepage.h"
 #include "export/ExportError.h"
 #include "data/Database.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 #include "export/SubmissionName.h"
 
 #include <charconv>
@@ -145,6 +145,19 @@ public:
         appendSumStr(m_out, x);
         return *this;
     }
+    /// A stored amount: its text when it is the form the program writes, else as sum() of its value.
+    Line &amount(const RecordReader &f, const char *record, int field)
+    {
+        return amount(storedAmount(f.text(record, field)), f, record, field);
+    }
+    Line &amount(const StoredAmount &a, const RecordReader &f, const char *record, int field)
+    {
+        if (a.canonical)
+            m_out.append(a.text);
+        else
+            appendSumStr(m_out, f.number(record, field));
+        return *this;
+    }
     Line &whole(double x)
     {
         appendWholeText(m_out, x);
@@ -182,6 +195,12 @@ private:
         m_out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
     }
 };
+
+/// Whether a stored amount is 0 (a blank field included), as its value compares.
+bool amountIsZero(const StoredAmount &a, const RecordReader &f, const char *record, int field)
+{
+    return a.canonical ? a.zero : f.number(record, field) == 0;
+}
 
 } // namespace
 
@@ -273,16 +292,16 @@ void SubmissionFormat::incomeList(std::string &out, long long id, Hints &hints) 
     const size_t listStart = out.size();
     for (const uint32_t rec : m_gathered ? m_income.lookup(id, hints.income) : m_income.of(id)) {
         const char *r = m_income.record(rec);
-        const double sd = f.number(r, m_sdLine);
-        if (sd == 0)
+        const StoredAmount sd = storedAmount(f.text(r, m_sdLine));
+        if (amountIsZero(sd, f, r, m_sdLine))
             continue;
         const std::string_view ks = f.text(r, m_ks);
-        line.text(f.text(r, m_kd)).ch(',').sum(sd).ch(',');
+        line.text(f.text(r, m_kd)).ch(',').amount(sd, f, r, m_sdLine).ch(',');
         if (ks.empty())
             line.ch('0');
         else
             line.text(ks);
-        line.ch(',').sum(f.number(r, m_ss)).ch(';');
+        line.ch(',').amount(f, r, m_ss).ch(';');
     }
     if (out.size() > listStart)
         out.pop_back();   // the last ';'
@@ -297,10 +316,10 @@ void SubmissionFormat::deductionList(std::string &out, long long id, Hints &hint
     const size_t listStart = out.size();
     for (const uint32_t rec : m_gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id)) {
         const char *r = m_deductions.record(rec);
-        const double sum = f.number(r, m_sum);
-        if (sum == 0)
+        const StoredAmount sum = storedAmount(f.text(r, m_sum));
+        if (amountIsZero(sum, f, r, m_sum))
             continue;
-        line.text(f.text(r, m_kod)).ch(',').sum(sum).ch(';');
+        line.text(f.text(r, m_kod)).ch(',').amount(sum, f, r, m_sum).ch(';');
     }
     if (out.size() == listStart) {
         out.resize(start);   // no deduction: no line
@@ -361,7 +380,7 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
     for (size_t m = 0; m < b.sd.size(); ++m) {
         if (m > 0)
             monthly.ch(',');
-        monthly.sum(f.number(record, b.sd[m]));
+        monthly.amount(f, record, b.sd[m]);
     }
     monthly.end();
     deductionList(out, id, hints);
@@ -371,15 +390,17 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
     for (size_t g = 0; g < 3; ++g) {
         const auto &fields = b.groups[g];
         const auto &key = k.groups[g];
-        const double total = f.number(record, fields[0]);
-        const bool taxable = f.number(record, fields[1]) > 0;
-        if (total != 0) {
-            Line(out, key[0]).sum(total).end();
-            Line(out, key[1]).sum(f.number(record, fields[1])).end();
+        const StoredAmount totalText = storedAmount(f.text(record, fields[0]));
+        const StoredAmount taxableText = storedAmount(f.text(record, fields[1]));
+        const bool total = !amountIsZero(totalText, f, record, fields[0]);
+        const bool taxable = taxableText.canonical ? !taxableText.zero : f.number(record, fields[1]) > 0;
+        if (total) {
+            Line(out, key[0]).amount(totalText, f, record, fields[0]).end();
+            Line(out, key[1]).amount(taxableText, f, record, fields[1]).end();
         }
         if (taxable)
             Line(out, key[2]).whole(f.number(record, fields[2])).end();
-        if (total != 0)
+        if (total)
             Line(out, key[3]).whole(f.number(record, fields[3])).end();
     }
     if (const double sn = f.number(record, b.sn); sn != 0)

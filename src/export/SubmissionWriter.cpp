@@ -1,6 +1,7 @@
 #include "export/SubmissionWriter.h"
 
 #include "export/ByteSink.h"
+#include "certificate/MarkedRows.h"
 #include "data/Database.h"
 #include "export/ExportError.h"
 #include "data/OrderedBatches.h"
@@ -14,8 +15,6 @@
 namespace dv {
 
 namespace {
-
-const std::string kMark = "\xD6"; // "Ц"
 
 /// Bytes are handed to the sink in blocks of about this size.
 constexpr size_t kChunk = 64 * 1024;
@@ -69,7 +68,6 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
     WalkScope vychetScope(db.TableVychet, true);
     SubmissionFormat format(db, settings);
     const RecordReader fields(base);
-    const int mark = base.fieldByName("MARK").index();
     const int id = base.fieldByName("ID").index();
 
     std::string out;
@@ -78,13 +76,7 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
     // The marked rows in the register's order, from their bytes: formatting them moves no cursor,
     // so batches of them may be formatted on several threads and written in order.
     base.first();   // posts a pending edit, as every walk does
-    std::vector<const char *> marked;
-    for (int pos = 0, n = base.recordCount(); pos < n; ++pos) {
-        const char *record = base.recordAt(pos);
-        if (fields.text(record, mark) == kMark)
-            marked.push_back(record);
-    }
-    base.last();   // where the walk to the end leaves the table
+    const std::vector<const char *> marked = markedRecords(base);
     const unsigned threads = format.threadSafe() ? walkThreads() : 1;
     std::vector<SubmissionFormat::Hints> hints(std::max(threads, 1u));
     int written = 0;

@@ -1,8 +1,9 @@
 #include "import/CellValue.h"
 
 #include "data/Codepage.h"
+#include "data/Schema.h"
 #include "data/Date.h"
-#include "editor/EditorText.h"
+#include "certificate/FieldKeys.h"
 #include "data/NumberText.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ std::string storeText(const FieldDef &def, KeySet set, std::string_view typed, c
     }
     const std::string_view text = capitals;
     if (def.name.size() == 4 && def.name == "MARK") {
-        if (!text.empty() && text != "\xD6")
+        if (!text.empty() && text != kMarkText)
             return "отметка " + quoted(text) + ": допускается только «Ц» или пусто";
     } else {
         if (set == KeySet::Digits && exponentForm(text))
@@ -400,7 +401,7 @@ bool ColumnCells::storeAsWritten(std::string_view text, bool utf8, char *out) co
     }
     if (m_padded && digitsOnly && n > 0 && n < width)
         return false;
-    if (m_mark && n > 0 && !(n == 1 && out[0] == '\xD6'))
+    if (m_mark && n > 0 && !(n == 1 && out[0] == kMarkText[0]))
         return false;
     std::memset(out + n, ' ', width - n);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorText.h"
+#include "certificate/FieldKeys.h"
 #include "data/Schema.h"
 
 #include <string>

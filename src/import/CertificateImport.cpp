@@ -1,8 +1,8 @@
 #include "import/CertificateImport.h"
 
 #include "import/CellValue.h"
-#include "data/CertificateDefaults.h"
-#include "data/CertificateIds.h"
+#include "certificate/CertificateDefaults.h"
+#include "certificate/CertificateIds.h"
 #include "data/Codepage.h"
 #include "import/CsvReader.h"
 #include "data/Date.h"

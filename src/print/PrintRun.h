@@ -2,7 +2,7 @@
 // individuals, printed to whatever the caller's chooser answers.
 #pragma once
 
-#include "export/FilledLines.h"
+#include "certificate/FilledLines.h"
 #include "print/PrintSink.h"
 
 #include <QPageRanges>

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/Codepage.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 #include "data/IniFile.h"
 
 #include <stdexcept>

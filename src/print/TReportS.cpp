@@ -1,8 +1,8 @@
 #include "print/TReportS.h"
 
 #include "data/Database.h"
-#include "export/FilledLines.h"
-#include "export/Format.h"
+#include "certificate/FilledLines.h"
+#include "certificate/ValueText.h"
 #include "data/IniFile.h"
 #include "print/PrintText.h"
 

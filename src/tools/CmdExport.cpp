@@ -38,6 +38,7 @@ class OutFolder : public SubmissionFileQuestions
 public:
     OutFolder(std::string folder, bool replaceInPlace) : m_folder(std::move(folder)), m_replace(replaceInPlace) {}
     std::string folder() override { return m_folder; }
+    std::string folderKnownBefore() override { return m_folder; }
     bool replaceOldFirst(const NoRoom &) override { return m_replace; }
 
 private:

@@ -45,12 +45,14 @@ int runImport(const Args &args)
     NullHost host;
     std::unique_ptr<ImportCommand> import;
     try {
+        // The rows already there are checked but not kept: what the import takes from them is
+        // the highest ID and number, so its memory is the rows it adds, not the folder's.
         for (Table *t : {&base, &dohod, &vychet}) {
             t->setDirectory(dir);
-            if (dryRun)
-                t->openReadOnly();
+            if (t == &base)
+                t->openWithoutRows(dryRun, {"ID", "NSPRAV"});
             else
-                t->open();
+                t->openWithoutRows(dryRun, {"ID"});
         }
         tellOpenNotices("import", {&base, &dohod, &vychet});
         import = std::make_unique<ImportCommand>(base, dohod, vychet, settingsPath(ini, dir), host);

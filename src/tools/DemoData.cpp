@@ -1,6 +1,8 @@
 #include "tools/DemoData.h"
 
+#include "certificate/TaxAmounts.h"
 #include "data/Codepage.h"
+#include "data/Schema.h"
 #include "data/Database.h"
 #include "data/Date.h"
 
@@ -160,13 +162,6 @@ Date randomDate(Random &rnd, int yearFrom, int yearTo)
     return d;
 }
 
-/// The tax of an amount: amount / 100 * percent in extended precision, halves to the even whole.
-double taxOf(double amount)
-{
-    const long double q = static_cast<long double>(amount) / 100 * kPercent;
-    return double(std::nearbyint(q));
-}
-
 double roubles(int64_t kopecks)
 {
     return double(kopecks) / 100.0;
@@ -185,17 +180,6 @@ struct DeductionLine
     const char *kod = "";
     int64_t sum = 0;
 };
-
-enum Row { RowS, RowK, RowM };
-
-Row incomeRow(const std::string &kd)
-{
-    if (kd == "6001")
-        return RowK;
-    if (kd == "6002" || kd == "6003")
-        return RowM;
-    return RowS;
-}
 
 /// One certificate as it will be stored; amounts in kopecks.
 struct Certificate
@@ -378,25 +362,19 @@ struct DemoFields
 
 void store(Database &db, DemoFields &fields, const Certificate &c, long long id, int number, bool marked)
 {
-    // The three groups of the tax page: income, discounts, deductions in kopecks.
-    int64_t doh[3] = {}, skid[3] = {}, vych[2] = {};
-    for (const IncomeLine &l : c.income) {
-        doh[incomeRow(l.kd)] += l.sd;
-        skid[incomeRow(l.kd)] += l.ss;
-    }
+    // The sums of the tax page over the lines as they are stored.
+    LineSums sums;
+    for (const IncomeLine &l : c.income)
+        sums.addIncome(l.kd, roubles(l.sd), roubles(l.ss));
     for (const DeductionLine &d : c.deductions)
-        vych[std::string(d.kod) == "11" ? RowK : RowS] += d.sum;
-    const int64_t obl[3] = {
-        std::max<int64_t>(0, doh[RowS] - skid[RowS] - vych[RowS]),
-        std::max<int64_t>(0, doh[RowK] - skid[RowK] - vych[RowK]),
-        std::max<int64_t>(0, doh[RowM] - skid[RowM]),
-    };
+        sums.addDeduction(d.kod, roubles(d.sum));
 
     Table &base = db.TableBase;
     base.append();
     Rows r(fields.base);
     r.number("ID", double(id));
-    r.text("MARK", marked ? "Ц" : "");
+    if (marked)
+        r("MARK").setAsString(kMarkText);
     r.number("NSPRAV", number);
     r("DS").setAsDate(c.ds);
     r.code("INN", c.inn);
@@ -424,14 +402,13 @@ void store(Database &db, DemoFields &fields, const Certificate &c, long long id,
             r.amount("SD" + std::to_string(m + 1), c.monthly[size_t(m)]);
     }
     r.text("NAIM", c.naim);
-    const char *groups[3] = {"S", "K", "M"};
-    for (int g = 0; g < 3; ++g) {
-        const std::string p = groups[g];
-        const double tax = taxOf(roubles(obl[g]));
-        r.amount(p + "OBCH", doh[g]);
-        r.amount(p + "OBL", obl[g]);
-        r.number(p + "ISCH", tax);
-        r.number(p + "UD", tax);
+    // The four column steps of the tax page, each from what the one before stored.
+    for (int g = 0; g < kTaxGroups; ++g) {
+        const std::string p = groupPrefix(TaxGroup(g));
+        r.number(p + "OBCH", sums.income[g]);
+        r.number(p + "OBL", taxableAmount(r(p + "OBCH").asFloat(), sums.discounts[g], sums.deductions[g]));
+        r.number(p + "ISCH", calculatedTax(r(p + "OBL").asFloat(), kPercent));
+        r.number(p + "UD", withheldTax(r(p + "ISCH").asFloat()));
     }
     base.post();
 

@@ -1,5 +1,6 @@
 #include "ui/FormStore.h"
 
+#include "data/ConfigFolder.h"
 #include "ui/ScreenFit.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace dv::ui {
@@ -24,12 +24,7 @@ QString FormStore::defaultPath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Dorvesta/Dorvesta_R.ini");
+    return QString::fromLocal8Bit(userConfigFolder()) + QStringLiteral("/Dorvesta_R.ini");
 }
 
 void FormStore::setDefaultPath(const QString &path)

@@ -1,6 +1,7 @@
 // The data-aware controls over a real data folder: bound boxes, the date box, check box,
 // drop-down list, key filter, spin box, wait cursor and form store.
 #include "data/Codepage.h"
+#include "data/ConfigFolder.h"
 #include "ui/DbCheckBox.h"
 #include "ui/DbComboBox.h"
 #include "ui/DbDateEdit.h"
@@ -305,6 +306,25 @@ TEST(UiWaitCursor, Nests)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ui::WaitCursor::end();   // one too many does no harm
     EXPECT_EQ(ui::WaitCursor::depth(), 0);
+}
+
+TEST(UiFormStore, DefaultPlaceIsInTheUsersSettingsFolder)
+{
+    // a relative XDG_CONFIG_HOME is ignored here as by the settings file
+    const char *old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    const QString placed = ui::FormStore::defaultPath();
+    ::setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+    ui::FormStore::setDefaultPath(QString());
+    const QString path = ui::FormStore::defaultPath();
+    const std::string expected = dv::userConfigFolder() + "/Dorvesta_R.ini";
+    ui::FormStore::setDefaultPath(placed);
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(path.toStdString(), expected);
+    EXPECT_FALSE(path.startsWith(QStringLiteral("relative")));
 }
 
 TEST(UiFormStore, WindowAndColumnsRoundTrip)

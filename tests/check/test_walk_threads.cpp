@@ -1,15 +1,26 @@
 // The check and the submission file over a few thousand certificates, on the calling thread alone
 // and on several: the same findings in the same order, the same bytes, and the same error where a
-// value would break a line of the file.
+// value would break a line of the file; the file written while the check runs is the file written
+// after it, and a check that finds something leaves none.
 #include "CheckFixture.h"
+#include "TempDir.h"
 
+#include "check/ReferenceLookup.h"
+#include "data/DbfFile.h"
+#include "data/Schema.h"
+#include "data/Table.h"
 #include "export/ByteSink.h"
 #include "data/OrderedBatches.h"
 #include "export/SubmissionExport.h"
+#include "export/SubmissionSpool.h"
+#include "export/ExportError.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -123,4 +134,147 @@ TEST(WalkOnThreads, SameFindingsFileAndErrorOnOneThreadAndOnSeveral)
     }
 }
 
+/// The bytes of the one file in a folder; "" when it holds none, "several" when more.
+std::string onlyFile(const std::string &folder)
+{
+    const std::vector<std::string> names = listDir(folder);
+    if (names.size() != 1)
+        return names.empty() ? "" : "several";
+    return readBytes(folder + "/" + names[0]);
+}
+
+TEST(WalkOnThreads, TheFileWrittenWhileTheCheckRunsIsTheFileWrittenAfterIt)
+{
+    CheckFixture fx;
+    {
+        Database &db = fx.db();
+        WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
+        for (int i = 0; i < kCertificates; ++i) {
+            // Amounts with cents of every kind.
+            const std::string sd = std::to_string(i % 100 == 0 ? 0 : 1000 + i) + "." + std::to_string(i % 10) + std::to_string(i % 7);
+            const long long id = fx.addCertificate(CheckFixture::certificate(
+                {{"NSPRAV", std::to_string(i + 1)}, {"SOBCH", sd}, {"SOBL", sd}, {"SISCH", "130"},
+                 {"SUD", "130"}, {"SD1", sd}, {"MARK", i % 5 == 0 ? "" : "Ц"}}));
+            fx.addIncome(id, "2000", sd, "", "");
+            fx.addDeduction(id, i % 3 == 0 ? "" : "01", i % 3 == 0 ? "" : "400");
+        }
+        base.end();
+        income.end();
+        deductions.end();
+    }
+    Settings settings = CheckFixture::validSettings();
+    settings["Settings"]["NFile"] = "1";
+    settings["Settings"]["NFileA"] = "1";
+    IniFile ini(fx.writeSettings(settings));
+    auto nfile = [&] { return ini.readInteger("Settings", "NFile", 0); };
+    for (const unsigned threads : {1u, 2u, 4u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        setWalkThreads(threads);
+        TempDir after, alongside;
+        const CheckResult first = CheckData(fx.db(), ini, true, fx.host);
+        ASSERT_TRUE(first.passed);
+        exportSubmissionFile(fx.db(), ini, after.path(), first.marked, fx.host, exportMoment);
+        const int number = nfile();
+        SubmissionSpool spool(fx.db(), ini, alongside.path(), exportMoment);
+        const CheckResult second = CheckData(fx.db(), ini, true, fx.host, &spool);
+        ASSERT_TRUE(second.passed);
+        const std::string path = spool.commit(second.marked);
+        EXPECT_EQ(path.substr(path.rfind('/') + 1), listDir(alongside.path()).at(0));
+        EXPECT_EQ(nfile(), number + 1);
+        // The same bytes but for the file's number in its first line.
+        std::string expected = onlyFile(after.path()), got = onlyFile(alongside.path());
+        ASSERT_GT(expected.size(), 1000000u);
+        const size_t firstLine = expected.find("\r\n");
+        EXPECT_EQ(got.substr(firstLine), expected.substr(firstLine));
+        EXPECT_EQ(got.size(), expected.size());
+    }
+
+    // A finding anywhere: no file and no temporary file, NFile as it was; nor where the folder
+    // cannot take the file, where the file is then written afresh and says why.
+    const int number = nfile();
+    Table &base = fx.db().TableBase;
+    ASSERT_TRUE(base.findKey({"4000"}));
+    base.edit();
+    base.fieldByName("LNAME").clear();
+    base.post();
+    for (const unsigned threads : {1u, 4u}) {
+        setWalkThreads(threads);
+        TempDir folder;
+        SubmissionSpool spool(fx.db(), ini, folder.path(), exportMoment);
+        const CheckResult r = CheckData(fx.db(), ini, true, fx.host, &spool);
+        EXPECT_FALSE(r.passed);
+        spool.drop();
+        EXPECT_TRUE(listDir(folder.path()).empty()) << threads;
+        EXPECT_EQ(nfile(), number);
+    }
+    ASSERT_TRUE(base.findKey({"4000"}));
+    base.edit();
+    base.fieldByName("LNAME").setAsString(dv::test::cp("ПЕТРОВ"));
+    base.post();
+    TempDir root;
+    const std::string missing = root.file("missing");
+    SubmissionSpool spool(fx.db(), ini, missing, exportMoment);
+    const CheckResult r = CheckData(fx.db(), ini, true, fx.host, &spool);
+    ASSERT_TRUE(r.passed);
+    EXPECT_EQ(spool.commit(r.marked), "");
+    EXPECT_EQ(nfile(), number);
+    EXPECT_THROW(exportSubmissionFile(fx.db(), ini, missing, r.marked, fx.host, exportMoment), ExportError);
+    setWalkThreads(0);
+}
+
 } // namespace
+
+// The rules' threads share the reference books: their look-ups read the book's key order and
+// records without a lock and move nothing, so every thread gets the answers a search on the
+// calling thread gives, and the book's current row stays where it was.
+TEST(WalkOnThreads, ReferenceBooksAnswerEveryThreadAndStayOnTheirRow)
+{
+    TempDir dir;
+    DbfFile::create(dir.file(sdohodSchema().fileName), sdohodSchema());
+    Table book(sdohodSchema());
+    book.setDirectory(dir.path());
+    book.open();
+    {
+        WriteBatch batch(book);
+        for (int code = 1000; code < 5000; code += 3) {
+            book.append();
+            book.fieldByName("KOD").setAsString(std::to_string(code));
+            book.post();
+        }
+        batch.end();
+    }
+    book.setIndexName("KOD");
+    book.first();
+    for (int i = 0; i < 100; ++i)
+        book.next();
+    const int64_t row = book.recNo();
+
+    std::vector<std::string> codes;
+    for (int code = 990; code < 5010; ++code)
+        codes.push_back(std::to_string(code));
+    codes.push_back("");
+    codes.push_back("10000");   // longer than the field
+    std::vector<char> expected;
+    for (const std::string &c : codes)
+        expected.push_back(c.size() == 4 && std::stoi(c) >= 1000 && std::stoi(c) < 5000 && (std::stoi(c) - 1000) % 3 == 0);
+
+    const ReferenceBook shared(book);
+    std::atomic<int> wrong{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                ReferenceLookup own(shared);
+                for (int round = 0; round < 3; ++round)
+                    for (size_t i = 0; i < codes.size(); ++i) {
+                        const size_t k = (i * 7 + size_t(t) * 101) % codes.size();   // each its own order
+                        if ((round == 0 ? shared.find(codes[k]) : own.find(codes[k])) != bool(expected[k]))
+                            ++wrong;
+                    }
+            });
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(book.recNo(), row);
+    for (size_t i = 0; i < codes.size(); i += 97)
+        EXPECT_EQ(book.findKey({codes[i]}), bool(expected[i])) << codes[i];
+}

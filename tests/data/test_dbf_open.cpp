@@ -131,6 +131,54 @@ TEST_F(Open, RefusesBrokenAndForeignFilesNamingTheFile)
     }
 }
 
+// A header is 32 fixed bytes, 32 per field and the end mark 0x0D: the plain open and the
+// repair read it one way, so they agree on where a file stops being a dBASE table at all and
+// starts being a damaged one, and on the smallest whole table.
+TEST_F(Open, OpenAndRepairAgreeOnTheSmallestFiles)
+{
+    const auto tryRepair = [&](const std::string &bytes, int *rows) -> std::string {
+        writeBytes(path, bytes);
+        Table t(sampleSchema());
+        t.setDirectory(dir.path());
+        try {
+            t.reindex();   // closed: the file is repaired on its own
+            t.open();
+            *rows = t.recordCount();
+            return {};
+        } catch (const DbError &e) {
+            return e.what();
+        }
+    };
+    std::string oneField = patch(good.substr(0, 32 + 32) + "\x0D", 8, le16(65));
+    const std::string empty = patch(good.substr(0, kHeader), 4, le32(0));
+    struct Case { const char *name; std::string bytes; const char *says; int rows; };
+    const Case cases[] = {
+        {"empty file", "", "не является таблицей", 0},
+        {"one byte short of the fixed header", good.substr(0, 31), "не является таблицей", 0},
+        {"the fixed header alone", good.substr(0, 32), "повреждена", 0},
+        {"the fixed header and the end mark", patch(good.substr(0, 32) + "\x0D", 8, le16(33)), "повреждена", 0},
+        {"one field of seven", oneField, "нет поля", 0},
+        {"FoxBASE", patch(good, 0, "\x02"), "неподдерживаемом формате", 0},
+        {"the header, no records, no end mark", empty, nullptr, 0},
+        {"the header and the end mark", empty + "\x1A", nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int opened = -1, repaired = -1;
+        const std::string openError = tryOpen(c.bytes, &opened);
+        const std::string repairError = tryRepair(c.bytes, &repaired);
+        if (!c.says) {
+            EXPECT_EQ(openError, "");
+            EXPECT_EQ(repairError, "");
+            EXPECT_EQ(opened, c.rows);
+            EXPECT_EQ(repaired, c.rows);
+            continue;
+        }
+        EXPECT_NE(openError.find(c.says), std::string::npos) << openError;
+        EXPECT_NE(repairError.find(c.says), std::string::npos) << repairError;
+    }
+}
+
 TEST_F(Open, AcceptsWhatOtherWritersProduce)
 {
     struct Case { const char *name; std::string bytes; int rows; };

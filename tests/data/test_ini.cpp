@@ -1,6 +1,7 @@
 // The settings file: reading rules, integer and logical forms, rewrites that keep the file,
 // refused values, failed writes, and where the file lives.
 #include "data/Codepage.h"
+#include "data/ConfigFolder.h"
 #include "data/DbError.h"
 #include "data/IniFile.h"
 #include "helper_tables.h"
@@ -371,6 +372,62 @@ TEST(SettingsFilePath, ConfigFolderWhenTheProgramFolderIsNotWritable)
     ::setenv("HOME", savedHome.c_str(), 1);
     if (oldXdg)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+/// Sets an environment variable for the life of a scope (unset with nullptr), then puts it back.
+class EnvScope
+{
+public:
+    EnvScope(const char *name, const char *value) : m_name(name)
+    {
+        if (const char *old = std::getenv(name))
+            m_old = old, m_had = true;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+// The user's settings folder is decided in one place for the settings file and the window
+// placements: a relative or empty XDG_CONFIG_HOME counts as unset.
+TEST(UserConfigFolder, XdgConfigHomeOnlyWhenAbsolute)
+{
+    TempDir home;
+    struct Case
+    {
+        const char *name;
+        const char *xdg;          ///< nullptr: unset; "@" stands for the home folder
+        const char *expected;     ///< under the home folder
+    } cases[] = {
+        {"unset", nullptr, "/.config/Dorvesta"},
+        {"empty", "", "/.config/Dorvesta"},
+        {"relative", "cfg", "/.config/Dorvesta"},
+        {"relative with a dot", "./cfg", "/.config/Dorvesta"},
+        {"absolute", "@/cfg", "/cfg/Dorvesta"},
+        {"absolute with trailing slashes", "@/cfg//", "/cfg/Dorvesta"},
+    };
+    const EnvScope homeScope("HOME", home.path().c_str());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xdg = c.xdg ? c.xdg : "";
+        if (xdg.rfind('@', 0) == 0)
+            xdg = home.path() + xdg.substr(1);
+        const EnvScope xdgScope("XDG_CONFIG_HOME", c.xdg ? xdg.c_str() : nullptr);
+        EXPECT_EQ(dv::userConfigFolder(), home.path() + c.expected);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "data/DbError.h"
 #include "data/FieldCodec.h"
+#include "data/OrderedBatches.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,89 @@ TEST(AppendRecords, LinesJoinTheirFilterAndBadBytesWriteNothing)
     EXPECT_THROW(lines->appendRecords(bad.data(), 1), DbError);
     EXPECT_EQ(readBytes(dir.file("dohod.DBF")), before);
     EXPECT_EQ(lines->recordCount(), 1);
+}
+
+// Opened without rows (the tool's import): every record is still read and checked, the highest
+// values asked for are those a plain open finds (deleted rows left out, on one thread or on
+// several), nothing that needs the rows is answered, and rows appended to the file are there
+// for the next plain open.
+TEST(AppendRecords, TableOpenedWithoutRowsKnowsItsHighestValuesAndAppends)
+{
+    TempDir dir;
+    const int id = baseSchema().fieldIndex("ID"), number = baseSchema().fieldIndex("NSPRAV");
+    size_t rows = 0;
+    {
+        auto base = makeTable(dir, baseSchema());
+        base->open();
+        // enough rows for the file to be read in more than eight blocks, on threads
+        rows = 9 * (size_t(1) << 20) / size_t(base->recordLength()) + 5;
+        std::string bytes;
+        for (size_t i = 1; i <= rows; ++i)
+            bytes += record(*base, {{"ID", std::to_string(i * 3 % 100003)}, {"NSPRAV", std::to_string(i)}});
+        base->appendRecords(bytes.data(), rows);
+        base->last();
+        base->deleteRecord();   // the highest NSPRAV, deleted
+        base->close();
+    }
+    Table plain(baseSchema());
+    plain.setDirectory(dir.path());
+    plain.open();
+    const double highestId = plain.highestValue(id), highestNumber = plain.highestValue(number);
+    ASSERT_EQ(highestNumber, double(rows - 1));
+    plain.close();
+
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        setWalkThreads(threads);
+        Table t(baseSchema());
+        t.setDirectory(dir.path());
+        t.openWithoutRows(false, {"ID", "NSPRAV"});
+        EXPECT_EQ(t.highestValue(id), highestId);
+        EXPECT_EQ(t.highestValue(number), highestNumber);
+        EXPECT_EQ(t.recordCount(), 0);
+        EXPECT_EQ(t.storedRecordCount(), 0u);
+        EXPECT_THROW(t.highestValue(t.schema().fieldIndex("STATUS")), DbError);
+        const std::string one = record(t, {{"ID", "1"}});
+        EXPECT_THROW(t.appendRecords(one.data(), 1), DbError);
+        EXPECT_THROW(t.pack(), DbError);
+        EXPECT_THROW(t.reindex(), DbError);
+        if (threads == 4) {
+            const std::string added = record(t, {{"ID", "200000"}, {"NSPRAV", "900000"}});
+            t.appendToFileAndClose({{added.data(), 1}});
+            EXPECT_FALSE(t.isOpen());
+        }
+    }
+    setWalkThreads(0);
+    plain.open();
+    EXPECT_EQ(plain.highestValue(number), 900000);
+    EXPECT_EQ(plain.recordCount(), int(rows));   // one deleted, one added
+}
+
+TEST(AppendRecords, TableOpenedWithoutRowsRefusesADamagedRecordAsTheOpenDoes)
+{
+    TempDir dir;
+    auto lines = makeTable(dir, dohodSchema());
+    lines->open();
+    const std::string rows = record(*lines, {{"ID", "3"}, {"KD", "2000"}}) + record(*lines, {{"ID", "4"}});
+    lines->appendRecords(rows.data(), 2);
+    const size_t at = size_t(lines->recordLength()) + size_t(lines->fieldOffset(lines->schema().fieldIndex("SD")));
+    lines->close();
+    std::string bytes = readBytes(dir.file("dohod.DBF"));
+    const size_t header = bytes.size() - 1 - rows.size();
+    std::memcpy(bytes.data() + header + at, "12,5", 4);
+    writeBytes(dir.file("dohod.DBF"), bytes);
+    std::string plainError, withoutRowsError;
+    try {
+        lines->open();
+    } catch (const DbError &e) {
+        plainError = e.what();
+    }
+    try {
+        lines->openWithoutRows(true, {"ID"});
+    } catch (const DbError &e) {
+        withoutRowsError = e.what();
+    }
+    EXPECT_NE(plainError.find("SD"), std::string::npos) << plainError;
+    EXPECT_EQ(withoutRowsError, plainError);
+    EXPECT_FALSE(lines->isOpen());
 }

@@ -5,7 +5,7 @@
 #include "ui/DbComboEdit.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
-#include "editor/EditorText.h"
+#include "certificate/FieldKeys.h"
 #include "ui/KeyFilter.h"
 #include "data/IniFile.h"
 

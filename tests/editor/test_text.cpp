@@ -1,4 +1,5 @@
 // The editor's text rules: compacting, the tail word, the series words and the key sets.
+#include "certificate/FieldKeys.h"
 #include "editor/EditorText.h"
 #include "Fixture.h"
 

@@ -1,6 +1,6 @@
 // The value formatting helpers of the submission file and the data check.
 #include "data/Codepage.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
 // The amount and whole-number texts of the submission file: the fast path for amounts of two
 // decimals gives exactly what SumStr gives.
 #include "export/AmountText.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
+#include "data/RecordReader.h"
 
 #include <cmath>
+#include <string>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -47,6 +49,41 @@ TEST(SubmissionAmounts, SameTextAsSumStr)
             const double between = double(c) / 1000.0 + 0.0001;
             ASSERT_EQ(sum(between), SumStr(between)) << between;
         }
+    }
+}
+
+// A stored amount copied as it stands is what the file writes of the value the engine reads from
+// it; every other form is left to the long way.
+TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
+{
+    const auto stored = [](const std::string &field) {
+        const StoredAmount a = storedAmount(field);
+        double value = 0;
+        bool null = false;
+        EXPECT_TRUE(!a.canonical || parseStoredNumber(field.data(), int(field.size()), value, null)) << field;
+        if (a.canonical) {
+            EXPECT_EQ(std::string(a.text), sum(value)) << field;
+            EXPECT_EQ(a.zero, value == 0) << field;
+        }
+        return a.canonical;
+    };
+    const std::pair<const char *, bool> cases[] = {
+        {"           0.00", true},  {"        1234.50", true},  {"           0.25", true},
+        {"999999999999.99", true},  {"1234.05", true},           {"         -12.50", false},
+        {"          -0.00", false}, {"         012.50", false},  {"          12.5 ", false},
+        {"            .50", false}, {"       1234.500", false},  {"        1234   ", false},
+        {"               ", false}, {"         +12.50", false},
+    };
+    for (const auto &[field, canonical] : cases)
+        EXPECT_EQ(stored(field), canonical) << field;
+    EXPECT_FALSE(stored(std::string("      12") + '\0' + "34.50"));
+    std::mt19937_64 rng(866);
+    std::uniform_int_distribution<long long> cents(0, 99999999999999LL);
+    for (int i = 0; i < 20000; ++i) {
+        const long long c = cents(rng) >> (i % 40);
+        std::string field = std::to_string(c / 100) + "." + char('0' + c % 100 / 10) + char('0' + c % 10);
+        field.insert(0, 15 - field.size(), ' ');
+        ASSERT_TRUE(stored(field)) << field;
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "data/CommandHost.h"
 #include "export/ExportError.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 
 #include <gtest/gtest.h>
 

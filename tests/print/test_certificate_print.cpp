@@ -5,7 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Fixture.h"
 #include "GuiApp.h"
-#include "print/MarkedRows.h"
+#include "certificate/MarkedRows.h"
 #include "PdfProbe.h"
 #include "print/PrintCommands.h"
 #include "PrintJobs.h"

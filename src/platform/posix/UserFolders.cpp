@@ -22,7 +22,7 @@ std::string userSettingsFolder()
     }
     while (config.size() > 1 && config.back() == '/')
         config.pop_back();
-    return config + "/Dorvesta";
+    return (config == "/" ? std::string() : config) + "/Dorvesta";
 }
 
 std::string executablePath()

@@ -1,4 +1,4 @@
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 #include "data/Codepage.h"
 #include "data/NumberText.h"
 

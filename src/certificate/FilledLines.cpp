@@ -1,7 +1,7 @@
-#include "export/FilledLines.h"
+#include "certificate/FilledLines.h"
 
 #include "data/CertificateLines.h"
-#include "export/Format.h"
+#include "certificate/ValueText.h"
 
 namespace dv {
 

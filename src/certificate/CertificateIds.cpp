@@ -1,4 +1,4 @@
-#include "data/CertificateIds.h"
+#include "certificate/CertificateIds.h"
 
 #include "data/IniFile.h"
 #include "data/Table.h"

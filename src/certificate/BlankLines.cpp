@@ -1,4 +1,4 @@
-#include "data/BlankLines.h"
+#include "certificate/BlankLines.h"
 
 #include "data/Table.h"
 

@@ -1,6 +1,8 @@
-#include "print/MarkedRows.h"
+#include "certificate/MarkedRows.h"
 
 #include "data/Database.h"
+#include "data/RecordReader.h"
+#include "data/Schema.h"
 
 namespace dv {
 
@@ -16,10 +18,18 @@ Table &postEdits(Database &db)
 
 } // namespace
 
-const std::string &markFilterText()
+std::vector<const char *> markedRecords(Table &base)
 {
-    static const std::string text = "MARK='\xD6'";   // Ц in code page 1251
-    return text;
+    const RecordReader fields(base);
+    const int mark = base.fieldByName("MARK").index();
+    std::vector<const char *> marked;
+    for (int pos = 0, n = base.recordCount(); pos < n; ++pos) {
+        const char *record = base.recordAt(pos);
+        if (fields.text(record, mark) == kMarkText)
+            marked.push_back(record);
+    }
+    base.last();
+    return marked;
 }
 
 MarkedRows::MarkedRows(Database &db, const std::string &order)
@@ -29,7 +39,7 @@ MarkedRows::MarkedRows(Database &db, const std::string &order)
 {
     Table &base = db.TableBase;
     try {
-        base.setFilter(markFilterText());
+        base.setFilter(kMarkFilterText);
         base.setFiltered(true);
         if (!order.empty())
             base.setIndexName(order);

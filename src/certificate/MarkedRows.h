@@ -1,14 +1,22 @@
-// The certificates table narrowed to the marked rows for the run of a print command, and put
-// back as it was afterwards.
+// The marked certificates: their records gathered for the check and the submission file, and the
+// certificates table narrowed to them for the run of a print command and put back afterwards.
 #pragma once
 
 #include "data/CursorPause.h"
 
 #include <string>
+#include <vector>
 
 namespace dv {
 
 struct Database;
+class Table;
+
+/// The records of the marked certificates (MARK "Ц") in the table's current order, read from
+/// their bytes: gathering them moves no cursor, so their rules or their lines in the file may be
+/// worked on several threads. The table is left on its last row, where a walk to the end leaves
+/// it.
+std::vector<const char *> markedRecords(Table &base);
 
 /// Remembers the current row (and order) of db.TableBase, suspends the display of it and of the
 /// line tables, and switches the mark filter "MARK='Ц'" on. restore() (or the destructor, which
@@ -32,8 +40,5 @@ private:
     std::string m_filterText;
     bool m_filtered = false;
 };
-
-/// The filter text of the marked certificates, code page 1251.
-const std::string &markFilterText();
 
 } // namespace dv

@@ -1,4 +1,4 @@
-#include "data/CertificateDefaults.h"
+#include "certificate/CertificateDefaults.h"
 
 #include "data/Field.h"
 #include "data/FieldCodec.h"
