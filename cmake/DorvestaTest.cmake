@@ -1,4 +1,4 @@
-# dorvesta_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [LABELS l])
+# dorvesta_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [LABELS l] [TIMEOUT seconds])
 # Makes one GoogleTest executable and registers its tests with ctest twice: under C.UTF-8 (label
 # "C") and under Russian regional settings, ru_RU.UTF-8 with its decimal comma (label "ru_RU",
 # names ending in ".ru_RU"). The Russian locale is generated into the build tree (see below),
@@ -30,7 +30,10 @@ target_link_libraries(dorvesta_test_main PUBLIC GTest::gtest dorvesta_platform)
 target_compile_definitions(dorvesta_test_main PRIVATE DORVESTA_LOCALE_DIR="${DORVESTA_LOCALE_DIR}")
 
 function(dorvesta_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} dorvesta_test_main GTest::gtest)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -47,6 +50,6 @@ function(dorvesta_add_test)
     set(labels ${label} ${T_LABELS})
     string(REPLACE ";" "\\;" labels "${labels}")
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}"
-                         PROPERTIES TIMEOUT 300 LABELS "${labels}" ENVIRONMENT "DORVESTA_TEST_LOCALE=${locale}")
+                         PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "DORVESTA_TEST_LOCALE=${locale}")
   endforeach()
 endfunction()

@@ -5,12 +5,22 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
 namespace dv::ui {
 
 namespace {
+
+/// The window's frame as the window system reports it now. (The widget's own copy keeps the
+/// margins of the window's last move and misses a frame the manager puts on after it: the window
+/// would be taken as unframed and never sized again.)
+QRect frameRect(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameGeometry() : window->frameGeometry();
+}
 
 /// Where the outer rectangle goes: centred on the window's screen.
 QRect wantedRect(const QWidget *window, const QSize &outer)
@@ -27,7 +37,7 @@ QRect wantedRect(const QWidget *window, const QSize &outer)
 /// framing the window reports odd extents) is taken as none.
 void apply(QWidget *window, const QSize &outer)
 {
-    QSize frame = window->frameGeometry().size() - window->geometry().size();
+    QSize frame = frameRect(window).size() - window->geometry().size();
     if (frame.width() < 0 || frame.height() < 0 || frame.width() > 200 || frame.height() > 200)
         frame = QSize(0, 0);
     window->resize(outer - frame);
@@ -53,8 +63,9 @@ void placeOuter(QWidget *window, const QSize &outer)
             timer->deleteLater();
             return;
         }
-        const bool framed = w->frameGeometry() != w->geometry();
-        if (framed && w->frameGeometry() == wantedRect(w, outer)) {
+        const QRect frame = frameRect(w);
+        const bool framed = frame != w->geometry();
+        if (framed && frame == wantedRect(w, outer)) {
             if (++*steady >= 10)
                 timer->deleteLater();
             return;

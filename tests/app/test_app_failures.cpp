@@ -44,7 +44,7 @@ TEST_F(AppFailures, FailedLineWriteWhileAddingLeavesEveryTableInBrowse)
         FileSizeLimit full(dohodSize);
         ModalWatcher editor;   // must not open
         main().N4Click();
-        QTest::qWait(20);
+        handlePosted();   // an editor opened late would show now
         EXPECT_FALSE(editor.seen());
     }
     EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
@@ -68,7 +68,7 @@ TEST_F(AppFailures, FailedLineWriteWhileAddingLeavesEveryTableInBrowse)
     {
         ModalWatcher editor;
         main().N4Click();
-        QTest::qWait(20);
+        handlePosted();
     }
     EXPECT_EQ(base().recordCount(), 2);
     EXPECT_EQ(db().TableDohod.recordCount(), 8);
@@ -83,7 +83,7 @@ TEST_F(AppFailures, LongDefaultsAndTenDigitNumbersDoNotStopAdding)
     ASSERT_TRUE(base().isOpen());
     ModalWatcher editor;
     main().N4Click();
-    QTest::qWait(20);
+    handlePosted();
     EXPECT_TRUE(editor.seen());
     EXPECT_EQ(dialogs.count(DialogKind::Error), 0) << dialogs.last().text.toStdString();
     ASSERT_EQ(dialogs.count(DialogKind::Warn), 1);

@@ -10,6 +10,7 @@
 #include "datafolder/FolderInit.h"
 #include "Immutable.h"
 #include "ui/NewFolderDialog.h"
+#include "FramedWindow.h"
 #include "RealDisplay.h"
 #include "app/RecentFolders.h"
 #include "app/StartFolder.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -511,19 +511,8 @@ protected:
     /// Framed by the window manager, placed for good and given the keyboard by the X server.
     static bool settled(QWidget *w)
     {
-        if (!waitUntil([&] { return w->isActiveWindow() && w->frameGeometry() != w->geometry(); }, 10000))
-            return false;
-        QRect placed = w->geometry();
-        QElapsedTimer still;
-        still.start();
-        return waitUntil([&] {
-            if (w->geometry() != placed) {
-                placed = w->geometry();
-                still.restart();
-            }
-            return still.elapsed() >= 200;
-        }, 10000)
-               && waitUntil([&] { return XInput::hasKeyboard(w); }, 10000);
+        return waitUntil([&] { return w->isActiveWindow(); }) && waitFramed(w)
+               && waitUntil([&] { return XInput::hasKeyboard(w); });
     }
 };
 
@@ -548,13 +537,13 @@ TEST_F(AppFoldersOnDisplay, ACertificateCarriedIntoANewYearIsTypedIntoAtOnce)
                         && waitUntil([&] {
                                QWidget *f = QApplication::focusWidget();   // the grid, or the cell editor it opened
                                return grid->currentIndex() == first && f && (f == grid || grid->isAncestorOf(f));
-                           }, 10000);
+                           });
              }},
             {"the code typed", [&] { return XInput::type(QStringLiteral("2000")) && XInput::keys({QStringLiteral("Return")}); }},
-            {"the cell written", [&] { return waitUntil([&] { return !grid->cellEditorOpen(); }, 10000); }},
+            {"the cell written", [&] { return waitUntil([&] { return !grid->cellEditorOpen(); }); }},
             {"«ОК»", [&] {
                  return XInput::click(w->findChild<QWidget *>(QStringLiteral("BtnClose")))
-                        && waitUntil([&] { return !w->isVisible(); }, 10000);
+                        && waitUntil([&] { return !w->isVisible(); });
              }},
         };
         for (const auto &[name, step] : steps)

@@ -160,7 +160,7 @@ TEST_F(AppFollow, EachLineLeadsToItsFieldAndTheNextCheckNoLongerListsIt)
              QTest::keyClick(grid, Qt::Key_1);
              typeText(QApplication::focusWidget(), QStringLiteral("010"));
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-             QTest::qWait(20);
+             waitUntil([&] { return QApplication::focusWidget() == grid; });   // the cell editor closed
              QTest::keyClick(grid, Qt::Key_Up);   // the line is posted as the grid moves
          }},
         {3, zhukov, 0, "SERIA", {"R7"}, {}, typeAndLeave("80 01 654321")},

@@ -59,7 +59,7 @@ void xdotool(const QStringList &args)
 {
     static QProcess *last = nullptr;
     if (last) {
-        last->waitForFinished(10000);
+        last->waitForFinished(kPatienceMs);
         delete last;
     }
     last = new QProcess;
@@ -76,7 +76,7 @@ QStringList keys(std::initializer_list<const char *> names)
 }
 
 /// Once ready() holds (a window is up and active), act() runs, once; polled while modal loops
-/// run. After ten seconds it gives up and closes the active modal window, so a missing key
+/// run. After a minute it gives up and closes the active modal window, so a missing key
 /// cannot hang the test.
 void whenReady(std::function<bool()> ready, std::function<void()> act, bool *gaveUp = nullptr)
 {
@@ -90,7 +90,7 @@ void whenReady(std::function<bool()> ready, std::function<void()> act, bool *gav
             act();
             return;
         }
-        if ((*waited += 20) > 10000) {
+        if ((*waited += 20) > kPatienceMs) {
             timer->stop();
             timer->deleteLater();
             delete waited;
@@ -129,10 +129,10 @@ protected:
             fx.addRef(fx.db().TableSAdr, code, "Элемент");
         fx.addRef(fx.db().TableSDoc, "21", "Паспорт");
         start();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main(), 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main(), kPatienceMs));
         ASSERT_TRUE(wait([this] { return XInput::hasKeyboard(&main()); }));
     }
-    bool wait(const std::function<bool()> &cond, int ms = 10000) { return waitUntil(cond, ms); }
+    bool wait(const std::function<bool()> &cond) { return waitUntil(cond); }
 };
 
 } // namespace
@@ -179,7 +179,7 @@ TEST_F(KeyboardOnDisplay, EscClosesTheErrorsWindowTheReferenceBookAndThePreview)
     finding.line = "- Не указан ИНН";
     errors.setLines({finding});
     errors.showErrors();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&errors, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&errors, kPatienceMs));
     ASSERT_TRUE(wait([&] { return XInput::hasKeyboard(&errors); }));
     xdotool(keys({"Escape"}));
     EXPECT_TRUE(wait([&] { return !errors.isVisible(); }));

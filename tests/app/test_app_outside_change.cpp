@@ -5,6 +5,7 @@
 // is no table, says that it cannot open it). Run here and again under a window manager.
 #include "AppFixture.h"
 #include "EditorTyping.h"
+#include "DisplayScript.h"
 #include "RealDisplay.h"
 
 #include "ui/DbEdit.h"
@@ -128,12 +129,12 @@ TEST_P(OutsideChange, TheProgramLivesWritesNothingIntoTheNewFileAndSaysWhichTabl
     // The folder is read again: the new file's rows are shown, or, where it is no table, the
     // register says it cannot open the tables.
     if (GetParam().way == Way::Truncate) {
-        ASSERT_TRUE(waitUntil([&] { return dialogs.count(DialogKind::Error) == 2; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return dialogs.count(DialogKind::Error) == 2; }));
         EXPECT_TRUE(dialogs.last().text.contains(q("Не удается открыть базы данных"))) << dialogs.last().text.toStdString();
         EXPECT_FALSE(base().isOpen());
     } else {
         const int rows = GetParam().way == Way::ShorterCopy ? 5 : GetParam().way == Way::MoveOver ? 40 : kCertificates;
-        ASSERT_TRUE(waitUntil([&] { return base().isOpen() && base().recordCount() == rows && field("LNAME") != "ИВАНОВ"; }, 5000))
+        ASSERT_TRUE(waitUntil([&] { return base().isOpen() && base().recordCount() == rows && field("LNAME") != "ИВАНОВ"; }))
             << base().recordCount();
         EXPECT_EQ(field("LNAME"), "ПЕТРОВ");
         EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
@@ -171,14 +172,14 @@ TEST_F(AppTest, AChangeMetWhileTheEditorIsOpenClosesItAndReadsTheFolderAgain)
         typeIntoFirstPageBox(ed, "INN", QStringLiteral("770112345678"));
         copyOver(path, left);
         main().TimerTimer();
-        closedByTheReopen = waitUntil([&] { return !ed->isVisible(); }, 5000);
+        closedByTheReopen = waitUntil([&] { return !ed->isVisible(); });
         if (!closedByTheReopen)
             ed->reject();
     });
     main().N3Click();
     ASSERT_TRUE(editor.seen());
     EXPECT_TRUE(closedByTheReopen);
-    ASSERT_TRUE(waitUntil([&] { return base().isOpen() && base().recordCount() == 5; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return base().isOpen() && base().recordCount() == 5; }));
     EXPECT_EQ(dialogs.count(DialogKind::Error), 1) << dialogs.last().text.toStdString();
     ASSERT_FALSE(dialogs.calls.empty());
     EXPECT_TRUE(dialogs.calls.front().text.contains(QString::fromStdString(path))) << dialogs.calls.front().text.toStdString();
@@ -201,7 +202,7 @@ bool have(const char *program)
 // is read and closed by the user before the folder is read again.
 TEST(OutsideChangeX11, TheRealProgramSaysItAndReadsTheFolderAgainAfterTheMessage)
 {
-    for (const char *p : {"xvfb-run", "Xvfb", "openbox", "xdotool", "cmp"})
+    for (const char *p : {"Xvfb", "openbox", "xdotool", "cmp"})
         if (!have(p))
             GTEST_SKIP() << p << " is not installed";
     TempDir work, runtime, config;
@@ -209,17 +210,8 @@ TEST(OutsideChangeX11, TheRealProgramSaysItAndReadsTheFolderAgainAfterTheMessage
     const std::string tool = std::string(DORVESTA_BIN_DIR) + "/dorvesta-tool";
     ASSERT_EQ(std::system(("'" + tool + "' init '" + work.file("other") + "' --demo 5 >/dev/null").c_str()), 0);
     const std::string script = work.file("run.sh");
-    writeBytes(script, R"SH(#!/bin/bash
-wait_title() {   # the active window's title, up to ten seconds
-  for i in $(seq 100); do
-    [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "$WAY: active: $(xdotool getactivewindow getwindowname 2>/dev/null), wanted: $1"; kill $P $WM; exit 3
-}
-openbox >/dev/null 2>&1 &
-WM=$!
-sleep 1
+    writeBytes(script, std::string("#!/bin/bash\n") + kDisplayScript + R"SH(
+start_display 1024x768
 for WAY in shorter truncate same mv; do
   rm -rf "$WORK/data"
   "$TOOL" init "$WORK/data" --demo 300 >/dev/null
@@ -228,7 +220,7 @@ ShutDown=Normal
 ' > "$WORK/data/Dorvesta.ini"
   env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$RUNTIME_DIR" XDG_CONFIG_HOME="$CONFIG_DIR" "$PROGRAM" "$WORK/data" &
   P=$!
-  wait_title "Дорвеста 2.0"
+  wait_active "Дорвеста 2.0"
   xdotool key --delay 80 ctrl+End
   case $WAY in
     shorter) cp "$WORK/other/base.dbf" "$WORK/data/base.dbf" ;;
@@ -239,15 +231,14 @@ ShutDown=Normal
   cp "$WORK/data/base.dbf" "$WORK/left.dbf"
   xdotool key --delay 80 ctrl+Home ctrl+End
   if [ $WAY = same ]; then xdotool key --delay 80 Insert; else xdotool key --delay 80 F5; fi
-  wait_title "Ошибка"
+  wait_active "Ошибка"
   kill -0 $P || { echo "$WAY: the program is gone"; kill $WM; exit 4; }
   xdotool key --delay 80 Return
-  if [ $WAY = truncate ]; then wait_title "Ошибка !"; xdotool key --delay 80 Return; fi
-  wait_title "Дорвеста 2.0"
+  if [ $WAY = truncate ]; then wait_active "Ошибка !"; xdotool key --delay 80 Return; fi
+  wait_active "Дорвеста 2.0"
   cmp -s "$WORK/left.dbf" "$WORK/data/base.dbf" || { echo "$WAY: the new file was written into"; kill $P $WM; exit 5; }
   xdotool key --delay 80 alt+F4
-  for i in $(seq 100); do kill -0 $P 2>/dev/null || break; sleep 0.1; done
-  kill -0 $P 2>/dev/null && { echo "$WAY: the program did not end"; kill $P $WM; exit 6; }
+  wait_ended $P || { echo "$WAY: the program did not end"; kill $P; exit 6; }
   wait $P || { echo "$WAY: ended with $?"; kill $WM; exit 7; }
   cmp -s "$WORK/left.dbf" "$WORK/data/base.dbf" || { echo "$WAY: the new file was written into at the end"; kill $WM; exit 5; }
   grep -q "ShutDown=Normal" "$WORK/data/Dorvesta.ini" || { echo "$WAY: the run is not marked finished"; kill $WM; exit 8; }
@@ -257,8 +248,7 @@ exit 0
 )SH");
     const std::string command = "WORK='" + work.path() + "' RUNTIME_DIR='" + runtime.path() + "' CONFIG_DIR='" +
                                 config.path() + "' TOOL='" + tool + "' PROGRAM='" + std::string(DORVESTA_BIN_DIR) +
-                                "/dorvesta' xvfb-run -a -n " + std::to_string(713 + ::getpid() % 400) +
-                                " -s '-screen 0 1024x768x24' bash '" + script + "' > '" + work.file("out") + "' 2>&1";
+                                "/dorvesta' bash '" + script + "' > '" + work.file("out") + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(work.file("out"));

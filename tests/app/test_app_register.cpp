@@ -180,7 +180,7 @@ TEST_F(AppRegister, EmptyRegisterOffersOnlyWhatNeedsNoCertificate)
         ModalWatcher none;
         key(Qt::Key_Space);
         key(Qt::Key_Return);
-        QTest::qWait(20);
+        handlePosted();   // a window opened late would show now
         EXPECT_FALSE(none.seen());
     }
     ModalWatcher editor;

@@ -247,9 +247,8 @@ TEST_F(AppStartup, TimerSavesWhileAModalWindowIsOpen)
     base().fieldByName("FNAME").setAsString(cp("ПЁТР"));
     bool pendingDuringModal = false;
     ModalWatcher closer([&](QWidget *w) {
-        // Let the timer tick inside the modal window's own loop.
-        QTest::qWait(100);
-        pendingDuringModal = base().isEditing();
+        // The timer ticks inside the modal window's own loop and saves.
+        pendingDuringModal = !waitUntil([&] { return !base().isEditing(); });
         static_cast<QDialog *>(w)->accept();
     });
     main().N12Click();

@@ -53,7 +53,7 @@ TEST_F(AppTest, AddingAndDeletingLeaveNoRecordBehind)
     {
         ModalWatcher editor;
         main().N4Click();
-        QTest::qWait(20);
+        handlePosted();
         EXPECT_TRUE(editor.seen());
     }
     EXPECT_EQ(base().recordCount(), 2);

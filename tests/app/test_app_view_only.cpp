@@ -27,7 +27,8 @@ namespace dv::test {
 
 namespace {
 
-std::map<std::string, std::string> folderBytes(const std::string &dir)
+/// The bytes of every file below a folder, by path.
+std::map<std::string, std::string> treeBytes(const std::string &dir)
 {
     std::map<std::string, std::string> out;
     for (const auto &e : fs::recursive_directory_iterator(dir))
@@ -138,7 +139,7 @@ TEST_F(AppViewOnly, EveryKindOfFolderFromEveryPlace)
             RecentFolders().remember(QString::fromStdString(c.folder));
         const QStringList args = c.from == From::CommandLine ? QStringList{QString::fromStdString(c.folder)}
                                                              : QStringList{};
-        const auto before = fs::exists(c.folder) ? folderBytes(c.folder) : std::map<std::string, std::string>{};
+        const auto before = fs::exists(c.folder) ? treeBytes(c.folder) : std::map<std::string, std::string>{};
 
         ModalWatcher watcher;   // the start window, closed: "Выход"
         const StartChoice choice = chooseStartFolder(args, programDir());
@@ -180,7 +181,7 @@ TEST_F(AppViewOnly, EveryKindOfFolderFromEveryPlace)
         windows.reset();
         // Nothing of a folder that could not be opened, or could not be written, changed.
         if (c.sees != Sees::Register)
-            EXPECT_EQ(folderBytes(c.folder), before);
+            EXPECT_EQ(treeBytes(c.folder), before);
     }
 }
 
@@ -194,7 +195,7 @@ TEST_F(AppViewOnly, CommandsThatWriteAreOffAndNothingIsWritten)
     ReadOnlyFolder locked(dir);
     if (!locked.ok())
         GTEST_SKIP() << "the folder cannot be made read-only here";
-    const auto before = folderBytes(dir);
+    const auto before = treeBytes(dir);
     startOn(dir);
     ASSERT_TRUE(main().isViewOnly());
     struct Item
@@ -244,7 +245,7 @@ TEST_F(AppViewOnly, CommandsThatWriteAreOffAndNothingIsWritten)
 
     main().close();
     windows.reset();
-    EXPECT_EQ(folderBytes(dir), before);   // no run mark, no save, no NFile
+    EXPECT_EQ(treeBytes(dir), before);   // no run mark, no save, no NFile
     EXPECT_EQ(dialogs.count(DialogKind::Error), 0);
 }
 

@@ -1,11 +1,17 @@
-// Every window that is closed and opened again within a run, under a real window manager:
-// reopened three times, and opened again after a restart, its frame lies at the same position
-// and its client area has the same size (it never moves by the title bar after the first close).
+// Where the windows come back under a real window manager. The register window: three starts and
+// closes bring it back at the same position and size (the frame is not added again on every
+// start), with the control that was active. Every other window that is closed and opened again
+// within a run: reopened three times, and opened again after a restart, its frame lies at the
+// same position and its client area has the same size (it never moves by the title bar after the
+// first close).
 #include "AppFixture.h"
+#include "FramedWindow.h"
 #include "RealDisplay.h"
 
 #include "app/TFormErrors.h"
 #include "editor/TFormTbl.h"
+#include "ui/DbGrid.h"
+#include "ui/TextBox.h"
 
 #include <QWindow>
 
@@ -29,6 +35,105 @@ struct Placed
     QRect client;
 };
 
+QWidget *shownWindow(const char *objectName)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(objectName))
+            return w;
+    return nullptr;
+}
+
+class PlacementOnDisplay : public AppTest
+{
+protected:
+    /// Starts the program and waits until the window manager has framed and placed the register.
+    void startFramed()
+    {
+        start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), kPatienceMs));
+        ASSERT_TRUE(waitFramed(&main())) << "the register was not framed";
+    }
+    /// Closes the register as the user does and ends the run.
+    void closeRun()
+    {
+        main().close();
+        ASSERT_TRUE(waitUntil([&] { return !main().isVisible(); }));
+        handlePosted();
+        windows.reset();
+    }
+    /// Runs open, waits until the window it opens is framed and settled, measures it and closes
+    /// it as the user does (the frame's close button: a close event); nothing when it never was.
+    std::optional<Placed> openAndClose(const char *objectName, const std::function<void(AppWindows &)> &open)
+    {
+        std::optional<Placed> got;
+        bool closed = false;
+        FrameWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;   // runs inside a modal window's own loop too
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *w = shownWindow(objectName);
+            const bool settled = watch.settled(w);
+            if (!settled && clock.elapsed() < kPatienceMs)
+                return;
+            poll.stop();
+            if (settled)
+                got = Placed{frameOf(w), w->geometry()};
+            if (w)
+                w->close();
+            closed = true;
+        });
+        poll.start();
+        open(*windows);
+        EXPECT_TRUE(waitUntil([&] { return closed && !shownWindow(objectName); }));
+        handlePosted();
+        return got;
+    }
+};
+
+} // namespace
+
+TEST_F(PlacementOnDisplay, ThreeStartsKeepPositionSizeAndActiveControl)
+{
+    if (!onRealDisplay())
+        GTEST_SKIP() << "runs on a display with a window manager (see RegisterPlacement)";
+    fx.addCertificate({{"NSPRAV", "1"}, {"LNAME", "ИВАНОВ"}});   // the search box is enabled
+    startFramed();
+    ASSERT_FALSE(HasFatalFailure());
+    main().move(130, 110);
+    main().resize(640, 420);
+    ASSERT_TRUE(waitUntil([&] { return main().pos() == QPoint(130, 110) && main().size() == QSize(640, 420); }));
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main(), kPatienceMs));
+    main().editFind()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return main().focusWidget() == static_cast<QWidget *>(main().editFind()); }));
+    const QRect frame = frameOf(&main());
+    const QRect client = main().geometry();
+    closeRun();
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE("start " + std::to_string(cycle));
+        startFramed();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(frameOf(&main()), frame);
+        EXPECT_EQ(main().geometry(), client);
+        EXPECT_EQ(main().focusWidget(), static_cast<QWidget *>(main().editFind()))
+            << (main().focusWidget() ? main().focusWidget()->objectName().toStdString() : "none");
+        closeRun();
+    }
+}
+
+// The driver: the test above under Xvfb with openbox; skipped where neither is installed.
+TEST(RegisterPlacement, UnderAWindowManager)
+{
+    RealDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << display.why();
+    EXPECT_EQ(display.runTest("PlacementOnDisplay.*"), 0) << display.output();
+}
+
+namespace {
+
 struct WindowCase
 {
     const char *name;
@@ -37,14 +142,6 @@ struct WindowCase
 };
 
 void PrintTo(const WindowCase &c, std::ostream *os) { *os << c.name; }
-
-QWidget *shownWindow(const char *objectName)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == QLatin1String(objectName))
-            return w;
-    return nullptr;
-}
 
 const WindowCase kWindows[] = {
     {"editor", "FormSprav", [](AppWindows &w) { w.FormMain().N3Click(); }},
@@ -57,60 +154,8 @@ const WindowCase kWindows[] = {
     {"data folder", "DataFolderWindow", [](AppWindows &w) { w.FormMain().NFolderClick(); }},
 };
 
-class WindowPlacementOnDisplay : public AppTest, public ::testing::WithParamInterface<WindowCase>
+class WindowPlacementOnDisplay : public PlacementOnDisplay, public ::testing::WithParamInterface<WindowCase>
 {
-protected:
-    void startFramed()
-    {
-        start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main(), 10000));
-        for (int i = 0; i < 250 && main().frameGeometry() == main().geometry(); ++i)
-            QTest::qWait(20);
-        QTest::qWait(300);
-    }
-    /// Opens the window, waits until the manager has framed it and it has held still, measures
-    /// it and closes it as the user does (the frame's close button: a close event).
-    std::optional<Placed> openAndClose(const WindowCase &c)
-    {
-        std::optional<Placed> got;
-        bool closed = false;
-        QRect last;
-        int still = 0, ticks = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget *w = shownWindow(c.objectName);
-            const bool framed = w && w->windowHandle() && !w->windowHandle()->frameMargins().isNull();
-            if (++ticks > 400) {
-                poll.stop();
-                if (w)
-                    w->close();
-                closed = true;
-                return;
-            }
-            if (!framed) {
-                still = 0;
-                return;
-            }
-            const QRect frame = w->windowHandle()->frameGeometry();
-            if (frame != last || ++still < 15) {
-                if (frame != last)
-                    still = 0;
-                last = frame;
-                return;
-            }
-            got = Placed{frame, w->geometry()};
-            poll.stop();
-            w->close();
-            closed = true;
-        });
-        poll.start();
-        c.open(*windows);
-        for (int i = 0; i < 500 && (!closed || shownWindow(c.objectName)); ++i)
-            QTest::qWait(20);
-        QTest::qWait(100);
-        return got;
-    }
 };
 
 } // namespace
@@ -123,24 +168,22 @@ TEST_P(WindowPlacementOnDisplay, ReopensAtTheSamePlaceAndSize)
     const WindowCase &c = GetParam();
     startFramed();
     ASSERT_FALSE(HasFatalFailure());
-    const std::optional<Placed> first = openAndClose(c);
+    const std::optional<Placed> first = openAndClose(c.objectName, c.open);
     ASSERT_TRUE(first) << c.name << " was not shown framed";
     for (int again = 1; again <= 3; ++again) {
         SCOPED_TRACE(std::string(c.name) + ", reopened " + std::to_string(again));
-        const std::optional<Placed> now = openAndClose(c);
+        const std::optional<Placed> now = openAndClose(c.objectName, c.open);
         ASSERT_TRUE(now);
         EXPECT_EQ(now->frame.topLeft(), first->frame.topLeft());
         EXPECT_EQ(now->client, first->client);
     }
     // A restart: the register comes back where it was, and with it every window.
-    main().close();
-    QTest::qWait(50);
-    windows.reset();
+    closeRun();
     startFramed();
     ASSERT_FALSE(HasFatalFailure());
     for (int again = 1; again <= 2; ++again) {
         SCOPED_TRACE(std::string(c.name) + ", after a restart, opened " + std::to_string(again));
-        const std::optional<Placed> now = openAndClose(c);
+        const std::optional<Placed> now = openAndClose(c.objectName, c.open);
         ASSERT_TRUE(now);
         EXPECT_EQ(now->frame.topLeft(), first->frame.topLeft());
         EXPECT_EQ(now->client, first->client);

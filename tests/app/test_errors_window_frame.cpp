@@ -1,5 +1,6 @@
 // The errors window's outer size, frame included, is 583 x 348 under a real window manager, and
 // the window sits in the centre of the screen.
+#include "FramedWindow.h"
 #include "GuiApp.h"
 #include "RealDisplay.h"
 
@@ -15,14 +16,6 @@ using namespace dv::test;
 
 namespace {
 
-template <class Pred>
-bool waitFor(Pred pred, int ms = 5000)
-{
-    for (int waited = 0; !pred() && waited < ms; waited += 20)
-        QTest::qWait(20);
-    return pred();
-}
-
 TEST(ErrorsWindowOnDisplay, OuterSizeWithTheFrameAndCentred)
 {
     if (!onRealDisplay())
@@ -30,16 +23,17 @@ TEST(ErrorsWindowOnDisplay, OuterSizeWithTheFrameAndCentred)
     guiApp();
     TFormErrors errors;
     errors.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&errors, 20000));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&errors, 20000));   // managed by the window manager
-    ASSERT_TRUE(waitFor([&] { return errors.frameGeometry() != errors.geometry(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&errors, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&errors, kPatienceMs));   // managed by the window manager
+    ASSERT_TRUE(waitUntil([&] { return isFramed(&errors); }));
     // Once the manager has framed it, the window settles where it is put.
-    waitFor([&] { return errors.frameGeometry().size() == QSize(583, 348); }, 10000);
-    QTest::qWait(500);
-    EXPECT_EQ(errors.frameGeometry().size(), QSize(583, 348));
     const QRect area = errors.screen()->availableGeometry();
-    EXPECT_LE(std::abs(errors.frameGeometry().center().y() - area.center().y()), 1);
-    EXPECT_LE(std::abs(errors.frameGeometry().center().x() - area.center().x()), 1);
+    const auto offCentreX = [&] { return std::abs(frameOf(&errors).center().x() - area.center().x()); };
+    const auto offCentreY = [&] { return std::abs(frameOf(&errors).center().y() - area.center().y()); };
+    waitUntil([&] { return frameOf(&errors).size() == QSize(583, 348) && offCentreX() <= 1 && offCentreY() <= 1; });
+    EXPECT_EQ(frameOf(&errors).size(), QSize(583, 348));
+    EXPECT_LE(offCentreY(), 1);
+    EXPECT_LE(offCentreX(), 1);
 }
 
 TEST(ErrorsWindowFrame, UnderAWindowManager)
@@ -47,11 +41,7 @@ TEST(ErrorsWindowFrame, UnderAWindowManager)
     RealDisplay display;
     if (!display.ok())
         GTEST_SKIP() << display.why();
-    // A manager started a moment ago on a loaded machine now and then frames its first window
-    // late or oddly (1 x 1): a second run on the same display tells that from a real fault.
-    int rc = display.runTest("ErrorsWindowOnDisplay.*");
-    if (rc != 0)
-        rc = display.runTest("ErrorsWindowOnDisplay.*");
+    const int rc = display.runTest("ErrorsWindowOnDisplay.*");
     EXPECT_EQ(rc, 0) << display.output();
 }
 

@@ -113,4 +113,13 @@ inline std::vector<std::string> linesOf(const CheckResult &r)
     return out;
 }
 
+/// Rule, item and line of each finding, for comparisons that print both sides.
+inline std::vector<std::string> described(const std::vector<Finding> &findings)
+{
+    std::vector<std::string> out;
+    for (const Finding &f : findings)
+        out.push_back(f.rule + " #" + std::to_string(f.item) + " " + utf8(f.line));
+    return out;
+}
+
 } // namespace dv::test

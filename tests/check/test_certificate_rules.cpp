@@ -15,15 +15,6 @@ using namespace dv::test;
 
 namespace {
 
-/// rule, item and line of each finding, for comparisons that print both sides.
-std::vector<std::string> described(const std::vector<Finding> &findings)
-{
-    std::vector<std::string> out;
-    for (const Finding &f : findings)
-        out.push_back(f.rule + " #" + std::to_string(f.item) + " " + utf8(f.line));
-    return out;
-}
-
 long long currentId(Database &db) { return std::llround(db.TableBase.fieldByName("ID").asFloat()); }
 
 } // namespace

@@ -44,15 +44,29 @@ inline void typeText(QWidget *w, const QString &text)
     }
 }
 
+/// How long a test waits for what must come: a time only a fault runs out, never a loaded
+/// machine (a window manager that frames late, a process slow to start or to end).
+inline constexpr int kPatienceMs = 60000;
+
 /// Waits (processing events) until the condition holds or the time is up; the last answer.
 template <class Pred>
-bool waitUntil(Pred pred, int ms = 2000)
+bool waitUntil(Pred pred, int ms = kPatienceMs)
 {
     QElapsedTimer clock;
     clock.start();
     while (!pred() && clock.elapsed() < ms)
         QTest::qWait(5);
     return pred();
+}
+
+/// Handles every event posted so far and those their handling posts in turn (layout requests,
+/// queued calls, zero timers): what the last change set going is done, however slow the machine.
+inline void handlePosted()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 /// The widget with the focus is the one of that object name or lies inside it.
@@ -69,7 +83,7 @@ inline bool showActive(QWidget *w)
 {
     w->show();
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w, 15000);   // generous: a loaded machine activates late
+    return QTest::qWaitForWindowActive(w, kPatienceMs);
 }
 
 /// Counts the beeps of rejected keys while it lives.

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -25,9 +27,6 @@
 #include <QThread>
 
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -46,29 +45,28 @@ class RealDisplay
 public:
     RealDisplay()
     {
-        // One real display at a time on the machine: parallel test runs would otherwise starve
-        // each other's window managers, and frames would come late or not at all.
-        m_lock = ::open("/tmp/dorvesta-test-real-display.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX);
+        // Each display is this test's own (the server picks a free number), so tests side by side
+        // never meet; on a loaded machine they are slower, and every wait below and in the tests
+        // waits for its condition, not for a time.
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-        if (xvfb.isEmpty() || openbox.isEmpty() || xprop.isEmpty()) {
-            m_why = "Xvfb, openbox or xprop is not installed (scripts/install-deps.sh installs them)";
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            m_why = "Xvfb or openbox is not installed (scripts/install-deps.sh installs them)";
             return;
         }
-        // A free display chosen by the server itself, so that parallel tests never meet.
         m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                               QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                               QStringLiteral("tcp")});
+        // The server writes its number once it accepts clients.
         QString number;
-        for (int i = 0; i < 100 && number.isEmpty(); ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains(QLatin1Char('\n')) && m_server.state() != QProcess::NotRunning
+               && clock.elapsed() < kStartDeadlineMs) {
             m_server.waitForReadyRead(100);
-            number = QString::fromLatin1(m_server.readAllStandardOutput()).trimmed();
-            if (m_server.state() == QProcess::NotRunning)
-                break;
+            number += QString::fromLatin1(m_server.readAllStandardOutput());
         }
+        number = number.trimmed();
         if (number.isEmpty()) {
             m_why = "Xvfb did not start";
             return;
@@ -76,24 +74,19 @@ public:
         m_display = QLatin1Char(':') + number;
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("DISPLAY"), m_display);
+        // openbox runs its start-up command once it manages windows: a window mapped earlier, while
+        // it has claimed the screen but not finished starting, could stay unframed.
+        const QString ready = m_home.filePath(QStringLiteral("window-manager-ready"));
         m_wm.setProcessEnvironment(m_env);
-        m_wm.start(openbox, {});
-        // The window manager is up once it has claimed the root window.
-        for (int i = 0; i < 100; ++i) {
-            QProcess probe;
-            probe.setProcessEnvironment(m_env);
-            probe.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            probe.waitForFinished(2000);
-            if (probe.readAllStandardOutput().contains("window id")) {
-                // The manager claims the root before it has finished starting: a window mapped
-                // at that moment would stay unframed.
-                QThread::msleep(500);
-                m_ok = true;
-                return;
-            }
-            QThread::msleep(100);
+        m_wm.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+        clock.restart();
+        while (!QFile::exists(ready) && m_wm.state() != QProcess::NotRunning && clock.elapsed() < kStartDeadlineMs)
+            QThread::msleep(20);
+        if (!QFile::exists(ready)) {
+            m_why = "openbox did not come up";
+            return;
         }
-        m_why = "openbox did not come up";
+        m_ok = true;
     }
     ~RealDisplay()
     {
@@ -106,8 +99,6 @@ public:
                 p->waitForFinished(3000);
             }
         }
-        if (m_lock >= 0)
-            ::close(m_lock);   // lets the lock go
     }
     RealDisplay(const RealDisplay &) = delete;
     RealDisplay &operator=(const RealDisplay &) = delete;
@@ -119,7 +110,7 @@ public:
 
     /// Runs the tests of this program that match the filter on this display (xcb platform, its
     /// own runtime and configuration folders); the exit code, -1 when it did not finish.
-    int runTest(const std::string &filter, int timeoutMs = 240000)
+    int runTest(const std::string &filter, int timeoutMs = kRunDeadlineMs)
     {
         QTemporaryDir home;
         QDir(home.path()).mkpath(QStringLiteral("runtime"));
@@ -158,7 +149,12 @@ private:
     std::string m_why;
     std::string m_output;
     bool m_ok = false;
-    int m_lock = -1;
+    QTemporaryDir m_home;
+    /// How long the server and the window manager may take to start on a loaded machine.
+    static constexpr int kStartDeadlineMs = 60000;
+    /// How long one run of tests on the display may take on a loaded machine (ctest gives the
+    /// driver more: see tests/CMakeLists.txt).
+    static constexpr int kRunDeadlineMs = 900000;
 };
 
 } // namespace dv::test

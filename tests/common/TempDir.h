@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,16 @@ inline std::vector<std::string> listDir(const std::string &dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/// The bytes of every file of a folder (not of its subfolders), by name.
+inline std::map<std::string, std::string> folderBytes(const std::string &dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file())
+            out[e.path().filename().string()] = readBytes(e.path().string());
+    return out;
 }
 
 } // namespace dv::test

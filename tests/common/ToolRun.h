@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ inline ToolRun runBuilt(const std::string &name, const std::vector<std::string> 
 inline ToolRun runTool(const std::vector<std::string> &args, const std::vector<int> &closed = {})
 {
     return runBuilt("dorvesta-tool", args, {}, closed);
+}
+
+/// The lines of what a program printed, without their line ends.
+inline std::vector<std::string> outputLines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
 }
 
 } // namespace dv::test

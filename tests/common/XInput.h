@@ -19,14 +19,14 @@ struct XInput
     static bool available() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
 
     /// Runs xdotool with these arguments and waits until it is done (events are handled meanwhile);
-    /// false when it failed or did not end within half a minute.
+    /// false when it failed or never ended.
     static bool run(const QStringList &args)
     {
         QProcess p;
         p.start(QStringLiteral("xdotool"), args);
-        if (!p.waitForStarted(10000))
+        if (!p.waitForStarted(kPatienceMs))
             return false;
-        if (!waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
+        if (!waitUntil([&] { return p.state() == QProcess::NotRunning; })) {
             p.kill();
             p.waitForFinished(3000);
             return false;
@@ -37,7 +37,7 @@ struct XInput
     {
         // (xdotool's own --sync waits long when the pointer is already there.)
         return run({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())})
-               && waitUntil([&] { return QCursor::pos() == global; }, 10000)
+               && waitUntil([&] { return QCursor::pos() == global; })
                && run({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
                        QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
     }
@@ -53,7 +53,7 @@ struct XInput
     {
         QProcess p;
         p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-        p.waitForFinished(2000);
+        p.waitForFinished(kPatienceMs);
         return p.readAllStandardOutput().trimmed().toULongLong() == w->window()->winId();
     }
     /// Presses keys (X key names: "Return", "Tab", "shift+Tab", "ctrl+Tab", "Insert", "F2").

@@ -30,16 +30,6 @@ using namespace dv::test;
 
 namespace {
 
-/// The bytes of every file of a folder (not its subfolders), by name.
-std::map<std::string, std::string> folderBytes(const std::string &dir)
-{
-    std::map<std::string, std::string> out;
-    for (const auto &e : fs::directory_iterator(dir))
-        if (e.is_regular_file())
-            out[e.path().filename().string()] = readBytes(e.path().string());
-    return out;
-}
-
 /// The bytes of each of the nine tables of a data folder, by its file name.
 std::map<std::string, std::string> tableBytes(const std::string &dir)
 {

@@ -18,15 +18,6 @@ using namespace dv::test;
 
 namespace {
 
-std::map<std::string, std::string> folderBytes(const std::string &dir)
-{
-    std::map<std::string, std::string> out;
-    for (const auto &e : fs::directory_iterator(dir))
-        if (e.is_regular_file())
-            out[e.path().filename().string()] = readBytes(e.path().string());
-    return out;
-}
-
 const Settings kAgent = {
     {"Settings",
      {{"Year", "2025"}, {"INN", "0274000001"}, {"UL", "1"}, {"FL", "0"}, {"Company", "ООО РОМАШКА"},

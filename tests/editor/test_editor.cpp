@@ -18,11 +18,12 @@ namespace {
 
 struct Editor : EditorFixture
 {
-    /// Waits until the editor is active again after a book closed, and its events are done.
-    void backFromBook()
+    /// Waits until the editor is active again after a book closed and box has the focus with
+    /// the chosen text selected (the editor selects it again once the activation is handled).
+    void backFromBook(QLineEdit *box, const QString &selected)
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get(), 15000));
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get(), kPatienceMs));
+        waitUntil([&] { return focused() == box && box->selectedText() == selected; });
     }
 };
 
@@ -396,7 +397,7 @@ TEST_F(Editor, AddressLookupAppendsItsCode)
         static_cast<QDialog *>(m)->accept();
     });
     gorod->clickButton();
-    backFromBook();
+    backFromBook(gorod, q(" Г"));
     EXPECT_EQ(gorod->text(), q(" Г"));
     EXPECT_EQ(gorod->selectedText(), q(" Г"));
     EXPECT_EQ(focused(), gorod);
@@ -413,7 +414,7 @@ TEST_F(Editor, AddressLookupAppendsItsCode)
         static_cast<QDialog *>(m)->accept();
     });
     punkt->clickButton();
-    backFromBook();
+    backFromBook(punkt, q(" П"));
     EXPECT_EQ(startedOn, "Г");
     EXPECT_EQ(punkt->text(), q("ЗАРЕЧНЫЙ П"));
     EXPECT_EQ(punkt->selectedText(), q(" П"));
@@ -431,7 +432,7 @@ TEST_F(Editor, CodeLookupsReplaceTheText)
         static_cast<QDialog *>(m)->accept();
     });
     docum->clickButton();
-    backFromBook();
+    backFromBook(docum, q("21"));
     EXPECT_EQ(startedOn, "01");
     EXPECT_EQ(docum->text(), q("21"));
     EXPECT_EQ(docum->selectedText(), q("21"));

@@ -4,6 +4,7 @@
 // certificate editor and in a reference book; Ins and typing; Tab, Shift+Tab and Ctrl+Tab.
 // Skipped where Xvfb, openbox or xdotool is not installed.
 #include "PendingInput.h"
+#include "FramedWindow.h"
 #include "RealDisplay.h"
 #include "XInput.h"
 
@@ -74,20 +75,9 @@ public:
         }
         table->first();
         ASSERT_TRUE(showActive(window));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-        // Framed and placed by the window manager, so that the positions asked for are final: the
-        // frame comes first (late on a loaded machine), then the place stays put a while.
-        waitUntil([&] { return window->frameGeometry() != window->geometry(); }, 5000);
-        QRect placed = window->geometry();
-        QElapsedTimer still;
-        still.start();
-        ASSERT_TRUE(waitUntil([&] {
-            if (window->geometry() != placed) {
-                placed = window->geometry();
-                still.restart();
-            }
-            return still.elapsed() >= 200;
-        }, 10000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kPatienceMs));
+        // Framed and placed by the window manager, so that the positions asked for are final.
+        ASSERT_TRUE(waitFramed(window));
         grid->setFocus(Qt::OtherFocusReason);
         grid->setCurrentIndex(grid->model()->index(0, 0));   // a click on the typed column moves there
     }
@@ -128,7 +118,7 @@ public:
         QWidget *ok = which == Grid::Book ? static_cast<QWidget *>(spr->button2())
                                           : static_cast<QWidget *>(child<QWidget>("BtnClose"));
         ASSERT_TRUE(XInput::click(ok));
-        ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
     }
     std::string storedAt(int row) { return utf8(storedText(*table, recs.at(size_t(row)), field())); }
     std::string focusName() const

@@ -40,8 +40,8 @@ void closingModal(const std::function<void()> &open)
         m->close();
     });
     open();
-    ASSERT_TRUE(waitUntil([&] { return closed && !QApplication::activeModalWidget(); }, 5000));
-    QTest::qWait(10);
+    ASSERT_TRUE(waitUntil([&] { return closed && !QApplication::activeModalWidget(); }));
+    handlePosted();
 }
 
 
@@ -163,7 +163,7 @@ TEST_P(EveryCommand, KeepsWhatWasTyped)
     c.run(*this);
     if (HasFatalFailure())
         return;
-    QTest::qWait(10);
+    handlePosted();
     EXPECT_EQ(dialogs.count(DialogKind::Error), 0) << dialogs.last().text.toStdString();
     const std::string got = held(c.where, c.outcome);
     EXPECT_TRUE(sameValue(c.where, got)) << "typed " << typed(c.where).toStdString() << ", the table holds \""

@@ -25,14 +25,6 @@ using namespace dv::test;
 
 namespace {
 
-std::vector<std::string> described(const std::vector<Finding> &findings)
-{
-    std::vector<std::string> out;
-    for (const Finding &f : findings)
-        out.push_back(f.rule + " #" + std::to_string(f.item) + " " + utf8(f.line));
-    return out;
-}
-
 class RuleStripTest : public ::testing::Test, public GuiAppInit
 {
 protected:
@@ -78,8 +70,7 @@ protected:
     /// The strip shows what the rules say now (a refresh waits for the events under way).
     std::vector<std::string> shown()
     {
-        QTest::qWait(0);
-        QApplication::processEvents();
+        handlePosted();
         return described(strip()->findings());
     }
     std::vector<std::string> rulesShown()

@@ -80,16 +80,17 @@ TEST_F(EditorScreens, PagesBoardAndBook)
     dv::TFormSprav &e = editor();
     e.show();
     QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e, kPatienceMs));
     const char *pages[4] = {"editor-1-recipient", "editor-2-income", "editor-3-deductions", "editor-4-taxes"};
     for (int p = 0; p < 4; ++p) {
         e.pages()->setCurrentIndex(p);
-        QTest::qWait(10);
+        handlePosted();   // the page laid out
         expectNothingClipped(&e, QString::fromLatin1(pages[p]));
         save(&e, QString::fromLatin1(pages[p]));
     }
     // Code boxes show their whole field.
     e.pages()->setCurrentIndex(0);
-    QTest::qWait(10);
+    handlePosted();
     for (const char *name : {"INN", "GNI", "DOCUM", "COUNTRY", "INDEX", "REGION", "DOM", "KORPUS", "KVART"}) {
         auto *box = e.findChild<dv::ui::DbEdit *>(QString::fromLatin1(name));
         ASSERT_NE(box, nullptr);
@@ -98,7 +99,8 @@ TEST_F(EditorScreens, PagesBoardAndBook)
     }
 
     e.BtnTblClick();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e.board(), 15000));
+    handlePosted();
     expectNothingClipped(&e.board(), QStringLiteral("board"));
     save(&e.board(), QStringLiteral("board"));
     e.board().hide();
@@ -108,13 +110,15 @@ TEST_F(EditorScreens, PagesBoardAndBook)
     b.setWindowTitle(QString::fromUtf8(dv::refBookTitle(dv::RefBook::Incomes)));
     data().SourceS.setDataSet(&data().TableSDohod);
     b.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, kPatienceMs));
+    handlePosted();
     expectNothingClipped(&b, QStringLiteral("book"));
     save(&b, QStringLiteral("book-choosing"));
     b.hide();
     b.state().SprEditing = true;
     b.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, kPatienceMs));
+    handlePosted();
     save(&b, QStringLiteral("book-editing"));
     b.hide();
     e.hide();

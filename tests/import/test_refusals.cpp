@@ -93,15 +93,6 @@ const std::vector<Refusal> &refusals()
     return cases;
 }
 
-std::vector<std::string> reportLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
-}
-
 } // namespace
 
 TEST(ImportRefusals, EachIsReportedAndNothingChanges)
@@ -122,7 +113,7 @@ TEST(ImportRefusals, EachIsReportedAndNothingChanges)
             const ToolRun r = f.import(paths, dryRun);
             EXPECT_EQ(r.code, 1) << r.err;
             EXPECT_EQ(r.out, "");
-            const std::vector<std::string> lines = reportLines(r.err);
+            const std::vector<std::string> lines = outputLines(r.err);
             ASSERT_GE(lines.size(), 2u) << r.err;
             EXPECT_EQ(lines[0], c.error);
             EXPECT_EQ(lines.back(), "Ошибок: " + std::to_string(lines.size() - 1) + ". Ничего не добавлено.");
@@ -152,7 +143,7 @@ TEST(ImportRefusals, ListsTheFirstHundredAndCountsAll)
     const std::string before = f.state();
     const ToolRun r = f.import({f.file("base.csv")});
     EXPECT_EQ(r.code, 1);
-    const std::vector<std::string> lines = reportLines(r.err);
+    const std::vector<std::string> lines = outputLines(r.err);
     ASSERT_EQ(lines.size(), 101u);
     EXPECT_EQ(lines[99], "base.csv, строка 101, столбец SD1: «1.005»: знаков после запятой 3, а поле хранит 2");
     EXPECT_EQ(lines[100], "Ошибок: 150 (показаны первые 100). Ничего не добавлено.");
@@ -184,7 +175,7 @@ TEST(ImportRefusals, ErrorsOfLineFilesComeInTheOrderOfTheFile)
     const auto noCertificate = [](const std::string &where, const std::string &id) {
         return where + ", столбец ID: справки с ID " + id + " нет в base.csv: строку некуда отнести";
     };
-    EXPECT_EQ(reportLines(r.err), (std::vector<std::string>{
+    EXPECT_EQ(outputLines(r.err), (std::vector<std::string>{
                                        noCertificate("dohod.csv, строка 2", "99"),
                                        "dohod.csv, строка 2, столбец KD: «20A0»: знак «A» не допускается (только цифры)",
                                        "dohod.csv, строка 3, столбец KD: «20B0»: знак «B» не допускается (только цифры)",

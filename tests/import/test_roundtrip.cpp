@@ -66,10 +66,7 @@ std::vector<std::string> sortedCheck(const ImportFolder &f)
 {
     const ToolRun r = runTool({"check", "--dir", f.dir(), "--ini", f.ini()});
     EXPECT_NE(r.code, 2) << r.err;
-    std::vector<std::string> lines;
-    std::istringstream in(r.out);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
+    std::vector<std::string> lines = outputLines(r.out);
     std::sort(lines.begin(), lines.end());
     return lines;
 }

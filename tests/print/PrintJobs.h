@@ -2,12 +2,17 @@
 // a command started and what each held.
 #pragma once
 
+#include "Fixture.h"
+#include "GuiApp.h"
 #include "RecordingHost.h"
+#include "TempDir.h"
 #include "print/PrintRun.h"
 #include "print/PrintSink.h"
 #include "print/Report.h"
 
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -44,5 +49,18 @@ ChoosePrint cancelled(JobLog &log);
 
 /// The text a label, field or expression slot of that name had in a placed band (UTF-8).
 std::string slotText(const Report &report, const PlacedBand &placed, const std::string &name);
+
+/// The fixture of a print command's tests: a data folder, a folder for the PDF files, the jobs
+/// started and what the command told its host.
+class PrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { guiApp(); }
+
+    Fixture fx;
+    TempDir out;
+    JobLog jobs;
+    RecordingHost host;
+};
 
 } // namespace dv::test

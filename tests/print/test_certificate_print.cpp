@@ -26,16 +26,9 @@ using namespace dv;
 
 namespace {
 
-class CertificatePrint : public ::testing::Test
+class CertificatePrint : public test::PrintTest
 {
 protected:
-    void SetUp() override { test::guiApp(); }
-
-    test::Fixture fx;
-    test::TempDir out;
-    test::JobLog jobs;
-    test::RecordingHost host;
-
     /// The slots of the marked rows as the form would print them: one placed band per row.
     PagePlan layOut(TReportS &form)
     {

@@ -1,6 +1,7 @@
 // A PDF file whose pages are painted on several threads into parts that are joined in page
 // order: the same pages as painted on one thread, and nothing left behind when a print fails.
 #include "GuiApp.h"
+#include "NumberedRows.h"
 #include "PdfProbe.h"
 #include "print/PrintSink.h"
 #include "FileSizeLimit.h"
@@ -30,30 +31,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Rows with one field, "N", holding the row's number (1-based); beforeRow runs as each row is
-/// placed.
-class Rows : public ReportData
-{
-public:
-    explicit Rows(int n) : m_n(n) {}
-    int rowCount() const override { return m_n; }
-    void first() override { m_row = 0; }
-    void next() override { ++m_row; }
-    std::string fieldText(const std::string &) const override { return std::to_string(m_row + 1); }
-    int row() const { return m_row; }
-
-private:
-    int m_n;
-    int m_row = 0;
-};
-
 /// A report of a page per row: a box, a rule, a caption, the row number and a name slot whose
 /// text changes from row to row (and is fitted into its cell when long), so that pages differ.
 struct PageReport
 {
     Report report;
-    Rows rows;
-    std::function<void(int row)> beforeRow;
+    test::NumberedRows rows;
+    std::function<void(int row)> beforeRow;   ///< runs as each row is placed
 
     explicit PageReport(int n) : rows(n)
     {

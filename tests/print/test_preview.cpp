@@ -40,16 +40,9 @@ std::vector<std::string> wordsOf(const std::string &text)
     return words;
 }
 
-class Preview : public ::testing::Test
+class Preview : public test::PrintTest
 {
 protected:
-    void SetUp() override { test::guiApp(); }
-
-    test::Fixture fx;
-    test::TempDir out;
-    test::JobLog jobs;
-    test::RecordingHost host;
-
     std::string settings()
     {
         return fx.writeSettings({{"Settings",

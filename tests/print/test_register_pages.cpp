@@ -20,16 +20,9 @@ using test::PdfPage;
 
 namespace {
 
-class RegisterPrint : public ::testing::Test
+class RegisterPrint : public test::PrintTest
 {
 protected:
-    void SetUp() override { test::guiApp(); }
-
-    test::Fixture fx;
-    test::TempDir out;
-    test::JobLog jobs;
-    test::RecordingHost host;
-
     std::string settings(bool company = true)
     {
         return fx.writeSettings({{"Settings",

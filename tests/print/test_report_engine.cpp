@@ -1,6 +1,7 @@
 // The report engine: where the layout pass puts bands (events, fit test, forced and requested new
 // pages, the linked summary), and where the paint pass puts texts, boxes and vertical captions.
 #include "GuiApp.h"
+#include "NumberedRows.h"
 #include "PdfProbe.h"
 #include "print/PrintSink.h"
 #include "print/PrintText.h"
@@ -21,27 +22,11 @@ using test::PdfPage;
 
 namespace {
 
-/// Rows with one field, "N", holding the row's number (1-based).
-class Numbers : public ReportData
-{
-public:
-    explicit Numbers(int n) : m_n(n) {}
-    int rowCount() const override { return m_n; }
-    void first() override { m_row = 0; }
-    void next() override { ++m_row; }
-    std::string fieldText(const std::string &) const override { return std::to_string(m_row + 1); }
-    int row() const { return m_row; }
-
-private:
-    int m_n;
-    int m_row = 0;
-};
-
 /// A small page: 100 mm of printable height.
 struct Fixture
 {
     Report report;
-    Numbers data;
+    test::NumberedRows data;
     std::vector<std::string> log;
 
     explicit Fixture(int rows) : data(rows)
@@ -256,7 +241,7 @@ struct OnePage
 {
     test::TempDir dir;
     Report report;
-    Numbers data{1};
+    test::NumberedRows data{1};
     ReportBand &band;
     std::string path;
 
@@ -425,7 +410,7 @@ TEST(ReportPaint, SlotTextShrinksUntilItFitsItsCell)
 TEST(ReportPaint, ARecurringTextKeepsEachElementsFontAndPlace)
 {
     OnePage p;
-    p.data = Numbers(2);   // a page per row
+    p.data = test::NumberedRows(2);   // a page per row
     FontSpec big = pt10();
     big.pointSize = 14;
     big.bold = true;

@@ -13,22 +13,14 @@ namespace {
 using dv::test::runBuilt;
 using dv::test::runTool;
 using dv::test::ToolRun;
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using dv::test::outputLines;
 
 /// The lines of a help section ("Команды:") up to the next blank line.
 std::vector<std::string> section(const std::string &text, const std::string &title)
 {
     std::vector<std::string> out;
     bool in = false;
-    for (const std::string &line : lines(text)) {
+    for (const std::string &line : outputLines(text)) {
         if (line == title)
             in = true;
         else if (in && line.empty())
@@ -88,7 +80,7 @@ TEST(ToolHelp, EveryCommandHasItsHelpAndRefusesAnUnknownOption)
         SCOPED_TRACE(name);
         const ToolRun help = runTool({"help", name});
         EXPECT_EQ(help.code, 0) << help.err;
-        const std::vector<std::string> text = lines(help.out);
+        const std::vector<std::string> text = outputLines(help.out);
         ASSERT_GE(text.size(), 2u);
         const std::string usage = text[0];
         EXPECT_EQ(usage.rfind("Использование: dorvesta-tool " + name, 0), 0u) << usage;
@@ -158,7 +150,7 @@ TEST(ToolHelp, WrongCallsSayWhatIsWrongThenTheUsage)
         const ToolRun r = runTool(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
-        const std::vector<std::string> err = lines(r.err);
+        const std::vector<std::string> err = outputLines(r.err);
         ASSERT_GE(err.size(), 2u) << r.err;
         const size_t usageAt = c.fault.empty() ? 0 : 1;
         if (!c.fault.empty())
@@ -212,7 +204,7 @@ TEST(ProgramHelp, AWrongOptionIsSaidWithTheUsage)
         SCOPED_TRACE(c.name);
         const ToolRun r = runBuilt("dorvesta", c.args, noDisplay);
         EXPECT_EQ(r.code, c.code) << r.err;
-        const std::vector<std::string> out = lines(c.code == 2 ? r.err : r.out);
+        const std::vector<std::string> out = outputLines(c.code == 2 ? r.err : r.out);
         ASSERT_FALSE(out.empty());
         EXPECT_EQ(out[0], c.first);
         if (c.code == 2) {

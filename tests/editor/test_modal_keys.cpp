@@ -43,7 +43,8 @@ TEST_F(EditorFixture, F3OpensTheCalculatorOnce)
     ASSERT_TRUE(waitUntil([&] { return focused() == box; }));
     CalculatorCloser closer;
     QTest::keyClick(box, Qt::Key_F3);
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return closer.shown > 0 && !QApplication::activeModalWidget(); }));
+    handlePosted();   // a second calculator the key set going would open now
     EXPECT_EQ(closer.shown, 1);
 }
 

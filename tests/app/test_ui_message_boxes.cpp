@@ -18,7 +18,7 @@ int titleWidth(const QWidget &w, const QString &caption)
     return QFontMetrics(bold).horizontalAdvance(caption) + 100;
 }
 
-TEST(QaDialogs, ShortMessagesShowTheirWholeCaption)
+TEST(MessageBoxes, ShortMessagesShowTheirWholeCaption)
 {
     dv::test::guiApp();
     struct Row { const char *caption, *text; };
@@ -57,7 +57,7 @@ TEST(QaDialogs, ShortMessagesShowTheirWholeCaption)
 
 namespace {
 
-TEST(QaDialogs, LineBreaksOfEveryKindShowAsOne)
+TEST(MessageBoxes, LineBreaksOfEveryKindShowAsOne)
 {
     dv::test::guiApp();
     for (const char *text : {"один\n\rдва", "один\r\nдва", "один\rдва", "один\nдва"}) {

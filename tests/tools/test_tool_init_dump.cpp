@@ -25,21 +25,13 @@ namespace {
 
 using dv::test::TempDir;
 using dv::test::ToolRun;
+using dv::test::outputLines;
 using dv::test::listDir;
 using dv::test::readBytes;
 using dv::test::ru;
 using dv::test::writeBytes;
 
 ToolRun tool(const std::vector<std::string> &args) { return dv::test::runTool(args); }
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
-}
 
 std::vector<std::string> tableNames()
 {
@@ -97,7 +89,7 @@ TEST(ToolInit, MakesTheNineTablesWithTheReferenceBooks)
 
     for (const char *book : kBooks) {
         SCOPED_TRACE(book);
-        const auto source = lines(readBytes(std::string(DORVESTA_SOURCE_DIR) + "/resources/reference/" + book + ".csv"));
+        const auto source = outputLines(readBytes(std::string(DORVESTA_SOURCE_DIR) + "/resources/reference/" + book + ".csv"));
         ASSERT_GT(source.size(), 1u);
         std::vector<std::string> expected = {"KOD,TEXT"};
         for (size_t i = 1; i < source.size(); ++i) {
@@ -107,12 +99,12 @@ TEST(ToolInit, MakesTheNineTablesWithTheReferenceBooks)
         }
         const ToolRun d = tool({"dump", std::string(book) + ".dbf", "--dir", dir});
         ASSERT_EQ(d.code, 0) << d.err;
-        EXPECT_EQ(lines(d.out), expected);
+        EXPECT_EQ(outputLines(d.out), expected);
     }
     for (const char *name : {"base.dbf", "dohod.DBF", "vychet.DBF"}) {
         const ToolRun d = tool({"dump", name, "--dir", dir});
         EXPECT_EQ(d.code, 0) << d.err;
-        EXPECT_EQ(lines(d.out).size(), 1u) << name; // the header alone
+        EXPECT_EQ(outputLines(d.out).size(), 1u) << name; // the header alone
     }
 }
 
@@ -122,7 +114,7 @@ TEST(ToolInit, ReferenceBooksHoldTheCodesTheTaxCalculationNeeds)
     ASSERT_EQ(tool({"init", tmp.file("d")}).code, 0);
     auto codes = [&](const char *table) {
         std::vector<std::string> kods;
-        for (const std::string &l : lines(tool({"dump", table, "--dir", tmp.file("d")}).out))
+        for (const std::string &l : outputLines(tool({"dump", table, "--dir", tmp.file("d")}).out))
             kods.push_back(l.substr(0, l.find(',')));
         return kods;
     };
@@ -198,7 +190,7 @@ protected:
     {
         const ToolRun r = tool({"dump", table, "--dir", dir});
         EXPECT_EQ(r.code, 0) << r.err;
-        return lines(r.out);
+        return outputLines(r.out);
     }
 };
 
@@ -236,7 +228,7 @@ TEST_F(ToolDemo, CertificatesWithTheirLinesAndLastId)
     // The same count gives the same data.
     const std::string again = tmp.file("again");
     ASSERT_EQ(tool({"init", again, "--demo", std::to_string(kCount), "--ini", ini}).code, 0);
-    EXPECT_EQ(lines(tool({"dump", "base", "--dir", again}).out), base);
+    EXPECT_EQ(outputLines(tool({"dump", "base", "--dir", again}).out), base);
 }
 
 TEST_F(ToolDemo, LastIdIsNeverLowered)
@@ -342,7 +334,7 @@ print('rows', len(base), 'with INN', sum(1 for r in base if r['INN']), 'women', 
 )PY";
     std::string out;
     ASSERT_EQ(dv::test::runPython("DIR = '" + dir + "'\n" + script, out), 0) << out;
-    const auto result = lines(out);
+    const auto result = outputLines(out);
     ASSERT_FALSE(result.empty());
     EXPECT_EQ(result[0], "OK") << out;
     // varied: some with a taxpayer number, some women, not all
@@ -391,13 +383,13 @@ TEST(ToolDump, CsvOfNullsDatesLogicalsQuotesAndDeletedRows)
     }
     const ToolRun s = tool({"dump", "SDOC.DBF", "--dir", tmp.path()});
     ASSERT_EQ(s.code, 0) << s.err;
-    const auto sl = lines(s.out);
+    const auto sl = outputLines(s.out);
     EXPECT_EQ(sl.back(), "99,\"ООО \"\"Ромашка\"\", филиал\"");
     EXPECT_EQ(std::count_if(sl.begin(), sl.end(), [](const std::string &l) { return l.rfind("98,", 0) == 0; }), 0);
 
     const ToolRun b = tool({"dump", "Base", "--dir", tmp.path()});
     ASSERT_EQ(b.code, 0) << b.err;
-    const auto bl = lines(b.out);
+    const auto bl = outputLines(b.out);
     ASSERT_EQ(bl.size(), 2u);
     const auto header = split(bl[0], ',');
     EXPECT_EQ(header.size(), dv::baseSchema().fields.size());
@@ -477,7 +469,7 @@ TEST(ToolDump, TextsThatGrowTheMostComeOutWholeAcrossManyBufferFills)
     }
     const ToolRun b = tool({"dump", "base", "--dir", tmp.path()});
     ASSERT_EQ(b.code, 0) << b.err;
-    const auto bl = lines(b.out);
+    const auto bl = outputLines(b.out);
     ASSERT_EQ(bl.size(), size_t(rows) + 1);
     for (int i = 0; i < rows; ++i)
         ASSERT_EQ(bl[size_t(i) + 1], expected[size_t(i) % expected.size()]) << "row " << i;
