@@ -20,6 +20,7 @@
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
 #include "print/PrintCommands.h"
+#include "data/KeptView.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,10 +87,9 @@ void TFormMain::markAll(bool mark)
     status("Обрабатываются данные . . .");
     beginWait();
     guarded([&] { t.checkBrowseMode(); });
-    t.disableControls();
-    Bookmark row = t.getBookmark();
     std::string failure;
     try {
+        KeptView kept(t);
         const std::string value = mark ? kMarkText : std::string(" ");
         Field &f = t.fieldByName("MARK");
         WriteBatch batch(t);
@@ -99,13 +99,10 @@ void TFormMain::markAll(bool mark)
             t.post();
         }
         batch.end();
+        kept.restore();
     } catch (const std::exception &e) {
         failure = e.what();
-        t.cancel();
     }
-    guarded([&] { t.gotoBookmark(row); });
-    t.freeBookmark(row);
-    t.enableControls();
     status("");
     endWait();
     if (!failure.empty())
@@ -202,21 +199,10 @@ void TFormMain::EditFindChange()
     const std::string text = ui::fromQLossy(m_editFind->text());
     guarded([&] {
         // One refresh of the grid and the line tables for the whole search.
-        t.disableControls();
-        const std::string previous = t.indexName();
-        try {
-            t.setIndexName("NAME");
-            t.findNearest({text});
-            t.setIndexName(previous);
-        } catch (...) {
-            try {
-                t.setIndexName(previous);
-            } catch (...) {
-            }
-            t.enableControls();
-            throw;
-        }
-        t.enableControls();
+        KeptView kept(t, KeptView::Order);
+        t.setIndexName("NAME");
+        t.findNearest({text});
+        kept.restore();
     });
 }
 

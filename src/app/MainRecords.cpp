@@ -8,6 +8,7 @@
 #include "data/FolderTransaction.h"
 #include "app/Guarded.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,31 +94,25 @@ void TFormMain::N4Click()
     long long id = 0;
     bool added = false;
     QString cutDefaults;
-    // The certificate row, with the notifications off and in number order.
-    t.disableControls();
-    const std::string index = t.indexName();
+    // The certificate row, with the notifications off and in number order; then the register's
+    // order comes back and the line tables show the new certificate's lines (none yet).
     added = guarded([&] {
-        try {
-            t.setIndexName("NSPRAV");
-            t.last();
-            const long long number = nextNumber(t);
-            IniFile ini(m_settingsPath);
-            id = nextCertificateId(ini);
-            t.append();
-            t.fieldByName("ID").setAsString(std::to_string(id));
-            t.fieldByName("NSPRAV").setAsString(std::to_string(number));
-            const CertificateDefaults defaults = certificateDefaults(ini, t);
-            for (const DefaultValue &v : defaults.values)
-                v.writeInto(t.fieldByName(v.field));
-            t.post();
-            cutDefaults = cutDefaultsWarning(defaults.cutKeys);
-        } catch (...) {
-            t.cancel();
-            throw;
-        }
+        KeptView kept(t, KeptView::Order);
+        t.setIndexName("NSPRAV");
+        t.last();
+        const long long number = nextNumber(t);
+        IniFile ini(m_settingsPath);
+        id = nextCertificateId(ini);
+        t.append();
+        t.fieldByName("ID").setAsString(std::to_string(id));
+        t.fieldByName("NSPRAV").setAsString(std::to_string(number));
+        const CertificateDefaults defaults = certificateDefaults(ini, t);
+        for (const DefaultValue &v : defaults.values)
+            v.writeInto(t.fieldByName(v.field));
+        t.post();
+        cutDefaults = cutDefaultsWarning(defaults.cutKeys);
+        kept.restore();
     });
-    guarded([&] { t.setIndexName(index); });
-    t.enableControls();   // the line tables now show the new certificate's lines (none yet)
     if (!added) {
         settleCommand(*transaction);
         return;
@@ -128,19 +123,12 @@ void TFormMain::N4Click()
     // Eight income and eight deduction lines carrying only the ID. A line that cannot be
     // written (a full disk) is cancelled, so no table stays inserting and the filters follow.
     // The grids of the lines are told once, when all of them are there, not at every row.
-    const PendingMark before = m_db.markPending();
     const bool lines = guarded([&] {
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
-            lt->disableControls();
-            try {
-                appendBlankLines(*lt, id);
-                lt->first();
-            } catch (...) {
-                m_db.cancelPending(before);
-                lt->enableControls();
-                throw;
-            }
-            lt->enableControls();
+            KeptView kept(*lt, KeptView::Quiet);
+            appendBlankLines(*lt, id);
+            lt->first();
+            kept.restore();
         }
         for (Table *dt : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
             dt->save();
@@ -185,16 +173,11 @@ void TFormMain::N5Click()
     const bool deleted = guarded([&] {
         // The grids of the lines are told once, when the last line is gone.
         for (Table *lt : {&m_db.TableDohod, &m_db.TableVychet}) {
-            lt->disableControls();
-            try {
-                lt->first();
-                while (!lt->isEmpty())
-                    lt->deleteRecord();
-            } catch (...) {
-                lt->enableControls();
-                throw;
-            }
-            lt->enableControls();
+            KeptView kept(*lt, KeptView::Quiet);
+            lt->first();
+            while (!lt->isEmpty())
+                lt->deleteRecord();
+            kept.restore();
         }
         t.deleteRecord();
         for (Table *dt : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
@@ -221,9 +204,10 @@ void TFormMain::N10Click()
     status("Упорядочивание по ФИО . . .");
     beginWait();
     guarded([&] { t.checkBrowseMode(); });
-    t.disableControls();
     std::string failure;
     try {
+        // Done, the register is left in name order, on its first row.
+        KeptView kept(t, KeptView::Quiet);
         t.setIndexName("NAME");
         t.first();
         Field &number = t.fieldByName("NSPRAV");
@@ -237,12 +221,11 @@ void TFormMain::N10Click()
             ++counter;
         }
         batch.end();
+        t.first();
+        kept.restore();
     } catch (const std::exception &e) {
         failure = e.what();
-        t.cancel();
     }
-    guarded([&] { t.first(); });
-    t.enableControls();
     status("");
     endWait();
     if (!failure.empty())

@@ -127,11 +127,8 @@ void TFormErrors::tablesChanged()
 
 void TFormErrors::watch(Database *db)
 {
-    if (m_db) {
-        m_db->SourceBase.unsubscribe(m_subscriptions[0]);
-        m_db->SourceDohod.unsubscribe(m_subscriptions[1]);
-        m_db->SourceVychet.unsubscribe(m_subscriptions[2]);
-    }
+    for (Subscription &s : m_subscriptions)
+        s.reset();
     m_db = db;
     m_listReading = m_db ? m_db->TableBase.loadSerial() : 0;
     if (!m_db)

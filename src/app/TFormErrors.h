@@ -2,6 +2,7 @@
 #pragma once
 
 #include "check/CheckData.h"
+#include "data/DataSource.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -68,7 +69,7 @@ private:
     std::set<long long> m_listed;       ///< certificates the list has lines of
     std::set<long long> m_edited;       ///< of those, the ones edited since the check
     Database *m_db = nullptr;
-    int m_subscriptions[3] = {0, 0, 0};
+    Subscription m_subscriptions[3];
     uint64_t m_listReading = 0;         ///< the certificates table's reading the list came from
     bool m_shownStale = false;
 

@@ -98,7 +98,7 @@ TFormMain::~TFormMain()
 {
     watchOutsideChanges(false);
     m_timer->stop();
-    m_db.SourceBase.unsubscribe(m_sourceBaseSubscription);
+    m_sourceBaseSubscription.reset();
     // The grid follows SourceBase: it goes before the tables do.
     delete m_grid;
     m_grid = nullptr;

@@ -167,7 +167,7 @@ private:
     TFormSpr *m_spr = nullptr;
     TFormErrors *m_errors = nullptr;
     TFormTbl *m_tbl = nullptr;
-    int m_sourceBaseSubscription = 0;
+    Subscription m_sourceBaseSubscription;
     bool m_shownOnce = false;
     bool m_startedUp = false;
     bool m_runEnded = false;

@@ -33,42 +33,14 @@ std::vector<const char *> markedRecords(Table &base)
 }
 
 MarkedRows::MarkedRows(Database &db, const std::string &order)
-    : m_db(db), m_pause(postEdits(db), {&db.TableDohod, &db.TableVychet}),
-      m_indexName(db.TableBase.indexName()), m_filterText(db.TableBase.filter()),
-      m_filtered(db.TableBase.filtered())
+    : m_kept({{&postEdits(db)}, {&db.TableDohod, KeptView::Quiet}, {&db.TableVychet, KeptView::Quiet}})
 {
+    m_kept.beforeResuming([&db] { db.filterLines(); });
     Table &base = db.TableBase;
-    try {
-        base.setFilter(kMarkFilterText);
-        base.setFiltered(true);
-        if (!order.empty())
-            base.setIndexName(order);
-    } catch (...) {
-        restore();
-        throw;
-    }
-}
-
-MarkedRows::~MarkedRows()
-{
-    try {
-        restore();
-    } catch (...) {
-        // Only reached while another error is on its way; that one is reported.
-    }
-}
-
-void MarkedRows::restore()
-{
-    Table &base = m_db.TableBase;
-    m_pause.restore(
-        [&] {
-            base.setFiltered(false);
-            base.setFilter(m_filterText);
-            base.setFiltered(m_filtered);
-            base.setIndexName(m_indexName);
-        },
-        [&] { m_db.filterLines(); });
+    base.setFilter(kMarkFilterText);
+    base.setFiltered(true);
+    if (!order.empty())
+        base.setIndexName(order);
 }
 
 } // namespace dv

@@ -2,7 +2,7 @@
 // certificates table narrowed to them for the run of a print command and put back afterwards.
 #pragma once
 
-#include "data/CursorPause.h"
+#include "data/KeptView.h"
 
 #include <string>
 #include <vector>
@@ -18,27 +18,20 @@ class Table;
 /// it.
 std::vector<const char *> markedRecords(Table &base);
 
-/// Remembers the current row (and order) of db.TableBase, suspends the display of it and of the
-/// line tables, and switches the mark filter "MARK='Ц'" on. restore() (or the destructor, which
-/// swallows errors while an exception is on its way) switches the filter off, returns to the
-/// order and the row, resumes the display and points the line tables at that row's lines.
+/// Keeps the view of db.TableBase (see KeptView) with the line tables quiet too, and switches
+/// the mark filter "MARK='Ц'" on. restore() (or the destructor, which swallows errors while an
+/// exception is on its way) puts back the filter, the order and the row, points the line tables
+/// at that row's lines and resumes the display.
 class MarkedRows
 {
 public:
     /// order: the index tag to print in, empty to keep the register's order.
     MarkedRows(Database &db, const std::string &order);
-    ~MarkedRows();
-    MarkedRows(const MarkedRows &) = delete;
-    MarkedRows &operator=(const MarkedRows &) = delete;
 
-    void restore();
+    void restore() { m_kept.restore(); }
 
 private:
-    Database &m_db;
-    CursorPause m_pause;   ///< the certificates table and both line tables
-    std::string m_indexName;
-    std::string m_filterText;
-    bool m_filtered = false;
+    KeptView m_kept;   ///< the certificates table, then both line tables
 };
 
 } // namespace dv

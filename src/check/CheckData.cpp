@@ -10,6 +10,7 @@
 #include "certificate/FilledLines.h"
 #include "certificate/ValueText.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 #include "data/OrderedBatches.h"
 #include "data/RecordReader.h"
 #include "check/ReferenceLookup.h"
@@ -142,17 +143,22 @@ struct BaseFields
     }
 };
 
-/// Switches a table's notifications off for the check and back on at its end.
-class QuietTable
+/// The reference books as they are shown, kept for the length of a check (a book found back on
+/// its order and row at the end tells its controls nothing); meanwhile each is on its "KOD" tag,
+/// which the look-ups search.
+struct BooksByCode
 {
-public:
-    explicit QuietTable(Table &t) : m_table(t) { m_table.disableControls(); }
-    ~QuietTable() { m_table.enableControls(); }
-    QuietTable(const QuietTable &) = delete;
-    QuietTable &operator=(const QuietTable &) = delete;
-
-private:
-    Table &m_table;
+    explicit BooksByCode(Database &db)
+        : kept({{&db.TableSDoc}, {&db.TableSSkid}, {&db.TableSVych}, {&db.TableSDohod}, {&db.TableSReg},
+                {&db.TableSAdr}})
+    {
+        kept.resumeUnchangedQuietly();
+        for (Table *t : {&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod, &db.TableSReg,
+                         &db.TableSAdr})
+            if (t->indexName() != "KOD")
+                t->setIndexName("KOD");
+    }
+    KeptView kept;
 };
 
 /// What the rules of one check share, whichever thread runs them: the fields, the lines of the
@@ -420,11 +426,10 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
         checkSettings(settings, result.findings);
 
     Table &base = db.TableBase;
-    QuietTable quietBase(base);
-    QuietTable quietDohod(db.TableDohod);
-    QuietTable quietVychet(db.TableVychet);
-    ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,
-                               &db.TableSReg, &db.TableSAdr});
+    // The certificates and their lines quiet for the check; the lines resume first.
+    KeptView quiet({{&db.TableVychet, KeptView::Quiet}, {&db.TableDohod, KeptView::Quiet},
+                    {&base, KeptView::Quiet}});
+    const BooksByCode books(db);
 
     // The marked rows in the register's order, straight from their bytes: the walk moves no
     // cursor, so the rules may run over ranges of them on several threads.
@@ -501,8 +506,7 @@ std::optional<std::vector<Finding>> CheckCertificate(Database &db, FilledLineCou
             return std::nullopt;
     Table::HeldEdit dohodEdit(db.TableDohod);
     Table::HeldEdit vychetEdit(db.TableVychet);
-    ReferenceScope references({&db.TableSDoc, &db.TableSSkid, &db.TableSVych, &db.TableSDohod,
-                               &db.TableSReg, &db.TableSAdr});
+    const BooksByCode books(db);
     RuleSources sources(db);
     IndividualRules rules(sources);
     const long long id = std::llround(base.fieldByName("ID").asFloat());

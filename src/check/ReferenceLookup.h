@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,12 +10,11 @@
 namespace dv {
 
 class Table;
-struct Bookmark;
 
 /// Answers whether a reference table holds a row whose KOD equals a code exactly, by a key search
-/// on its "KOD" tag (active for the check: see ReferenceScope). The search reads the table and
-/// moves nothing, so the threads of one check share a book without a lock; each keeps the answers
-/// it had in a ReferenceLookup of its own.
+/// on its "KOD" tag (active for the check: see BooksByCode in CheckData.cpp). The search reads the
+/// table and moves nothing, so the threads of one check share a book without a lock; each keeps the
+/// answers it had in a ReferenceLookup of its own.
 class ReferenceBook
 {
 public:
@@ -51,22 +49,6 @@ private:
     };
     const ReferenceBook &m_book;
     std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_known;
-};
-
-/// For the length of a check: the reference tables' notifications switched off, their "KOD" tag
-/// active; at the end the previous tag and the current rows come back and notifications resume.
-class ReferenceScope
-{
-public:
-    explicit ReferenceScope(std::initializer_list<Table *> tables);
-    ~ReferenceScope();
-    ReferenceScope(const ReferenceScope &) = delete;
-    ReferenceScope &operator=(const ReferenceScope &) = delete;
-
-private:
-    struct Saved;
-    std::vector<Saved> m_saved;
-    void restore();
 };
 
 } // namespace dv

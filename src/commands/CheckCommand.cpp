@@ -1,8 +1,8 @@
 #include "commands/CheckCommand.h"
 
-#include "data/CursorPause.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 
 namespace dv {
 
@@ -10,10 +10,10 @@ CheckResult runCheckCommand(Database &db, const std::string &iniPath, CommandHos
 {
     // A pending edit is posted before the row is remembered, so an inserted row is kept too.
     db.postPending();
-    CursorPause pause(db.TableBase);
+    KeptView kept(db.TableBase);
     const IniFile settings(iniPath);
     CheckResult result = CheckData(db, settings, false, host);
-    pause.restore();
+    kept.restore();
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "data/CommandHost.h"
 #include "data/FolderTransaction.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 #include "data/Table.h"
 #include "datafolder/Backup.h"
 #include "import/CertificateImport.h"
@@ -23,7 +24,7 @@ std::string ImportCommand::addToRegister(const std::function<void()> &linesFollo
     } catch (const std::exception &e) {
         return std::string(e.what()) + "\nБез резервной копии справки не добавлены.";
     }
-    m_base.disableControls();
+    KeptView quiet(m_base, KeptView::Quiet);
     try {
         IniFile settings(m_iniPath);
         m_import->add(settings, m_transaction);
@@ -45,12 +46,12 @@ std::string ImportCommand::addToRegister(const std::function<void()> &linesFollo
             if (linesFollow)
                 linesFollow();
         }
-        m_base.enableControls();
+        quiet.restoreFailed();
         return text;
     }
     m_transaction.reset();
     m_base.gotoBookmark(Bookmark{m_import->firstAddedRecord()});
-    m_base.enableControls();   // the register and the line filters follow the first new certificate
+    quiet.restore();   // the register and the line filters follow the first new certificate
     return std::string();
 }
 

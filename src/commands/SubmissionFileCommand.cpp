@@ -2,9 +2,9 @@
 
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
-#include "data/CursorPause.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 #include "export/SubmissionSpool.h"
 
 #include <functional>
@@ -28,7 +28,7 @@ SubmissionFileResult checkedThenWritten(Database &db, const std::string &iniPath
 {
     // A pending edit is posted before the row is remembered, so an inserted row is kept too.
     db.postPending();
-    CursorPause pause(db.TableBase);
+    KeptView kept(db.TableBase);
     SubmissionFileResult result;
     try {
         IniFile ini(iniPath);
@@ -52,7 +52,7 @@ SubmissionFileResult checkedThenWritten(Database &db, const std::string &iniPath
         host.setStatus(std::string());
         throw;
     }
-    pause.restore();
+    kept.restore();
     db.filterLines();
     return result;
 }

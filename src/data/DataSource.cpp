@@ -1,6 +1,7 @@
 #include "data/DataSource.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dv {
 
@@ -27,11 +28,32 @@ void DataSource::setDataSet(Table *table)
     dispatch(DataEvent::DataSetChange, nullptr);
 }
 
-int DataSource::subscribe(Handler handler)
+Subscription::Subscription(Subscription &&other) noexcept
+    : m_source(std::exchange(other.m_source, nullptr)), m_id(std::exchange(other.m_id, 0))
+{
+}
+
+Subscription &Subscription::operator=(Subscription &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_source = std::exchange(other.m_source, nullptr);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void Subscription::reset()
+{
+    if (DataSource *source = std::exchange(m_source, nullptr))
+        source->unsubscribe(m_id);
+}
+
+Subscription DataSource::subscribe(Handler handler)
 {
     const int id = m_nextId++;
     m_subscribers.push_back({id, std::move(handler)});
-    return id;
+    return Subscription(this, id);
 }
 
 void DataSource::unsubscribe(int id)

@@ -336,6 +336,11 @@ FolderRecovery recoverFolder(const std::string &folder)
 FolderRecovery recoverWithTablesClosed(FolderTransaction &transaction, const std::vector<Table *> &tables)
 {
     transaction.release();
+    // The rows stood on come back after the reopening: the record numbers of the rows from before
+    // the command are what they were.
+    std::vector<Bookmark> rows;
+    for (Table *t : tables)
+        rows.push_back(t->getBookmark());
     for (Table *t : tables) {
         try {
             t->close();
@@ -347,6 +352,9 @@ FolderRecovery recoverWithTablesClosed(FolderTransaction &transaction, const std
     for (Table *t : tables)
         if (!t->isOpen())
             t->open();
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (rows[i].isValid())
+            tables[i]->gotoBookmark(rows[i]);
     return r;
 }
 

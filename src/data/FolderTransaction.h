@@ -103,7 +103,8 @@ FolderRecovery recoverFolder(const std::string &folder);
 class Table;
 /// For a command whose write failed in a running program: lets go of the record, closes the
 /// tables (those the command changed, open here), carries the record out with recoverFolder()
-/// and opens the tables again. DbError when they do not open again.
+/// and opens the tables again, each on the row it stood on when that row is still there. DbError
+/// when they do not open again.
 FolderRecovery recoverWithTablesClosed(FolderTransaction &transaction, const std::vector<Table *> &tables);
 
 /// The path of the intent record in folder.

@@ -4,7 +4,7 @@
 
 #include "certificate/BlankLines.h"
 #include "data/Codepage.h"
-#include "data/CursorPause.h"
+#include "data/KeptView.h"
 #include "datafolder/DataFolder.h"
 #include "data/Date.h"
 #include "data/DbfFile.h"
@@ -81,37 +81,24 @@ int oldYearNumber(const std::string &settings)
 /// Appends the carried certificates to the new base table; returns how many.
 int carryCertificates(Table &oldBase, Table &newBase)
 {
-    CursorPause pause(oldBase);
-    const std::string oldIndex = oldBase.indexName();
-    const bool oldFiltered = oldBase.filtered();
+    KeptView oldView(oldBase);
     int n = 0;
-    try {
-        oldBase.setFiltered(false);
-        oldBase.setIndexName("NSPRAV");
-        for (oldBase.first(); !oldBase.isEmpty() && !oldBase.eof(); oldBase.next()) {
-            ++n;
-            newBase.append();
-            newBase.fieldByName("ID").setAsInteger(n);
-            newBase.fieldByName("NSPRAV").setAsInteger(n);
-            newBase.fieldByName("MARK").setAsString(" ");
-            for (const char *name : kCarriedFields)
-                copyValue(oldBase.fieldByName(name), newBase.fieldByName(name));
-            for (int m = 1; m <= 12; ++m)
-                newBase.fieldByName("P" + std::to_string(m)).setAsBoolean(false);
-            newBase.fieldByName("DS").setAsDate(Date::today());   // drawn up today, as a new one
-            newBase.post();
-        }
-    } catch (...) {
-        pause.restore([&] {
-            oldBase.setIndexName(oldIndex);
-            oldBase.setFiltered(oldFiltered);
-        });
-        throw;
+    oldBase.setFiltered(false);
+    oldBase.setIndexName("NSPRAV");
+    for (oldBase.first(); !oldBase.isEmpty() && !oldBase.eof(); oldBase.next()) {
+        ++n;
+        newBase.append();
+        newBase.fieldByName("ID").setAsInteger(n);
+        newBase.fieldByName("NSPRAV").setAsInteger(n);
+        newBase.fieldByName("MARK").setAsString(" ");
+        for (const char *name : kCarriedFields)
+            copyValue(oldBase.fieldByName(name), newBase.fieldByName(name));
+        for (int m = 1; m <= 12; ++m)
+            newBase.fieldByName("P" + std::to_string(m)).setAsBoolean(false);
+        newBase.fieldByName("DS").setAsDate(Date::today());   // drawn up today, as a new one
+        newBase.post();
     }
-    pause.restore([&] {
-        oldBase.setIndexName(oldIndex);
-        oldBase.setFiltered(oldFiltered);
-    });
+    oldView.restore();
     return n;
 }
 

@@ -86,12 +86,7 @@ RuleStrip::RuleStrip(Database &db, QWidget *parent) : QListWidget(parent), m_db(
     m_subscriptions[2] = m_db.SourceVychet.subscribe(lines);
 }
 
-RuleStrip::~RuleStrip()
-{
-    m_db.SourceBase.unsubscribe(m_subscriptions[0]);
-    m_db.SourceDohod.unsubscribe(m_subscriptions[1]);
-    m_db.SourceVychet.unsubscribe(m_subscriptions[2]);
-}
+RuleStrip::~RuleStrip() = default;
 
 void RuleStrip::schedule()
 {

@@ -3,6 +3,7 @@
 
 #include "check/CheckData.h"
 #include "check/RuleTargets.h"
+#include "data/DataSource.h"
 
 #include <QListWidget>
 
@@ -47,7 +48,7 @@ private:
     Database &m_db;
     std::vector<Finding> m_findings;
     std::vector<Note> m_notes;
-    int m_subscriptions[3] = {0, 0, 0};
+    Subscription m_subscriptions[3];
     bool m_scheduled = false;
 
     void schedule();

@@ -102,10 +102,7 @@ TFormSpr::TFormSpr(Database &db, QWidget *parent)
     resize(wide(470), 300 * fm.height() / 13);
 }
 
-TFormSpr::~TFormSpr()
-{
-    m_db.SourceS.unsubscribe(m_sourceSubscription);
-}
+TFormSpr::~TFormSpr() = default;
 
 Table *TFormSpr::table() const
 {

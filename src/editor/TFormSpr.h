@@ -69,7 +69,7 @@ private:
     QAction *m_actIns = nullptr;
     QAction *m_actDel = nullptr;
     bool m_popupAttached = false;
-    int m_sourceSubscription = 0;
+    Subscription m_sourceSubscription;
     Bookmark m_newRow;
     KeyPreview *m_preview = nullptr;
 

@@ -18,6 +18,7 @@
 #include "ui/FormStore.h"
 #include "ui/HelpViewer.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 #include "editor/KeyPreview.h"
 #include "editor/RefBook.h"
 #include "editor/RuleStrip.h"
@@ -161,8 +162,6 @@ TFormSprav::TFormSprav(Database &db, const std::string &settingsPath, TFormSpr &
 
 TFormSprav::~TFormSprav()
 {
-    m_db.SourceDohod.unsubscribe(m_ui->lineSubscriptions[0]);
-    m_db.SourceVychet.unsubscribe(m_ui->lineSubscriptions[1]);
     delete m_ui;
 }
 
@@ -306,19 +305,13 @@ void TFormSprav::EditFindChange()
 {
     Table &b = m_db.TableBase;
     const std::string text = ui::fromQLossy(m_ui->editFind->text());
-    const std::string order = b.indexName();
     if (!takePendingInput())
         return;
     const bool ok = guarded([&] {
-        try {
-            b.setIndexName("NAME");
-            b.findNearest({text});
-        } catch (...) {
-            if (b.indexName() != order)
-                b.setIndexName(order);
-            throw;
-        }
-        b.setIndexName(order);
+        KeptView kept(b, KeptView::Order);
+        b.setIndexName("NAME");
+        b.findNearest({text});
+        kept.restore();
     });
     if (ok)
         afterMove();

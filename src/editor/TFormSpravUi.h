@@ -1,6 +1,7 @@
 // The controls of the certificate editor (private to TFormSprav's sources).
 #pragma once
 
+#include "data/DataSource.h"
 #include "editor/TFormSprav.h"
 
 #include <QPointer>
@@ -73,7 +74,7 @@ struct TFormSprav::Ui
         int start = 0, length = 0;
     } pendingSelection;
     KeyPreview *preview = nullptr;
-    int lineSubscriptions[2] = {0, 0};
+    Subscription lineSubscriptions[2];
 };
 
 } // namespace dv

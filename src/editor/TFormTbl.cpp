@@ -6,6 +6,7 @@
 #include "ui/ShownAgain.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/KeptView.h"
 #include "ui/Dialogs.h"
 #include "ui/FormStore.h"
 #include "data/NumberText.h"
@@ -28,20 +29,10 @@ namespace {
 template <class F>
 void sumLines(Table &t, F &&perLine)
 {
-    t.disableControls();
-    Bookmark mark = t.getBookmark();
-    try {
-        for (t.first(); !t.eof(); t.next())
-            perLine();
-    } catch (...) {
-        t.gotoBookmark(mark);
-        t.enableControls();
-        throw;
-    }
-    if (mark.isValid())
-        t.gotoBookmark(mark);
-    t.freeBookmark(mark);
-    t.enableControls();
+    KeptView kept(t);
+    for (t.first(); !t.eof(); t.next())
+        perLine();
+    kept.restore();
 }
 
 const QString kSection = QStringLiteral("FormTbl");

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/IniFile.h"
+#include "data/KeptView.h"
 
 #include <cmath>
 
@@ -16,16 +17,11 @@ namespace {
 template <class F>
 void walkLines(Table &t, F &&perLine)
 {
-    t.disableControls();
-    try {
-        for (t.first(); !t.eof(); t.next())
-            perLine();
-        t.first();
-    } catch (...) {
-        t.enableControls();
-        throw;
-    }
-    t.enableControls();
+    KeptView kept(t, KeptView::Quiet);
+    for (t.first(); !t.eof(); t.next())
+        perLine();
+    t.first();
+    kept.restore();
 }
 
 double num(Table &t, const char *name) { return t.fieldByName(name).asFloat(); }

@@ -4,6 +4,7 @@
 #include "certificate/MarkedRows.h"
 #include "data/Database.h"
 #include "export/ExportError.h"
+#include "data/KeptView.h"
 #include "data/OrderedBatches.h"
 #include "data/RecordReader.h"
 #include "export/SubmissionFormat.h"
@@ -18,34 +19,6 @@ namespace {
 
 /// Bytes are handed to the sink in blocks of about this size.
 constexpr size_t kChunk = 64 * 1024;
-
-/// Suspends the display of a table for a scope; a line table also gets its filter switched on
-/// (it always is in the program) and back to how it was.
-class WalkScope
-{
-public:
-    explicit WalkScope(Table &t, bool filterOn) : m_table(t), m_wasFiltered(t.filtered())
-    {
-        m_table.disableControls();
-        if (filterOn && !m_wasFiltered)
-            m_table.setFiltered(true);
-    }
-    ~WalkScope()
-    {
-        try {
-            if (m_table.filtered() != m_wasFiltered)
-                m_table.setFiltered(m_wasFiltered);
-        } catch (...) {
-        }
-        m_table.enableControls();
-    }
-    WalkScope(const WalkScope &) = delete;
-    WalkScope &operator=(const WalkScope &) = delete;
-
-private:
-    Table &m_table;
-    bool m_wasFiltered;
-};
 
 /// Certificates per batch of the file formatted on threads.
 constexpr size_t kBatch = 512;
@@ -63,9 +36,13 @@ int writeSubmission(Database &db, const ExportSettings &settings, int documents,
                     ByteSink &sink)
 {
     Table &base = db.TableBase;
-    WalkScope baseScope(base, false);
-    WalkScope dohodScope(db.TableDohod, true);
-    WalkScope vychetScope(db.TableVychet, true);
+    // The tables quiet for the walk; a line table's filter is switched on (it always is in the
+    // program) and back to how it was. The certificates resume last.
+    KeptView kept({{&db.TableVychet, KeptView::Filter}, {&db.TableDohod, KeptView::Filter},
+                   {&base, KeptView::Quiet}});
+    for (Table *lines : {&db.TableDohod, &db.TableVychet})
+        if (!lines->filtered())
+            lines->setFiltered(true);
     SubmissionFormat format(db, settings);
     const RecordReader fields(base);
     const int id = base.fieldByName("ID").index();

@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "data/Database.h"
 #include "data/Date.h"
+#include "data/KeptView.h"
 
 #include <algorithm>
 #include <array>
@@ -437,28 +438,6 @@ void store(Database &db, DemoFields &fields, const Certificate &c, long long id,
     }
 }
 
-/// The tables' notifications off while the certificates are written (no one watches a field
-/// being filled in), one DataSetChange each at the end.
-class QuietTables
-{
-public:
-    explicit QuietTables(std::initializer_list<Table *> tables) : m_tables(tables)
-    {
-        for (Table *t : m_tables)
-            t->disableControls();
-    }
-    ~QuietTables()
-    {
-        for (Table *t : m_tables)
-            t->enableControls();
-    }
-    QuietTables(const QuietTables &) = delete;
-    QuietTables &operator=(const QuietTables &) = delete;
-
-private:
-    std::vector<Table *> m_tables;
-};
-
 } // namespace
 
 long long appendDemoCertificates(Database &db, int count)
@@ -466,7 +445,9 @@ long long appendDemoCertificates(Database &db, int count)
     Random rnd(20010315);
     long long id = 1;
     // Written in large runs rather than record by record.
-    QuietTables quiet({&db.TableBase, &db.TableDohod, &db.TableVychet});
+    // No one watches a field being filled in: one DataSetChange each at the end.
+    KeptView quiet({{&db.TableBase, KeptView::Quiet}, {&db.TableDohod, KeptView::Quiet},
+                    {&db.TableVychet, KeptView::Quiet}});
     WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
     DemoFields fields(db);
     for (int i = 0; i < count; ++i) {

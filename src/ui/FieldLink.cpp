@@ -13,10 +13,8 @@ void FieldLink::bind(DataSource *source, const std::string &fieldName, Handler h
 
 void FieldLink::unbind()
 {
-    if (m_source && m_subscription)
-        m_source->unsubscribe(m_subscription);
+    m_subscription.reset();
     m_source = nullptr;
-    m_subscription = 0;
     m_cachedTable = nullptr;
     m_cachedField = nullptr;
 }

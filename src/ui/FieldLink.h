@@ -41,7 +41,7 @@ public:
 private:
     DataSource *m_source = nullptr;
     std::string m_fieldName;
-    int m_subscription = 0;
+    Subscription m_subscription;
     mutable Table *m_cachedTable = nullptr;
     mutable Field *m_cachedField = nullptr;
 };

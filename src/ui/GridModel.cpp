@@ -19,11 +19,7 @@ GridModel::GridModel(DataSource *source, std::vector<GridColumn> columns, QObjec
     m_current = t ? t->position() : -1;
 }
 
-GridModel::~GridModel()
-{
-    if (m_source && m_subscription)
-        m_source->unsubscribe(m_subscription);
-}
+GridModel::~GridModel() = default;
 
 Table *GridModel::table() const
 {

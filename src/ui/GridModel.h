@@ -86,7 +86,7 @@ signals:
 private:
     DataSource *m_source;
     std::vector<GridColumn> m_columns;
-    int m_subscription = 0;
+    Subscription m_subscription;
     int m_rows = 0;
     int m_current = -1;
     bool m_editable = false;

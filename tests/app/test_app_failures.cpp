@@ -6,6 +6,8 @@
 #include "FileSizeLimit.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace dv::test {
 
@@ -25,7 +27,78 @@ protected:
     }
 };
 
+/// A command of the register that writes rows.
+struct WritingCommand
+{
+    const char *name;
+    std::function<void(TFormMain &)> run;
+    friend void PrintTo(const WritingCommand &c, std::ostream *os) { *os << c.name; }
+};
+
+class AFailedWrite : public AppFailures, public ::testing::WithParamInterface<WritingCommand>
+{
+protected:
+    /// Where the rows of a table's file start: a write there or past it fails under a limit of
+    /// this size, the folder's small files are still written.
+    static uintmax_t firstRowOffset(Table &t)
+    {
+        std::ifstream in(t.filePath(), std::ios::binary);
+        unsigned char header[10] = {};
+        in.read(reinterpret_cast<char *>(header), sizeof header);
+        return header[8] | (header[9] << 8);
+    }
+};
+
 } // namespace
+
+// Whichever command a write fails in, the register shows what it showed: every table in Browse,
+// the certificates in their order and filter on the row the user stood on, the lines following it.
+// (The folder's records of the command are small: the limit lets them through.)
+TEST_P(AFailedWrite, LeavesEveryTableShowingWhatItShowed)
+{
+    int number = 0;
+    for (const char *name : {"ВАСИЛЬЕВ", "БОРИСОВ", "АНДРЕЕВ"}) {
+        const long long id =
+            fx.addCertificate({{"NSPRAV", std::to_string(++number)}, {"LNAME", name}, {"MARK", "Ц"}});
+        fx.addIncome(id, "1010", "100", "", "");
+    }
+    start();
+    ASSERT_TRUE(base().isOpen());
+    base().setIndexName("NAME");
+    base().setFiltered(true);   // the marked certificates, which all three are
+    base().first();
+    base().next();   // БОРИСОВ
+    const long long id = std::llround(base().fieldByName("ID").asFloat());
+    const std::string filter = base().filter();
+    const bool filtered = base().filtered();
+    const int lines = db().TableDohod.recordCount();
+    ASSERT_EQ(lines, 1);
+    dialogs.confirms = {true};
+    {
+        FileSizeLimit full(firstRowOffset(base()));
+        ModalWatcher editor;   // must not open
+        GetParam().run(main());
+        QTest::qWait(20);
+        EXPECT_FALSE(editor.seen());
+    }
+    EXPECT_GE(dialogs.count(DialogKind::Error), 1);
+    expectAllBrowse();
+    for (Table *t : db().all())
+        EXPECT_FALSE(t->controlsDisabled()) << t->tableName();
+    EXPECT_EQ(base().indexName(), "NAME");
+    EXPECT_EQ(base().filter(), filter);
+    EXPECT_EQ(base().filtered(), filtered);
+    EXPECT_EQ(base().recordCount(), 3);
+    EXPECT_EQ(std::llround(base().fieldByName("ID").asFloat()), id);
+    EXPECT_EQ(db().TableDohod.filter(), Database::idFilter(id));
+    EXPECT_EQ(db().TableVychet.filter(), Database::idFilter(id));
+    EXPECT_EQ(db().TableDohod.recordCount(), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Register, AFailedWrite,
+                         ::testing::Values(WritingCommand{"AddCertificate", [](TFormMain &m) { m.N4Click(); }},
+                                           WritingCommand{"RenumberByName", [](TFormMain &m) { m.N10Click(); }}),
+                         [](const ::testing::TestParamInfo<WritingCommand> &info) { return std::string(info.param.name); });
 
 TEST_F(AppFailures, FailedLineWriteWhileAddingLeavesEveryTableInBrowse)
 {

@@ -86,7 +86,7 @@ TEST(CertificateRules, LeaveCursorsNotificationsAndEditsAlone)
     db.SourceS.setDataSet(&db.TableSAdr);
 
     int heard = 0;
-    std::vector<int> subscriptions;
+    std::vector<Subscription> subscriptions;
     for (DataSource *s : {&db.SourceDohod, &db.SourceVychet, &db.SourceS})
         subscriptions.push_back(s->subscribe([&heard](DataEvent, const Field *) { ++heard; }));
 
@@ -140,10 +140,6 @@ TEST(CertificateRules, LeaveCursorsNotificationsAndEditsAlone)
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ(found->at(0).rule, "R21");
     EXPECT_EQ(found->at(0).item, 1);
-
-    int i = 0;
-    for (DataSource *s : {&db.SourceDohod, &db.SourceVychet, &db.SourceS})
-        s->unsubscribe(subscriptions[size_t(i++)]);
 }
 
 TEST(CertificateRules, EmptyRegisterGivesNothing)

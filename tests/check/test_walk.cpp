@@ -98,10 +98,8 @@ TEST(CheckWalk, StatusWaitCursorAndQuietTables)
     auto listen = [&events](DataSource &s, const char *name) {
         return s.subscribe([&events, name](DataEvent e, const Field *) { events.push_back({name, e}); });
     };
-    listen(db.SourceBase, "base");
-    listen(db.SourceDohod, "dohod");
-    listen(db.SourceVychet, "vychet");
-    listen(db.SourceS, "sadr");
+    const Subscription heard[] = {listen(db.SourceBase, "base"), listen(db.SourceDohod, "dohod"),
+                                  listen(db.SourceVychet, "vychet"), listen(db.SourceS, "sadr")};
 
     db.TableBase.disableControls();    // as both callers do
     const CheckResult r = fx.run();

@@ -26,7 +26,7 @@ protected:
         base.first();
         base.next();                     // the register stands on the second certificate
         fx.db().filterLines();
-        fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
+        heard = fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
             if (e == DataEvent::DataSetChange)
                 ++dataSetChanges;
         });
@@ -61,6 +61,7 @@ protected:
     std::string ini;
     long long first = 0, second = 0, third = 0;
     int dataSetChanges = 0;
+    Subscription heard;   ///< counts the register's DataSetChange
     CheckResult result;
 };
 

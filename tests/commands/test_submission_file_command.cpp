@@ -61,7 +61,7 @@ protected:
         Table &base = fx.db().TableBase;
         base.last();
         fx.db().filterLines();
-        fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
+        heard = fx.db().SourceBase.subscribe([this](DataEvent e, const Field *) {
             if (e == DataEvent::DataSetChange)
                 ++dataSetChanges;
         });
@@ -92,6 +92,7 @@ protected:
     ScriptedQuestions questions;
     RecordingHost host;
     int dataSetChanges = 0;
+    Subscription heard;   ///< counts the register's DataSetChange
 };
 
 } // namespace

@@ -1,9 +1,8 @@
 // What data sources hear: moves, field writes, state changes, the UpdateData call before a post,
-// nested disabling with one DataSetChange at the outermost enable, switching tables, and the
-// pause a walking command holds the cursor with.
+// nested disabling with one DataSetChange at the outermost enable, switching tables, and
+// subscriptions that end when they go.
 #include "helper_tables.h"
 
-#include "data/CursorPause.h"
 #include "data/DataSource.h"
 
 #include <functional>
@@ -26,6 +25,7 @@ protected:
     DataSource source{t.get()};
     Events events;
     std::vector<const Field *> fields;
+    Subscription recording;
 
     void SetUp() override
     {
@@ -35,7 +35,7 @@ protected:
             t->fieldByName("ID").setAsInteger(id);
             t->post();
         }
-        source.subscribe([this](DataEvent e, const Field *f) {
+        recording = source.subscribe([this](DataEvent e, const Field *f) {
             events.push_back(e);
             fields.push_back(f);
         });
@@ -71,7 +71,7 @@ TEST_F(Notify, MovesEditsAndPosts)
 
 TEST_F(Notify, UpdateDataLetsBoundControlsWritePendingText)
 {
-    source.subscribe([this](DataEvent e, const Field *) {
+    const Subscription control = source.subscribe([this](DataEvent e, const Field *) {
         if (e == DataEvent::UpdateData && t->isEditing())
             t->fieldByName("NAME").setAsString("PENDING");
     });
@@ -88,7 +88,7 @@ TEST_F(Notify, PendingTextOfARowInBrowseIsPostedBeforeAMove)
 {
     t->first();
     std::string pending = "TYPED";   // typed over row 1
-    source.subscribe([&](DataEvent e, const Field *) {
+    const Subscription cellEditor = source.subscribe([&](DataEvent e, const Field *) {
         if (e != DataEvent::UpdateData || pending.empty())
             return;
         t->edit();
@@ -102,7 +102,7 @@ TEST_F(Notify, PendingTextOfARowInBrowseIsPostedBeforeAMove)
     EXPECT_EQ(t->fieldByName("NAME").asString(), "TYPED");
     // A refused text stops the move where it stands.
     t->next();
-    source.subscribe([](DataEvent e, const Field *) {
+    const Subscription refusing = source.subscribe([](DataEvent e, const Field *) {
         if (e == DataEvent::UpdateData)
             throw DbError("refused");
     });
@@ -146,67 +146,38 @@ TEST_F(Notify, SwitchingTheTableOfASource)
     EXPECT_EQ(source.dataSet(), nullptr);
 }
 
-TEST_F(Notify, SubscribersMayUnsubscribeWhileBeingCalled)
+TEST_F(Notify, ADroppedSubscriptionIsNotCalled)
 {
     t->first();
     events.clear();
-    int first = 0, second = 0;
-    int idSecond = 0;
-    int idFirst = 0;
-    idFirst = source.subscribe([&](DataEvent, const Field *) {
+    int first = 0, second = 0, dropped = 0, moved = 0;
+    // Dropped while being called, the handler itself and the one after it.
+    Subscription subFirst, subSecond;
+    subFirst = source.subscribe([&](DataEvent, const Field *) {
         ++first;
-        source.unsubscribe(idFirst);
-        source.unsubscribe(idSecond);
+        subFirst.reset();
+        subSecond.reset();
     });
-    idSecond = source.subscribe([&](DataEvent, const Field *) { ++second; });
+    subSecond = source.subscribe([&](DataEvent, const Field *) { ++second; });
+    // Dropped by going out of scope, and by being replaced.
+    { const Subscription gone = source.subscribe([&](DataEvent, const Field *) { ++dropped; }); }
+    Subscription replaced = source.subscribe([&](DataEvent, const Field *) { ++dropped; });
+    replaced = source.subscribe([&](DataEvent, const Field *) { ++moved; });
+    // Moved on, it stays subscribed once, in its new owner.
+    Subscription carried = std::move(replaced);
+    replaced.reset();
     t->last();
     t->first();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(moved, 2 * 2);   // UpdateData and RecordChange at each move
     {
         DataSource shortLived(t.get());
-        shortLived.subscribe([](DataEvent, const Field *) {});
+        const Subscription s = shortLived.subscribe([](DataEvent, const Field *) {});
     }
     t->last(); // the destroyed source is no longer called
     EXPECT_EQ(count(DataEvent::RecordChange), 3);
-}
-
-TEST_F(Notify, CursorPauseReturnsToTheRowAndResumesTheDisplayWhateverFails)
-{
-    const auto fail = [] { throw std::runtime_error("step failed"); };
-    struct Case
-    {
-        const char *name;
-        std::function<void()> beforeRow, afterRow;
-        bool restoreCalled;
-        int expectedId;   ///< where the cursor ends up
-    };
-    const Case cases[] = {
-        {"restored", {}, {}, true, 2},
-        {"left to the destructor", {}, {}, false, 2},
-        {"the step before the row fails", fail, {}, true, 3},
-        {"the step after the row fails", {}, fail, true, 2},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        t->first();
-        t->next();
-        events.clear();
-        {
-            CursorPause pause(*t);
-            t->last();
-            EXPECT_TRUE(t->controlsDisabled());
-            if (c.restoreCalled) {
-                if (c.beforeRow || c.afterRow)
-                    EXPECT_THROW(pause.restore(c.beforeRow, c.afterRow), std::runtime_error);
-                else
-                    pause.restore();
-            }
-        }
-        EXPECT_EQ(t->fieldByName("ID").asInteger(), c.expectedId);
-        EXPECT_FALSE(t->controlsDisabled());
-        EXPECT_EQ(events, (Events{DataEvent::DataSetChange}));
-    }
 }
 
 } // namespace

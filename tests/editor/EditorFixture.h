@@ -96,7 +96,7 @@ protected:
     {
         ed.reset();
         spr.reset();
-        db().SourceBase.unsubscribe(m_sub);
+        m_sub.reset();
         ui::FormStore::setDefaultPath({});
     }
 
@@ -126,7 +126,7 @@ protected:
     }
 
 private:
-    int m_sub = 0;
+    Subscription m_sub;
 };
 
 } // namespace dv::test

@@ -32,7 +32,7 @@ protected:
     TempDir store;
     std::unique_ptr<TFormSpr> spr;
     std::unique_ptr<TFormSprav> ed;
-    int sub = 0;
+    Subscription sub;
 
     Database &db() { return fx.db(); }
 
@@ -58,8 +58,7 @@ protected:
     {
         ed.reset();
         spr.reset();
-        if (sub)
-            db().SourceBase.unsubscribe(sub);
+        sub.reset();
         ui::FormStore::setDefaultPath({});
     }
 
