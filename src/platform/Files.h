@@ -1,3 +1,6 @@
+// Folder platform/: the operating system's file, process, lock, signal and user-folder calls
+// behind one interface, one implementation for POSIX (posix/) and one for Windows (windows/);
+// nothing above this folder asks which system it runs on. This file: the file calls.
 #pragma once
 
 #include <cstddef>
