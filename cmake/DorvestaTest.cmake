@@ -1,4 +1,5 @@
-# dorvesta_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [LABELS l] [TIMEOUT seconds])
+# dorvesta_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [LABELS l] [TIMEOUT seconds]
+#                   [RESOURCE_LOCK name])
 # Makes one GoogleTest executable and registers its tests with ctest twice: under C.UTF-8 (label
 # "C") and under Russian regional settings, ru_RU.UTF-8 with its decimal comma (label "ru_RU",
 # names ending in ".ru_RU"). The Russian locale is generated into the build tree (see below),
@@ -30,7 +31,7 @@ target_link_libraries(dorvesta_test_main PUBLIC GTest::gtest dorvesta_platform)
 target_compile_definitions(dorvesta_test_main PRIVATE DORVESTA_LOCALE_DIR="${DORVESTA_LOCALE_DIR}")
 
 function(dorvesta_add_test)
-  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -49,7 +50,12 @@ function(dorvesta_add_test)
     endif()
     set(labels ${label} ${T_LABELS})
     string(REPLACE ";" "\\;" labels "${labels}")
+    set(lock "")
+    if(T_RESOURCE_LOCK)
+      set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}"
-                         PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "DORVESTA_TEST_LOCALE=${locale}")
+                         PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "DORVESTA_TEST_LOCALE=${locale}"
+                                    ${lock})
   endforeach()
 endfunction()
