@@ -364,8 +364,9 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
     if (out.size() - number < 8)
         out.insert(number, 8 - (out.size() - number), '0');
     out += "\r\n";
-    if (!f.isNull(record, b.ds))
-        Line(out, k.dateDoc).date(f.date(record, b.ds)).end();
+    // A date field reads as the null date where it is null (blank or not a date): read once.
+    if (const Date ds = f.date(record, b.ds); !ds.isNull())
+        Line(out, k.dateDoc).date(ds).end();
     const std::string_view inn = text(b.inn);
     if (!IsBlank(inn))
         Line(out, k.innFl).text(inn).end();
@@ -376,8 +377,8 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
     if (IsBlank(inn) || m_settings.ank) {
         Line(out, k.document).text(text(b.docum)).ch(',').text(text(b.seria)).end();
         Line birth(out, k.birth);
-        if (!f.isNull(record, b.dr))
-            birth.date(f.date(record, b.dr));
+        if (const Date dr = f.date(record, b.dr); !dr.isNull())
+            birth.date(dr);
         birth.end();
         Line address(out, k.address);
         for (size_t i = 0; i < b.address.size(); ++i) {

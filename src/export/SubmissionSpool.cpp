@@ -1,6 +1,7 @@
 #include "export/SubmissionSpool.h"
 
 #include "data/Database.h"
+#include "export/AmountText.h"
 #include "export/ExportError.h"
 #include "export/SafeFile.h"
 #include "export/SubmissionExport.h"
@@ -58,7 +59,7 @@ void SubmissionSpool::batch(size_t first, size_t end, unsigned worker, std::stri
         out.reserve((end - first) * 1024);
         for (size_t i = first; i < end; ++i) {
             const char *record = (*m_marked)[i];
-            m_format->document(out, record, std::llround(m_fields->number(record, m_id)), m_hints[worker]);
+            m_format->document(out, record, idOf(record), m_hints[worker]);
         }
     } catch (...) {
         // A value the file refuses (the rules find it too) or cannot read: the file is
@@ -86,6 +87,18 @@ void SubmissionSpool::take(size_t first, size_t end, std::string &out)
     } catch (...) {
         m_failed = true;
     }
+}
+
+long long SubmissionSpool::idOf(const char *record) const
+{
+    // The digits the program stores are the number itself; any other form is read as a number.
+    if (const std::string_view digits = storedWholeText(m_fields->text(record, m_id)); !digits.empty()) {
+        long long id = 0;
+        for (const char c : digits)
+            id = id * 10 + (c - '0');
+        return id;
+    }
+    return std::llround(m_fields->number(record, m_id));
 }
 
 void SubmissionSpool::takeSpare(std::string &out)

@@ -75,6 +75,7 @@ private:
     size_t m_mostSpare = 0;
 
     void takeSpare(std::string &out);
+    long long idOf(const char *record) const;
 };
 
 } // namespace dv
