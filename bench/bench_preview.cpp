@@ -9,7 +9,8 @@
 #include "BenchData.h"
 
 #include "data/CommandHost.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "print/PrintText.h"
 #include "print/PreviewView.h"
 #include "print/TFormPreview.h"

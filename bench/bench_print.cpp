@@ -11,7 +11,8 @@
 
 #include "data/CommandHost.h"
 #include "certificate/MarkedRows.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "print/PrintText.h"
 #include "print/TReportR.h"
 #include "print/TReportS.h"

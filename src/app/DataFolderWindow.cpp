@@ -1,5 +1,7 @@
 #include "app/DataFolderWindow.h"
 
+#include "commands/StartNewYear.h"
+
 #include "datafolder/DataFolder.h"
 #include "ui/ShownAgain.h"
 #include "data/Database.h"
@@ -45,13 +47,7 @@ QString sentence(const char *utf8)
 NewYearResult carryOverClosedFolder(const std::string &programDir, const std::string &oldFolder,
                                     const std::string &target)
 {
-    Database db;
-    db.setDirectory(oldFolder);
-    for (Table *t : db.all())
-        t->openReadOnly();
-    NewYearResult r = carryOverYear(db.TableBase, oldFolder, settingsFilePath(programDir, oldFolder), target);
-    db.closeAll();
-    return r;
+    return newYearFromClosedFolder(oldFolder, settingsFilePath(programDir, oldFolder), target);
 }
 
 DataFolderWindow::DataFolderWindow(std::string programDir, QString currentFolder, QWidget *parent)

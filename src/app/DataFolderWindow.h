@@ -45,6 +45,8 @@ public:
     void BtnOpenClick();
     void BtnBrowseClick();
     void BtnCreateClick();
+    /// The button "Новый год…": the next year's folder from the one selected (newYearFromClosedFolder,
+    /// or the register's runner for its open folder).
     void BtnNewYearClick();
 
 private:
@@ -66,7 +68,8 @@ private:
     bool createFolder(const QString &folder, int year);
 };
 
-/// The default way of carrying a year over: the old folder's tables opened for reading.
+/// The default way of carrying a year over: the old folder's tables opened for reading, with the
+/// settings file the program would use for it (newYearFromClosedFolder).
 NewYearResult carryOverClosedFolder(const std::string &programDir, const std::string &oldFolder,
                                     const std::string &target);
 

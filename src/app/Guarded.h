@@ -1,6 +1,7 @@
 // Running a step of a command with its errors shown in the standard error box.
 #pragma once
 
+#include "commands/CommandResult.h"
 #include "ui/Dialogs.h"
 #include "data/Table.h"
 
@@ -21,6 +22,17 @@ bool guarded(F &&f)
     } catch (const std::exception &e) {
         ui::appDialogs().error(QString::fromUtf8(e.what()));
         return false;
+    }
+}
+
+/// Shows what a command met, in order: warnings in a warning box, errors in the standard error box.
+inline void showMessages(const CommandResult &result)
+{
+    for (const CommandMessage &m : result.messages) {
+        if (m.kind == CommandMessage::Kind::Warning)
+            ui::appDialogs().warn(QString::fromUtf8(m.text));
+        else
+            ui::appDialogs().error(QString::fromUtf8(m.text));
     }
 }
 

@@ -19,7 +19,7 @@
 #include "editor/RefBook.h"
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
-#include "print/PrintCommands.h"
+#include "app/PrintDialogs.h"
 #include "data/KeptView.h"
 
 #include <QDir>

@@ -1,9 +1,14 @@
 // The register window's data folder commands: switching to another folder, backups before a
-// pack or rebuild, "Резервная копия…" and "Восстановить…".
+// pack or rebuild, "Резервная копия…" and "Восстановить…" (the work in commands/BackupFolder.h,
+// RestoreFolder.h, StartNewYear.h).
 #include "app/TFormMain.h"
 
-#include "datafolder/DataFolder.h"
 #include "app/DataFolderWindow.h"
+#include "commands/BackupFolder.h"
+#include "commands/CertificateTables.h"
+#include "commands/RestoreFolder.h"
+#include "commands/StartNewYear.h"
+#include "datafolder/DataFolder.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "app/Guarded.h"
@@ -50,14 +55,7 @@ void TFormMain::rememberFolder()
 
 bool TFormMain::commitTables()
 {
-    return guarded([this] {
-        for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-            if (t->isOpen())
-                t->checkBrowseMode();
-        for (Table *t : {&m_db.TableBase, &m_db.TableDohod, &m_db.TableVychet})
-            if (t->isOpen())
-                t->save();
-    });
+    return guarded([this] { saveCertificateTables(m_db); });
 }
 
 void TFormMain::closeFolder()
@@ -137,7 +135,7 @@ void TFormMain::NFolderClick()
         // The open folder: its posted rows saved, its own tables read.
         if (!commitTables())
             throw FolderError("таблицы текущей папки не сохранены: новый год не создан");
-        return carryOverYear(m_db.TableBase, m_folder, m_settingsPath, to);
+        return newYearFromOpenFolder(m_db, m_folder, m_settingsPath, to);
     });
     if (window.exec() != QDialog::Accepted)
         return;
@@ -150,17 +148,13 @@ void TFormMain::NFolderClick()
 
 void TFormMain::NBackupClick()
 {
-    if (!tablesOpen(m_db.TableBase) || !commitTables())
+    if (!tablesOpen(m_db.TableBase))
         return;
-    std::string path;
-    status("Резервное копирование . . .");
-    beginWait();
-    const bool made = guarded([&] { path = Backup::make(m_folder, Backup::Occasion::Copy, true, m_settingsPath); });
-    setStatus({});
-    endWait();
-    if (made)
+    const BackupMade made = backupOpenFolder(m_db, m_folder, m_settingsPath, *this);
+    showMessages(made);
+    if (made.done)
         ui::appDialogs().inform(QStringLiteral("Резервная копия"),
-                                QStringLiteral("Таблицы сохранены в архиве\n") + shownPath(path));
+                                QStringLiteral("Таблицы сохранены в архиве\n") + shownPath(made.path));
 }
 
 void TFormMain::NRestoreClick()
@@ -185,12 +179,7 @@ void TFormMain::NRestoreClick()
     std::string kept;
     const std::string settings = m_settingsPath;
     const bool restored = switchFolder(m_folder, [&] {
-        return guarded([&] {
-            Backup::restore(zipPath, m_folder, settings, [&] {
-                if (isDataFolder(m_folder))
-                    kept = Backup::make(m_folder, Backup::Occasion::Restore, true, settings);
-            });
-        });
+        return guarded([&] { kept = restoreFolder(zipPath, m_folder, settings); });
     });
     if (restored)
         ui::appDialogs().inform(QStringLiteral("Восстановление"),

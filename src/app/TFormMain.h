@@ -20,8 +20,6 @@ class QToolButton;
 
 namespace dv {
 
-class FolderTransaction;
-
 namespace ui {
 class DbGrid;
 class TextBox;
@@ -34,7 +32,6 @@ class TFormSplash;
 class TFormSpr;
 class TFormSprav;
 class TFormTbl;
-class IniFile;
 struct Finding;
 
 /// Owns the nine tables and their data sources for the run, lists the certificates, keeps the
@@ -84,16 +81,27 @@ public:
 
     // Handlers (public so that tests run them as the user would).
     void N3Click();
+    /// "Физ.лицо" → "Добавить", the button "BtnIns", Ins in the grid: a new certificate, then the
+    /// editor on it (addCertificate).
     void N4Click();
+    /// "Физ.лицо" → "Удалить", the button "BtnDel", Ctrl+Del in the grid: asks, then deletes the
+    /// current certificate with its lines (deleteCertificate).
     void N5Click();
     /// "Сведения" → "Проверить" (tool button "Проверить"): runCheckCommand, then the message or the
     /// errors window.
     void N6Click();
+    /// "Сведения" → "Печать реестра", the button "BtnPrint": the register of the marked
+    /// individuals through the print dialog (runPrintRegister, printRegister).
     void N7Click();
+    /// "Сведения" → "Печать справок", the button "BtnPrintSpr": a certificate form per marked
+    /// individual through the print dialog (runPrintCertificates, printCertificates).
     void N8Click();
-    /// "Просмотр справок" and "Просмотр реестра": the prints in the preview window.
+    /// "Сведения" → "Просмотр справок" and "Просмотр реестра": the prints in the preview window
+    /// (runPreviewCertificates, runPreviewRegister).
     void N8PClick();
     void N7PClick();
+    /// "Сервис" → "Упорядочить по ФИО": asks, then numbers the certificates 1, 2, 3, ... in name
+    /// order (renumberCertificates).
     void N10Click();
     void N12Click();
     void N14Click();
@@ -115,11 +123,13 @@ public:
     /// files chosen, the report shown and confirmed, the rows added.
     void NImportClick();
     void EditFindChange();
-    /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened.
+    /// "Сервис" → "Папка данных…": the window of data folders; the one chosen is opened. Its
+    /// "Новый год…" carries the open folder over (newYearFromOpenFolder).
     void NFolderClick();
-    /// "Сервис" → "Резервная копия…": the tables into a zip in the folder's "backup".
+    /// "Сервис" → "Резервная копия…": the tables into a zip in the folder's "backup"
+    /// (backupOpenFolder).
     void NBackupClick();
-    /// "Сервис" → "Восстановить…": the tables from a backup the user chooses.
+    /// "Сервис" → "Восстановить…": the tables from a backup the user chooses (restoreFolder).
     void NRestoreClick();
     /// Saves and closes the tables, opens those of folder (its settings, the rebuild after an
     /// unclean end) and shows the register on them; on failure opens the previous folder again.
@@ -235,15 +245,6 @@ private:
     void openEditor();
     /// After a followed finding: the errors window, still open, comes to the front again.
     void backToErrors();
-    long long nextCertificateId(IniFile &ini);
-    /// The files of the certificates table and the two line tables, for a folder transaction.
-    std::vector<std::string> dataTablePaths() const;
-    /// Throws TableChangedError when another program changed one of the three data tables.
-    void checkDataTables();
-    /// After a record command failed half-way: the three data tables are closed, the command's
-    /// transaction is carried out (appends taken back, deletions finished) and they are opened
-    /// again, the line filters following the current row.
-    void settleCommand(FolderTransaction &transaction);
 };
 
 } // namespace dv

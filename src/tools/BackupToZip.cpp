@@ -1,8 +1,10 @@
-// dorvesta-tool backup and restore, done in the tool's helper (ToolHelper.cpp).
+// dorvesta-tool backup and restore, done in the tool's helper (ToolHelper.cpp): the commands of
+// "Резервная копия…" and "Восстановить…" (commands/BackupFolder.h, RestoreFolder.h).
 #include "tools/ToolCommands.h"
 
+#include "commands/BackupFolder.h"
+#include "commands/RestoreFolder.h"
 #include "datafolder/Backup.h"
-#include "datafolder/DataFolder.h"
 #include "data/IniFile.h"
 
 #include <cstdio>
@@ -23,11 +25,7 @@ int runBackup(const Args &args)
         return 2;
     try {
         const std::string settings = settingsFilePath(programDirectory(), dir);
-        std::string path = out;
-        if (out.empty())
-            path = Backup::make(dir, Backup::Occasion::Copy, false, settings);
-        else
-            Backup::write(dir, out, false, settings);
+        const std::string path = backupFolder(dir, settings, out);
         std::printf("Резервная копия: %s\n", path.c_str());
         return outputFlushed("backup") ? 0 : 2;
     } catch (const std::exception &e) {
@@ -55,11 +53,7 @@ int runRestore(const Args &args)
         // replaces are kept as a backup of their own once what it brings has been checked.
         Backup::verify(args[0]);
         const std::string settings = settingsFilePath(programDirectory(), dir);
-        std::string kept;
-        Backup::restore(args[0], dir, settings, [&] {
-            if (isDataFolder(dir))
-                kept = Backup::make(dir, Backup::Occasion::Restore, true, settings);
-        });
+        const std::string kept = restoreFolder(args[0], dir, settings);
         if (!kept.empty())
             std::printf("Прежние таблицы сохранены в %s\n", kept.c_str());
         std::printf("Таблицы восстановлены из %s\n", args[0].c_str());

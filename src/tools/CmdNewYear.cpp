@@ -1,9 +1,8 @@
 // dorvesta-tool new-year FROM TO [--ini FILE]: the next year's data folder from an old one, as
-// "Новый год…" in the program makes it.
+// "Новый год…" in the program makes it (commands/StartNewYear.h).
 #include "tools/ToolCommands.h"
 
-#include "data/Database.h"
-#include "datafolder/NewYear.h"
+#include "commands/StartNewYear.h"
 
 #include <cstdio>
 #include <exception>
@@ -30,12 +29,7 @@ int runNewYear(const Args &args)
         return 2;
     try {
         // Read-only: the old folder is shared-locked for the copy and never written.
-        Database db;
-        db.setDirectory(args[0]);
-        for (Table *t : db.all())
-            t->openReadOnly();
-        const NewYearResult r = carryOverYear(db.TableBase, args[0], settingsPath(ini, args[0]), args[1]);
-        db.closeAll();
+        const NewYearResult r = newYearFromClosedFolder(args[0], settingsPath(ini, args[0]), args[1]);
         std::printf("Создана папка данных %s за %s год: справок перенесено: %d\n", r.folder.c_str(),
                     r.year.c_str(), r.certificates);
         return outputFlushed("new-year") ? 0 : 2;

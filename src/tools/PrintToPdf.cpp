@@ -1,12 +1,14 @@
 // dorvesta-tool print, done in the tool's helper (ToolHelper.cpp): what "Печать справок" or
-// "Печать реестра" would print, as one PDF file (the copies one after another).
+// "Печать реестра" would print, as one PDF file (the copies one after another): the commands
+// of the program (commands/PrintCertificates.h, PrintRegister.h) with a PDF file for a printer.
 #include "tools/ToolCommands.h"
 
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
 #include "data/Database.h"
 #include "data/IniFile.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 
 #include <QGuiApplication>
 

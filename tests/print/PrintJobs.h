@@ -6,7 +6,8 @@
 #include "GuiApp.h"
 #include "RecordingHost.h"
 #include "TempDir.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "print/PrintSink.h"
 #include "print/Report.h"
 

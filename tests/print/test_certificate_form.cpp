@@ -5,7 +5,8 @@
 #include "GuiApp.h"
 #include "PdfProbe.h"
 #include "PrintJobs.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "print/TReportS.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,10 @@
 #include "GuiApp.h"
 #include "certificate/MarkedRows.h"
 #include "PdfProbe.h"
-#include "print/PrintCommands.h"
+#include "app/PrintDialogs.h"
 #include "PrintJobs.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "ScriptedDialogs.h"
 #include "print/TReportS.h"
 

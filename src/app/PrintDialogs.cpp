@@ -1,9 +1,10 @@
-#include "print/PrintCommands.h"
+#include "app/PrintDialogs.h"
 
 #include "data/Codepage.h"
 #include "data/CommandHost.h"
 #include "ui/Dialogs.h"
-#include "print/PrintRun.h"
+#include "commands/PrintCertificates.h"
+#include "commands/PrintRegister.h"
 #include "print/PrintText.h"
 #include "print/PrinterSink.h"
 #include "print/TFormPreview.h"

@@ -1,4 +1,6 @@
-// The commands "Печать справок" and "Печать реестра" of the register window.
+// The dialogs of "Печать справок", "Печать реестра" and their previews: the print dialog, the
+// preview window and the messages around the print commands (commands/PrintCertificates.h,
+// PrintRegister.h), which decide what is printed.
 #pragma once
 
 #include <string>
