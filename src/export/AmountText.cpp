@@ -74,6 +74,36 @@ StoredAmount storedAmount(std::string_view field)
     return {t, true, digits == 1 && t[0] == '0' && t[2] == '0' && t[3] == '0'};
 }
 
+void appendWholeOfStored(std::string &out, const StoredAmount &amount)
+{
+    const std::string_view t = amount.text;
+    const size_t point = t.size() - 3;
+    unsigned long long units = 0;
+    for (size_t i = 0; i < point; ++i)
+        units = units * 10 + unsigned(t[i] - '0');
+    const unsigned cents = unsigned(t[point + 1] - '0') * 10 + unsigned(t[point + 2] - '0');
+    // The value is the double nearest to units + cents/100: below 10^13 it lies on the same side
+    // of units + 1/2 as the decimal, and a half is exact.
+    if (cents > 50 || (cents == 50 && units % 2 == 1))
+        ++units;
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, units).ptr);
+}
+
+std::string_view storedWholeText(std::string_view field)
+{
+    size_t b = field.size();
+    while (b > 0 && static_cast<unsigned char>(field[b - 1] - '0') < 10)
+        --b;
+    const size_t digits = field.size() - b;
+    if (digits == 0 || digits > 15 || (digits > 1 && field[b] == '0'))
+        return {};
+    for (size_t i = 0; i < b; ++i)
+        if (field[i] != ' ')
+            return {};
+    return field.substr(b);
+}
+
 void appendWholeText(std::string &out, double x)
 {
     const double whole = RoundDec(x, 0);

@@ -25,6 +25,15 @@ struct StoredAmount
 };
 StoredAmount storedAmount(std::string_view field);
 
+/// Appends what appendWholeText writes of the value of a canonical stored amount, from its
+/// digits: the cents rounded to whole units, halves to the even neighbour.
+void appendWholeOfStored(std::string &out, const StoredAmount &amount);
+
+/// A stored whole number in the form the program writes it: blanks, then 1 to 15 digits (no
+/// zero in front but a lone one) to the end of the field. Its digits are then exactly what
+/// appendWholeText writes of the value the engine reads; empty for every other form.
+std::string_view storedWholeText(std::string_view field);
+
 /// Appends x taken to the nearest whole number (halves to the even neighbour) in decimal,
 /// without leading zeros; never "-0".
 void appendWholeText(std::string &out, double x);

@@ -67,14 +67,17 @@ void appendLine(std::string &out, const std::string &text)
     out += "\r\n";
 }
 
-/// Code page 1251 to 866 byte by byte, as OemStr converts.
+/// Code page 1251 to 866 byte by byte, as OemStr converts the bytes from 0x80 up (the others
+/// stay as they are), and which bytes break a line.
 struct OemTable
 {
     std::array<char, 256> to866;
+    std::array<unsigned char, 256> breaks{};
     OemTable()
     {
         for (int b = 0; b < 256; ++b)
-            to866[size_t(b)] = OemStr(std::string(1, char(b)))[0];
+            to866[size_t(b)] = b < 0x80 ? char(b) : OemStr(std::string(1, char(b)))[0];
+        breaks['\r'] = breaks['\n'] = 1;
     }
 };
 
@@ -124,15 +127,16 @@ public:
     Line &text(std::string_view t)
     {
         const size_t at = m_out.size();
-        m_out.append(t);
-        const auto &to866 = oemTable().to866;
-        for (size_t i = at, n = m_out.size(); i < n; ++i) {
-            const auto b = static_cast<unsigned char>(m_out[i]);
-            if (b >= 0x80)
-                m_out[i] = to866[b];
-            else if (b == '\r' || b == '\n')
-                m_broken = true;
+        m_out.resize(at + t.size());
+        const OemTable &table = oemTable();
+        char *to = m_out.data() + at;
+        unsigned broken = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const auto b = static_cast<unsigned char>(t[i]);
+            to[i] = table.to866[b];
+            broken |= table.breaks[b];
         }
+        m_broken |= broken != 0;
         return *this;
     }
     Line &ch(char c)
@@ -161,6 +165,19 @@ public:
     Line &whole(double x)
     {
         appendWholeText(m_out, x);
+        return *this;
+    }
+    /// A stored number taken to whole units: from its digits when it is the form the program
+    /// writes, else as whole() of its value.
+    Line &whole(const RecordReader &f, const char *record, int field)
+    {
+        const std::string_view t = f.text(record, field);
+        if (const StoredAmount a = storedAmount(t); a.canonical)
+            appendWholeOfStored(m_out, a);
+        else if (const std::string_view digits = storedWholeText(t); !digits.empty())
+            m_out.append(digits);
+        else
+            appendWholeText(m_out, f.number(record, field));
         return *this;
     }
     Line &date(const Date &d)
@@ -340,12 +357,16 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
         refuseLineBreak(keyOf(keys().idDoc));
     out += m_idDoc;
     const size_t number = out.size();
-    appendWholeText(out, f.number(record, b.nsprav));
+    if (const std::string_view digits = storedWholeText(text(b.nsprav)); !digits.empty())
+        out.append(digits);
+    else
+        appendWholeText(out, f.number(record, b.nsprav));
     if (out.size() - number < 8)
         out.insert(number, 8 - (out.size() - number), '0');
     out += "\r\n";
-    if (!f.isNull(record, b.ds))
-        Line(out, k.dateDoc).date(f.date(record, b.ds)).end();
+    // A date field reads as the null date where it is null (blank or not a date): read once.
+    if (const Date ds = f.date(record, b.ds); !ds.isNull())
+        Line(out, k.dateDoc).date(ds).end();
     const std::string_view inn = text(b.inn);
     if (!IsBlank(inn))
         Line(out, k.innFl).text(inn).end();
@@ -356,8 +377,8 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
     if (IsBlank(inn) || m_settings.ank) {
         Line(out, k.document).text(text(b.docum)).ch(',').text(text(b.seria)).end();
         Line birth(out, k.birth);
-        if (!f.isNull(record, b.dr))
-            birth.date(f.date(record, b.dr));
+        if (const Date dr = f.date(record, b.dr); !dr.isNull())
+            birth.date(dr);
         birth.end();
         Line address(out, k.address);
         for (size_t i = 0; i < b.address.size(); ++i) {
@@ -367,8 +388,8 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
         }
         address.end();
     }
-    Line(out, k.status).whole(f.number(record, b.status)).end();
-    Line(out, k.place).whole(f.number(record, b.mesto)).end();
+    Line(out, k.status).whole(f, record, b.status).end();
+    Line(out, k.place).whole(f, record, b.mesto).end();
     // A month flag without a value (which the program never writes) counts as false: "0".
     Line period(out, k.period);
     for (const int p : b.p)
@@ -399,14 +420,14 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
             Line(out, key[1]).amount(taxableText, f, record, fields[1]).end();
         }
         if (taxable)
-            Line(out, key[2]).whole(f.number(record, fields[2])).end();
+            Line(out, key[2]).whole(f, record, fields[2]).end();
         if (total)
-            Line(out, key[3]).whole(f.number(record, fields[3])).end();
+            Line(out, key[3]).whole(f, record, fields[3]).end();
     }
-    if (const double sn = f.number(record, b.sn); sn != 0)
-        Line(out, k.collected).whole(sn).end();
-    if (const double sv = f.number(record, b.sv); sv != 0)
-        Line(out, k.refunded).whole(sv).end();
+    if (!amountIsZero(storedAmount(text(b.sn)), f, record, b.sn))
+        Line(out, k.collected).whole(f, record, b.sn).end();
+    if (!amountIsZero(storedAmount(text(b.sv)), f, record, b.sv))
+        Line(out, k.refunded).whole(f, record, b.sv).end();
     Line(out, k.end).end();
 }
 

@@ -1,6 +1,7 @@
 #include "export/SubmissionSpool.h"
 
 #include "data/Database.h"
+#include "export/AmountText.h"
 #include "export/ExportError.h"
 #include "export/SafeFile.h"
 #include "export/SubmissionExport.h"
@@ -35,6 +36,7 @@ bool SubmissionSpool::begin(const std::vector<const char *> &marked, unsigned th
         m_fields = std::make_unique<RecordReader>(m_db.TableBase);
         m_id = m_db.TableBase.fieldByName("ID").index();
         m_hints.assign(threads, {});
+        m_mostSpare = size_t(threads) + 1;
         m_marked = &marked;
         m_file = std::make_unique<SafeFile>(m_path, m_ops);
         m_file->create();
@@ -53,10 +55,11 @@ void SubmissionSpool::batch(size_t first, size_t end, unsigned worker, std::stri
     if (m_failed.load(std::memory_order_relaxed))
         return;
     try {
+        takeSpare(out);
         out.reserve((end - first) * 1024);
         for (size_t i = first; i < end; ++i) {
             const char *record = (*m_marked)[i];
-            m_format->document(out, record, std::llround(m_fields->number(record, m_id)), m_hints[worker]);
+            m_format->document(out, record, idOf(record), m_hints[worker]);
         }
     } catch (...) {
         // A value the file refuses (the rules find it too) or cannot read: the file is
@@ -77,8 +80,35 @@ void SubmissionSpool::take(size_t first, size_t end, std::string &out)
     try {
         m_file->write(out);
         m_taken = end;
+        out.clear();
+        const std::lock_guard lock(m_spareLock);
+        if (m_spare.size() < m_mostSpare)
+            m_spare.push_back(std::move(out));
     } catch (...) {
         m_failed = true;
+    }
+}
+
+long long SubmissionSpool::idOf(const char *record) const
+{
+    // The digits the program stores are the number itself; any other form is read as a number.
+    if (const std::string_view digits = storedWholeText(m_fields->text(record, m_id)); !digits.empty()) {
+        long long id = 0;
+        for (const char c : digits)
+            id = id * 10 + (c - '0');
+        return id;
+    }
+    return std::llround(m_fields->number(record, m_id));
+}
+
+void SubmissionSpool::takeSpare(std::string &out)
+{
+    if (out.capacity() > 0)
+        return;
+    const std::lock_guard lock(m_spareLock);
+    if (!m_spare.empty()) {
+        out = std::move(m_spare.back());
+        m_spare.pop_back();
     }
 }
 
@@ -108,6 +138,7 @@ void SubmissionSpool::drop() noexcept
     m_file.reset();   // an uncommitted temporary file goes with it
     m_format.reset();
     m_counter.reset();
+    m_spare.clear();
 }
 
 } // namespace dv

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ private:
     int m_id = -1;
     size_t m_taken = 0;   ///< the marked certificates written, from the first on
     std::atomic<bool> m_failed = false;
+    /// Buffers of batches already written, for the next batches to format into: one block of
+    /// memory is filled again instead of a fresh one for every batch.
+    std::mutex m_spareLock;
+    std::vector<std::string> m_spare;
+    size_t m_mostSpare = 0;
+
+    void takeSpare(std::string &out);
+    long long idOf(const char *record) const;
 };
 
 } // namespace dv

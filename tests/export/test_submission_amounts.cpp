@@ -96,3 +96,55 @@ TEST(SubmissionAmounts, WholeNumbers)
     for (const auto &[x, text] : cases)
         EXPECT_EQ(whole(x), text) << x;
 }
+
+// Whole numbers written from a stored field's digits are what the file writes of the value the
+// engine reads from it; other forms are left to the long way.
+TEST(SubmissionAmounts, StoredWholesFromTheirDigits)
+{
+    const auto valueOf = [](const std::string &field) {
+        double value = 0;
+        bool null = false;
+        EXPECT_TRUE(parseStoredNumber(field.data(), int(field.size()), value, null)) << field;
+        return value;
+    };
+    const auto fromAmount = [&](const std::string &field) {
+        const StoredAmount a = storedAmount(field);
+        EXPECT_TRUE(a.canonical) << field;
+        std::string s;
+        appendWholeOfStored(s, a);
+        EXPECT_EQ(s, whole(valueOf(field))) << field;
+        return s;
+    };
+    const std::pair<const char *, const char *> amounts[] = {
+        {"           0.00", "0"},    {"           0.49", "0"},    {"           0.50", "0"},
+        {"           0.51", "1"},    {"           1.50", "2"},    {"           2.50", "2"},
+        {"        1127.50", "1128"}, {"        1128.06", "1128"}, {"           9.99", "10"},
+        {"9999999999999.50", "10000000000000"}, {"9999999999998.50", "9999999999998"},
+    };
+    for (const auto &[field, text] : amounts)
+        EXPECT_EQ(fromAmount(field), text) << field;
+
+    const std::pair<const char *, bool> wholes[] = {
+        {"     0", true},  {"   123", true}, {"123456789012345", true}, {"1234567890123456", false},
+        {"  0123", false}, {"  -123", false}, {" 12 34", false},        {"      ", false},
+        {"  12.0", false}, {"  +123", false},
+    };
+    for (const auto &[field, digits] : wholes) {
+        const std::string_view t = storedWholeText(field);
+        EXPECT_EQ(!t.empty(), digits) << field;
+        if (!t.empty())
+            EXPECT_EQ(std::string(t), whole(valueOf(field))) << field;
+    }
+
+    std::mt19937_64 rng(1251);
+    std::uniform_int_distribution<long long> cents(0, 999999999999999LL);
+    for (int i = 0; i < 20000; ++i) {
+        const long long c = cents(rng) >> (i % 50);
+        std::string field = std::to_string(c / 100) + "." + char('0' + c % 100 / 10) + char('0' + c % 10);
+        field.insert(0, 16 - field.size(), ' ');
+        fromAmount(field);
+        std::string digits = std::to_string(c);
+        digits.insert(0, 16 - digits.size(), ' ');
+        ASSERT_EQ(std::string(storedWholeText(digits)), whole(valueOf(digits))) << digits;
+    }
+}
