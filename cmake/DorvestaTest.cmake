@@ -26,7 +26,7 @@ endif()
 # The test main: sets the C library's locale from the environment as the program does, then runs
 # GoogleTest.
 add_library(dorvesta_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/common/TestMain.cpp)
-target_link_libraries(dorvesta_test_main PUBLIC GTest::gtest)
+target_link_libraries(dorvesta_test_main PUBLIC GTest::gtest dorvesta_platform)
 target_compile_definitions(dorvesta_test_main PRIVATE DORVESTA_LOCALE_DIR="${DORVESTA_LOCALE_DIR}")
 
 function(dorvesta_add_test)

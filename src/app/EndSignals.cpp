@@ -1,5 +1,6 @@
 #include "app/EndSignals.h"
 
+#include "platform/EndWakeup.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -8,27 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace dv {
 
 namespace {
-
-int g_pipe[2] = {-1, -1};
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-void onSignal(int sig)
-{
-    // Only what is safe in a handler: one byte to the user-interface thread.
-    const int saved = errno;
-    const char b = char(sig);
-    (void)!::write(g_pipe[1], &b, 1);
-    errno = saved;
-}
 
 /// One step of the close: the topmost modal window, or (none left) the main window.
 void closeStep(QPointer<QWidget> mainWindow, int triesLeft)
@@ -54,36 +37,28 @@ void closeStep(QPointer<QWidget> mainWindow, int triesLeft)
 
 EndSignals::EndSignals(QObject *parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    const int wakeup = platform::startEndWakeup();
+    if (wakeup >= 0) {
+        m_notifier = new QSocketNotifier(wakeup, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+            if (platform::takeEndRequest())
+                emit endRequested();
+        });
         return;
-    ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char b[16];
-        (void)!::read(g_pipe[0], b, sizeof b);
-        emit endRequested();
+    }
+    // No descriptor to wait on: the request is looked for a few times a second.
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this] {
+        if (platform::takeEndRequest())
+            emit endRequested();
     });
-    struct sigaction sa{};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int s : kSignals)
-        ::sigaction(s, &sa, nullptr);
+    poll->start(200);
 }
 
 EndSignals::~EndSignals()
 {
-    struct sigaction sa{};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    for (int s : kSignals)
-        ::sigaction(s, &sa, nullptr);
+    platform::stopEndWakeup();
     delete m_notifier;
-    for (int &fd : g_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
 }
 
 void closeLikeTheUser(QWidget *mainWindow)

@@ -6,27 +6,11 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace dv {
 
 namespace {
 
 const char kRaise[] = "raise\n";
-
-/// A write lock on the whole file, held by the open file (an OFD lock: a second open in the
-/// same process conflicts with it too, and closing or dying releases it).
-struct flock wholeFile()
-{
-    struct flock lk {};
-    lk.l_type = F_WRLCK;
-    lk.l_whence = SEEK_SET;
-    lk.l_start = 0;
-    lk.l_len = 0;
-    lk.l_pid = 0;
-    return lk;
-}
 
 } // namespace
 
@@ -44,8 +28,6 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
 }
 
 QString SingleInstance::lockPath() const
@@ -60,13 +42,8 @@ QString SingleInstance::socketPath() const
 
 bool SingleInstance::forwardToRunning()
 {
-    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;   // the folder cannot hold a lock: nothing decides, let the start go on
-    struct flock lk = wholeFile();
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
-    ::close(fd);
-    if (!held)
+    // When the folder cannot hold a lock nothing decides: the start goes on.
+    if (!platform::InstanceLock(lockPath().toStdString()).heldElsewhere())
         return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath());
@@ -82,15 +59,10 @@ bool SingleInstance::claim()
 {
     if (m_claimed)
         return true;
-    const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    auto lock = std::make_unique<platform::InstanceLock>(lockPath().toStdString());
+    if (!lock->claim())
         return false;
-    struct flock lk = wholeFile();
-    if (::fcntl(fd, F_OFD_SETLK, &lk) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_lockFd = fd;
+    m_lock = std::move(lock);
     m_claimed = true;
     // The lock is ours: a socket file left by a dead instance can go.
     QLocalServer::removeServer(socketPath());

@@ -1,16 +1,19 @@
 // One running program per user: a second start brings the first one forward and ends.
 #pragma once
 
+#include "platform/InstanceLock.h"
+
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class QLocalServer;
 
 namespace dv {
 
-/// A lock on a file in the user's runtime folder decides whether an instance is running: a
-/// record lock on the open file, which the system drops when its process dies, and which another start
-/// can test without taking it (so two starts at the same moment cannot turn each other away);
+/// A lock named by a file in the user's runtime folder decides whether an instance is running:
+/// the system drops it when its process dies, and another start can test it without taking it (so two starts at the same moment cannot turn each other away);
 /// a local socket beside it only carries the request "bring yourself forward". An instance takes the lock when its start-up is complete
 /// (its window carries the program's title), so a start during another's start-up is not
 /// refused.
@@ -37,7 +40,7 @@ signals:
 
 private:
     QString m_folder;
-    int m_lockFd = -1;   ///< open while the lock is ours
+    std::unique_ptr<platform::InstanceLock> m_lock;   ///< held while the lock is ours
     QLocalServer *m_server = nullptr;
     bool m_claimed = false;
 };

@@ -1,7 +1,7 @@
 // The program entry: everything else lives in the dorvesta_app library.
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "data/StandardStreams.h"
+#include "platform/StandardStreams.h"
 
 #include <QApplication>
 
@@ -9,7 +9,7 @@
 
 int main(int argc, char *argv[])
 {
-    dv::ensureStandardDescriptors();
+    dv::platform::ensureStandardDescriptors();
     // "--help", "--version" and a wrong option are answered before a display is needed.
     if (const dv::CommandLineAnswer answer = dv::commandLineAnswer(argc - 1, argv + 1); answer.code >= 0) {
         std::fputs(answer.out.c_str(), stdout);

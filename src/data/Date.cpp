@@ -1,5 +1,7 @@
 #include "data/Date.h"
 
+#include "platform/Files.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -76,7 +78,7 @@ Date Date::today()
 {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
-    localtime_r(&now, &tm);
+    tm = platform::localTime(now);
     return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 

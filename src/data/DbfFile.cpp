@@ -1,5 +1,7 @@
 #include "data/DbfFile.h"
 
+#include "platform/Files.h"
+
 #include "data/Codepage.h"
 #include "data/Date.h"
 #include "data/DbError.h"
@@ -23,7 +25,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,13 +141,13 @@ void DbfFile::create(const std::string &path, const TableSchema &schema, uint8_t
     bytes[headerLen - 1] = kHeaderEnd;
     bytes[headerLen] = kEof;
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = platform::openFile(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST)
             throw DbError("Таблица " + path + " уже существует");
         throw DbError("Не удалось создать таблицу " + path + ": " + systemErrorText(errno));
     }
-    const bool ok = writeAll(fd, 0, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool ok = writeAll(fd, 0, bytes.data(), bytes.size()) && platform::syncFile(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) {
@@ -193,7 +194,7 @@ void DbfFile::openFile(const std::string &path, const TableSchema &schema, bool 
         fail("Не удалось открыть таблицу " + path + ": " + systemErrorText(err));
     }
     m_readOnly = readOnly;
-    if (::flock(m_fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    if (!platform::tryLockFile(m_fd, readOnly ? platform::LockKind::Shared : platform::LockKind::Exclusive)) {
         const int err = errno;
         close();
         if (err == EWOULDBLOCK)
@@ -429,7 +430,7 @@ bool DbfFile::textIsOem(uint64_t count)
     // A ".cpg" file beside the table names its code page, as other writers leave one.
     if (const std::string cpg = dbf::cpgFileBeside(m_path); !cpg.empty()) {
         char text[256];
-        const int fd = ::open(cpg.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = platform::openFile(cpg.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         ssize_t got = -1;
         if (fd >= 0) {
             got = ::read(fd, text, sizeof text);
@@ -786,7 +787,7 @@ void DbfFile::sync()
     checkWritable();
     flushBatch();
     checkSameFile();
-    if (::fsync(m_fd) != 0) {
+    if (platform::syncFile(m_fd) != 0) {
         const int err = errno;
         m_failed = true;
         fail("Не удалось сохранить таблицу " + m_path + " на диск: " + systemErrorText(err)
@@ -815,7 +816,7 @@ void DbfFile::pack()
         fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + systemErrorText(err)
              + ". Таблица осталась прежней");
     };
-    ::fchmod(fd, mode);
+    platform::setMode(fd, int(mode));
 
     uint32_t live = 0;
     for (uint32_t i = 0; i < m_count; ++i)
@@ -844,16 +845,16 @@ void DbfFile::pack()
     chunk.push_back(char(kEof));
     if (!writeAll(fd, offset, chunk.data(), chunk.size()))
         abandon("запись");
-    if (::fsync(fd) != 0)
+    if (platform::syncFile(fd) != 0)
         abandon("сохранение на диск");
-    if (::rename(tmp.c_str(), m_path.c_str()) != 0)
+    if (platform::replaceFile(tmp.c_str(), m_path.c_str()) != 0)
         abandon("замена файла");
 
     // The new file is in place and locked through fd; the old descriptor goes.
     ::close(m_fd);
     m_fd = fd;
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool dirSynced = dfd >= 0 && ::fsync(dfd) == 0;
+    const int dfd = platform::openFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool dirSynced = dfd >= 0 && platform::syncFile(dfd) == 0;
     const int err = errno;
     if (dfd >= 0)
         ::close(dfd);

@@ -1,10 +1,11 @@
 #include "data/DbfLayout.h"
 
+#include "platform/Files.h"
+
 #include "data/FieldCodec.h"
 
 #include <cctype>
 #include <cerrno>
-#include <unistd.h>
 #include <cstring>
 #include <strings.h>
 
@@ -35,7 +36,7 @@ template <typename Byte, typename Io>
 bool transferAll(Io io, int fd, uint64_t offset, Byte *p, size_t size)
 {
     while (size > 0) {
-        const ssize_t n = io(fd, p, size, off_t(offset));
+        const std::int64_t n = io(fd, p, size, std::int64_t(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -54,12 +55,12 @@ bool transferAll(Io io, int fd, uint64_t offset, Byte *p, size_t size)
 
 bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
 {
-    return transferAll(::pwrite, fd, offset, static_cast<const char *>(data), size);
+    return transferAll(platform::writeAt, fd, offset, static_cast<const char *>(data), size);
 }
 
 bool readAll(int fd, uint64_t offset, void *data, size_t size)
 {
-    return transferAll(::pread, fd, offset, static_cast<char *>(data), size);
+    return transferAll(platform::readAt, fd, offset, static_cast<char *>(data), size);
 }
 
 std::vector<DbfFile::Column> readColumns(const unsigned char *head, size_t size, size_t &descriptorsEnd,

@@ -20,6 +20,9 @@
 // interrupted write: the repair refuses it and leaves the file as it is.
 #include "data/DbfFile.h"
 
+#include "platform/Files.h"
+#include "platform/MappedFile.h"
+
 #include "data/DbError.h"
 #include "data/DbfHeader.h"
 #include "data/DbfLayout.h"
@@ -30,7 +33,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,27 +43,7 @@ namespace {
 constexpr unsigned char kEof = 0x1A;
 
 /// The file mapped for reading, released at the end.
-class Mapping
-{
-public:
-    Mapping(int fd, size_t size) : m_size(size)
-    {
-        void *p = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-        m_data = p == MAP_FAILED ? nullptr : static_cast<const unsigned char *>(p);
-    }
-    ~Mapping()
-    {
-        if (m_data)
-            ::munmap(const_cast<unsigned char *>(m_data), m_size);
-    }
-    Mapping(const Mapping &) = delete;
-    Mapping &operator=(const Mapping &) = delete;
-    const unsigned char *data() const { return m_data; }
-
-private:
-    const unsigned char *m_data = nullptr;
-    size_t m_size = 0;
-};
+using Mapping = platform::MappedFile;
 
 enum class End { Clean, Torn, Broken };
 
@@ -161,10 +143,10 @@ bool DbfFile::repair(bool write)
 {
     const std::string bad = "Таблица " + m_path + " повреждена: ";
     const std::string notDbf = "Файл " + m_path + " не является таблицей dBASE";
-    struct stat st{};
-    if (::fstat(m_fd, &st) != 0)
+    platform::FileStatus st;
+    if (!platform::statusOf(m_fd, st))
         fail("Не удалось прочитать таблицу " + m_path + ": " + systemErrorText(errno));
-    const uint64_t size = uint64_t(st.st_size);
+    const uint64_t size = uint64_t(st.size);
     const dbf::HeaderStart start = dbf::readHeaderStart(m_fd, size, m_path, dbf::UnknownVersion::MaybeDamaged);
     const Mapping map(m_fd, size_t(size));
     const unsigned char *b = map.data();
@@ -294,7 +276,7 @@ bool DbfFile::repair(bool write)
     // The repaired copy beside the file, renamed over it when complete.
     removeStaleTemps(folderOf(m_path));
     std::string tmp;
-    const int fd = createTempFile(m_path, st.st_mode & 07777, tmp);
+    const int fd = createTempFile(m_path, mode_t(st.mode), tmp);
     if (fd < 0)
         fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno) + ". Таблица осталась прежней");
     const auto abandon = [&] {
@@ -303,7 +285,7 @@ bool DbfFile::repair(bool write)
         ::unlink(tmp.c_str());
         fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(err) + ". Таблица осталась прежней");
     };
-    ::fchmod(fd, st.st_mode & 07777);
+    platform::setMode(fd, st.mode);
     std::vector<unsigned char> header(b, b + best.headerLen);
     if (!ours)
         header[0] = 0x03;
@@ -329,15 +311,15 @@ bool DbfFile::repair(bool write)
         if (!dbf::writeAll(fd, uint64_t(best.headerLen) + first * uint64_t(best.recLen), chunk.data(), chunk.size()))
             abandon();
     }
-    if (!dbf::writeAll(fd, end, &kEof, 1) || ::fsync(fd) != 0 || ::rename(tmp.c_str(), m_path.c_str()) != 0)
+    if (!dbf::writeAll(fd, end, &kEof, 1) || platform::syncFile(fd) != 0 || platform::replaceFile(tmp.c_str(), m_path.c_str()) != 0)
         abandon();
 
     // The repaired file is in place and locked through fd; the old descriptor goes.
     ::close(m_fd);
     m_fd = fd;
-    const int dfd = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = platform::openFile(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        platform::syncFile(dfd);
         ::close(dfd);
     }
     if (!told.empty()) {

@@ -1,5 +1,7 @@
 #include "data/FolderIntent.h"
 
+#include "platform/Files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,16 +60,15 @@ bool unhex(const std::string &s, std::vector<unsigned char> &out)
 
 void syncDir(const std::string &folder)
 {
-    if (const int dfd = ::open(folderText(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);
+    if (const int dfd = platform::openFile(folderText(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        platform::syncFile(dfd);
         ::close(dfd);
     }
 }
 
 bool exists(const std::string &path)
 {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return platform::nameExists(path);
 }
 
 } // namespace folderfiles

@@ -1,5 +1,9 @@
 #include "data/FolderSteps.h"
 
+#include "platform/PathText.h"
+
+#include "platform/Files.h"
+
 #include "data/DbError.h"
 #include "data/DbfFile.h"
 #include "data/DbfLayout.h"
@@ -13,7 +17,6 @@
 #include <strings.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +32,10 @@ class LockedTable
 public:
     explicit LockedTable(const std::string &path)
     {
-        m_fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        m_fd = platform::openFile(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0)
             throw StepFailed{"не удается открыть таблицу " + path + ": " + systemErrorText(errno)};
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (!platform::tryLockFile(m_fd, platform::LockKind::Exclusive)) {
             const int err = errno;
             ::close(m_fd);
             if (err == EWOULDBLOCK)
@@ -50,7 +53,7 @@ public:
     }
     void sync()
     {
-        if (::fsync(m_fd) != 0)
+        if (platform::syncFile(m_fd) != 0)
             throw StepFailed{"не удается сохранить таблицу " + m_path + ": " + systemErrorText(errno)};
     }
     /// Header length and record length from the file's header.
@@ -84,7 +87,7 @@ void copyOver(const std::string &from, const std::string &target)
 {
     std::string bytes;
     {
-        const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        const int in = platform::openFile(from.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0)
             throw StepFailed{"не удается прочитать файл " + from + ": " + systemErrorText(errno)};
         char buf[65536];
@@ -100,8 +103,8 @@ void copyOver(const std::string &from, const std::string &target)
     const int fd = createTempFile(target, 0644, tmp);
     if (fd < 0)
         throw StepFailed{"не удается записать файл " + target + ": " + systemErrorText(errno)};
-    const bool ok = dbf::writeAll(fd, 0, bytes.data(), bytes.size()) && ::fsync(fd) == 0
-                    && ::rename(tmp.c_str(), target.c_str()) == 0;
+    const bool ok = dbf::writeAll(fd, 0, bytes.data(), bytes.size()) && platform::syncFile(fd) == 0
+                    && platform::replaceFile(tmp.c_str(), target.c_str()) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok) {
@@ -119,7 +122,7 @@ std::string stagePath(const std::string &folder, const Intent &intent)
 
 void renameOrFail(const std::string &from, const std::string &to)
 {
-    if (::rename(from.c_str(), to.c_str()) != 0)
+    if (platform::replaceFile(from.c_str(), to.c_str()) != 0)
         throw StepFailed{"не удается заменить " + to + ": " + systemErrorText(errno)};
 }
 
@@ -203,7 +206,7 @@ void swapForward(const std::string &folder, const Intent &intent)
 {
     const std::string stage = stagePath(folder, intent);
     const std::string old = stage + "/old";
-    if (::mkdir(old.c_str(), 0755) != 0 && errno != EEXIST)
+    if (platform::makeFolder(old.c_str(), 0755) != 0 && errno != EEXIST)
         throw StepFailed{"не удается создать папку " + old + ": " + systemErrorText(errno)};
     for (const auto &[name, existed] : intent.swapTables) {
         const std::string fresh = stage + "/" + name, target = joinPath(folder, name), aside = old + "/" + name;
@@ -262,10 +265,10 @@ void removeStaleStages(const std::string &folder)
         const std::string name = e.path().filename().string();
         if (name.rfind(kStagePrefix, 0) != 0 || !e.is_directory(ec) || e.is_symlink(ec))
             continue;
-        const int fd = ::open(e.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = platform::openFile(platform::pathText(e.path()), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool free = platform::tryLockFile(fd, platform::LockKind::Exclusive);
         ::close(fd);
         if (free)
             fs::remove_all(e.path(), ec);

@@ -1,5 +1,7 @@
 #include "data/FolderTransaction.h"
 
+#include "platform/Files.h"
+
 #include "data/DbError.h"
 #include "data/DbfLayout.h"
 #include "data/FolderIntent.h"
@@ -12,7 +14,6 @@
 #include <filesystem>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +81,7 @@ void FolderTransaction::write()
     if (fd < 0)
         refuse(errno);
     const std::string text = m_intent->text();
-    if (!dbf::writeAll(fd, 0, text.data(), text.size()) || ::fsync(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!dbf::writeAll(fd, 0, text.data(), text.size()) || platform::syncFile(fd) != 0 || platform::replaceFile(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -121,7 +122,7 @@ std::unique_ptr<FolderTransaction> FolderTransaction::appending(const std::strin
     requireNoRecord(folder);
     auto intent = newIntent(command, Intent::Action::Append, false);
     for (const std::string &path : tables) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = platform::openFile(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             throw DbError("Не удается открыть таблицу " + path + ": " + systemErrorText(errno));
         struct stat st{};
@@ -254,12 +255,12 @@ FolderRecovery recoverFolder(const std::string &folder)
 {
     FolderRecovery out;
     const std::string path = transactionRecordPath(folder);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = platform::openFile(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         removeLeftovers(folder);
         return out;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!platform::tryLockFile(fd, platform::LockKind::Exclusive)) {
         ::close(fd);
         out.outcome = FolderRecovery::Outcome::Busy;
         out.message = "Папка данных " + folderText(folder) + " занята: другая программа выполняет в ней команду";

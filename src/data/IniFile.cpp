@@ -1,5 +1,7 @@
 #include "data/IniFile.h"
 
+#include "platform/Files.h"
+
 #include "data/Codepage.h"
 #include "data/ConfigFolder.h"
 #include "data/IniText.h"
@@ -23,7 +25,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -384,13 +385,9 @@ bool writeAll(int fd, const std::string &data)
 /// The file a write goes to: the target of a symbolic link, so that the link survives.
 std::string writeTarget(const std::string &path)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = ::realpath(path.c_str(), nullptr)) {
-            std::string r = real;
-            std::free(real);
-            return r;
-        }
+    if (platform::kindOfName(path) == platform::FileKind::Link) {
+        if (std::string real = platform::realPath(path); !real.empty())
+            return real;
     }
     return path;
 }
@@ -403,9 +400,9 @@ std::string folderOf(const std::string &path)
 
 void syncFolder(const std::string &path, const std::string &dir)
 {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = platform::openFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        const int rc = ::fsync(dfd);
+        const int rc = platform::syncFile(dfd);
         const int err = errno;
         ::close(dfd);
         // Some file systems cannot sync a folder; the file itself is synced already.
@@ -418,13 +415,13 @@ void syncFolder(const std::string &path, const std::string &dir)
 /// written, the rest cut off, synced. Not atomic, so only the fallback.
 void rewriteInPlace(const std::string &path, const std::string &target, const std::string &bytes)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = platform::openFile(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         throwWriteError(path, errno);
     size_t done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        const ssize_t n = platform::writeAt(fd, bytes.data() + done, bytes.size() - done, off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -435,7 +432,7 @@ void rewriteInPlace(const std::string &path, const std::string &target, const st
             done += size_t(n);
         }
     }
-    ok = ok && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    ok = ok && ::ftruncate(fd, off_t(bytes.size())) == 0 && platform::syncFile(fd) == 0;
     const int err = errno;
     ::close(fd);
     if (!ok)
@@ -472,13 +469,13 @@ void replaceFile(const std::string &path, const std::string &content)
         ::unlink(tmp.c_str());
         throwWriteError(path, err);
     };
-    if (exists && ::fchmod(fd, st.st_mode & 07777) != 0)
+    if (exists && platform::setMode(fd, int(st.st_mode & 07777)) != 0)
         fail(errno);
     if (!writeAll(fd, bytes))
         fail(errno);
-    if (::fsync(fd) != 0)
+    if (platform::syncFile(fd) != 0)
         fail(errno);
-    if (::rename(tmp.c_str(), target.c_str()) != 0)
+    if (platform::replaceFile(tmp.c_str(), target.c_str()) != 0)
         fail(errno);
     if (::close(fd) != 0)
         throwWriteError(path, errno);
@@ -539,11 +536,11 @@ IniFile::CounterLock::CounterLock(const IniFile &file)
     // The lock lives on the folder: the file itself is replaced by a rename on every write, and
     // a lock on it would stay with the old one.
     const std::string dir = folderOf(writeTarget(file.path()));
-    m_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = platform::openFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;   // no folder: the write will say so
     for (int waited = 0;; waited += 20) {
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+        if (platform::tryLockFile(m_fd, platform::LockKind::Exclusive))
             return;
         if (errno != EWOULDBLOCK && errno != EINTR) {
             ::close(m_fd);   // a file system without locks: go on as before
@@ -561,8 +558,10 @@ IniFile::CounterLock::CounterLock(const IniFile &file)
 
 IniFile::CounterLock::~CounterLock()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        platform::unlockFile(m_fd);
         ::close(m_fd);
+    }
 }
 
 void IniFile::writeInteger(const std::string &section, const std::string &key, int value)
@@ -615,7 +614,7 @@ void makeDirs(const std::string &dir)
     for (size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos == dir.size() || dir[pos] == '/') {
             const std::string part = dir.substr(0, pos);
-            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            if (platform::makeFolder(part.c_str(), 0755) != 0 && errno != EEXIST)
                 return; // the first write will report the folder it cannot use
         }
     }
@@ -654,7 +653,7 @@ std::string settingsFilePath(const std::string &programDir)
         dir += '/';
     if (const auto existing = findFileNoCase(dir, kName))
         return dir + *existing;
-    if (::access(dir.c_str(), W_OK | X_OK) == 0)
+    if (platform::folderWritable(dir))
         return dir + kName;
 
     const std::string folder = userConfigFolder();

@@ -1,5 +1,7 @@
 #include "data/Interruption.h"
 
+#include "platform/Signals.h"
+
 #include <atomic>
 #include <csignal>
 #include <string>
@@ -18,33 +20,18 @@ void onSignal(int sig)
     std::signal(sig, SIG_DFL);
 }
 
-const char *signalName(int sig)
-{
-    switch (sig) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    default: return "?";
-    }
-}
-
 } // namespace
 
 void noteEndSignals()
 {
-    struct sigaction sa{};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(s, &sa, nullptr);
+    platform::onEndSignals(onSignal);
 }
 
 void stopIfInterrupted()
 {
     if (g_noted == 0 || g_thrown.exchange(true))
         return;
-    throw Interrupted(std::string("команда прервана сигналом ") + signalName(g_noted)
+    throw Interrupted(std::string("команда прервана сигналом ") + platform::signalName(g_noted)
                       + "; изменения, которые она начала, не сделаны");
 }
 

@@ -1,8 +1,9 @@
 #include "data/OrderedBatches.h"
 
+#include "platform/Process.h"
+
 #include <algorithm>
 #include <atomic>
-#include <sched.h>
 
 namespace dv {
 
@@ -14,11 +15,7 @@ std::atomic<unsigned> g_walkThreads{0};
 /// a processor set of its own), so that a walk never runs more threads than it can use.
 unsigned usableProcessors()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::thread::hardware_concurrency();
+    return platform::usableCores();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "data/OutsideChange.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Files.h"
 
 #include <utility>
 
@@ -31,7 +30,7 @@ std::string shownTime(const timespec &t)
 {
     std::tm tm{};
     const std::time_t s = t.tv_sec;
-    ::localtime_r(&s, &tm);
+    tm = platform::localTime(s);
     char buf[32];
     std::strftime(buf, sizeof buf, "%d.%m.%Y %H:%M:%S", &tm);
     return buf;
@@ -39,10 +38,10 @@ std::string shownTime(const timespec &t)
 
 /// The later of the modification and the status change: a copy over the file changes both, a
 /// rename of another file into its place only the second.
-const timespec &changeTime(const struct stat &st)
+const timespec &changeTime(const platform::FileStatus &st)
 {
-    const timespec &m = st.st_mtim;
-    const timespec &c = st.st_ctim;
+    const timespec &m = st.modified;
+    const timespec &c = st.changed;
     return (c.tv_sec > m.tv_sec || (c.tv_sec == m.tv_sec && c.tv_nsec > m.tv_nsec)) ? c : m;
 }
 
@@ -50,13 +49,13 @@ const timespec &changeTime(const struct stat &st)
 
 bool FileIdentity::take(int fd)
 {
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
+    platform::FileStatus st;
+    if (!platform::statusOf(fd, st))
         return false;
-    device = st.st_dev;
-    inode = st.st_ino;
-    size = st.st_size;
-    modified = st.st_mtim;
+    device = st.device;
+    inode = st.inode;
+    size = st.size;
+    modified = st.modified;
     return true;
 }
 
@@ -69,21 +68,21 @@ void FileIdentity::wrote(uint64_t offset, const void *data, size_t size)
 
 std::string outsideChange(const FileIdentity &known, int fd, const std::string &path)
 {
-    struct stat there{};
-    if (::stat(path.c_str(), &there) != 0)
+    platform::FileStatus there;
+    if (!platform::statusAt(path, there))
         return "удалена или переименована";
-    if (there.st_dev != known.device || there.st_ino != known.inode)
+    if (there.device != known.device || there.inode != known.inode)
         return "заменена другим файлом (" + shownTime(changeTime(there)) + ")";
-    struct stat open{};
-    if (::fstat(fd, &open) != 0)
+    platform::FileStatus open;
+    if (!platform::statusOf(fd, open))
         return {};   // nothing to compare with: the write itself will say what is wrong
-    if (open.st_size < known.size)
+    if (open.size < known.size)
         return "укорочена (" + shownTime(changeTime(open)) + ")";
-    if (open.st_size != known.size || !sameTime(open.st_mtim, known.modified))
+    if (open.size != known.size || !sameTime(open.modified, known.modified))
         return "перезаписана (" + shownTime(changeTime(open)) + ")";
     if (!known.lastBytes.empty()) {
         std::string there(known.lastBytes.size(), '\0');
-        const ssize_t n = ::pread(fd, there.data(), there.size(), off_t(known.lastOffset));
+        const std::int64_t n = platform::readAt(fd, there.data(), there.size(), std::int64_t(known.lastOffset));
         if (n >= 0 && (size_t(n) != there.size() || there != known.lastBytes))
             return "перезаписана (" + shownTime(changeTime(open)) + ")";
     }

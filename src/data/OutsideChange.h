@@ -3,7 +3,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include <sys/types.h>
+#include <cstdint>
 
 namespace dv {
 
@@ -18,9 +18,9 @@ namespace dv {
 /// the clock's tick of our last write has the same size and time, but not the same records.
 struct FileIdentity
 {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
     timespec modified{};
     uint64_t lastOffset = 0;
     std::string lastBytes;

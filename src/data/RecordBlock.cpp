@@ -1,15 +1,16 @@
 #include "data/RecordBlock.h"
 
+#include "platform/Memory.h"
+
 #include <new>
-#include <sys/mman.h>
 #include <utility>
 
 namespace dv::detail {
 
 RecordBlock::RecordBlock(size_t size) : m_size(size)
 {
-    void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void *p = platform::allocatePages(size);
+    if (!p)
         throw std::bad_alloc();
     m_data = static_cast<char *>(p);
 }
@@ -17,7 +18,7 @@ RecordBlock::RecordBlock(size_t size) : m_size(size)
 RecordBlock::~RecordBlock()
 {
     if (m_data)
-        ::munmap(m_data, m_size);
+        platform::freePages(m_data, m_size);
 }
 
 RecordBlock::RecordBlock(RecordBlock &&other) noexcept
@@ -29,7 +30,7 @@ RecordBlock &RecordBlock::operator=(RecordBlock &&other) noexcept
 {
     if (this != &other) {
         if (m_data)
-            ::munmap(m_data, m_size);
+            platform::freePages(m_data, m_size);
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
     }

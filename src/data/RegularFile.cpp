@@ -1,26 +1,28 @@
 #include "data/RegularFile.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dv {
 
 namespace {
 
-std::string kindOf(mode_t mode)
+using platform::FileKind;
+
+std::string kindName(FileKind kind)
 {
-    if (S_ISREG(mode))
-        return {};
-    if (S_ISDIR(mode))
-        return "папка";
-    if (S_ISFIFO(mode))
-        return "именованный канал";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "устройство";
-    if (S_ISSOCK(mode))
-        return "сокет";
+    switch (kind) {
+    case FileKind::None:
+    case FileKind::Regular: return {};
+    case FileKind::Folder: return "папка";
+    case FileKind::Pipe: return "именованный канал";
+    case FileKind::Device: return "устройство";
+    case FileKind::Socket: return "сокет";
+    case FileKind::Link:
+    case FileKind::Other: break;
+    }
     return "не обычный файл";
 }
 
@@ -30,36 +32,30 @@ int openRegularFile(const std::string &path, int flags)
 {
     // Looked at before it is opened, so that opening a device has no effect of its own; and
     // opened without waiting, so that a pipe put there in between cannot hold us either.
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const FileKind before = platform::kindAt(path);
+    if (before != FileKind::None && before != FileKind::Regular) {
         errno = kNotRegularFile;
         return -1;
     }
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    const int fd = platform::openNoWait(path, flags);
     if (fd < 0) {
         if (errno == EISDIR)
             errno = kNotRegularFile;
         return -1;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const FileKind kind = platform::kindOf(fd);
+    if (kind != FileKind::Regular) {
         const int err = errno;
-        const bool regular = S_ISREG(st.st_mode);
         ::close(fd);
-        errno = regular ? err : kNotRegularFile;
+        errno = kind == FileKind::None ? err : kNotRegularFile;
         return -1;
     }
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0 && (flags & O_NONBLOCK) == 0)
-        (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     return fd;
 }
 
 std::string nonRegularKind(const std::string &path)
 {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    return kindOf(st.st_mode);
+    return kindName(platform::kindAt(path));
 }
 
 } // namespace dv

@@ -1,5 +1,7 @@
 #include "data/SystemError.h"
 
+#include "platform/Errors.h"
+
 #include "data/RegularFile.h"
 
 #include <cerrno>

@@ -1,9 +1,11 @@
 #include "data/TempFiles.h"
 
+#include "platform/Files.h"
+#include "platform/Process.h"
+
 #include "data/Schema.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,7 +15,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,30 +141,30 @@ mode_t currentUmask()
     return mask;
 }
 
-bool processGone(pid_t pid)
+bool processGone(long pid)
 {
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+    return pid > 0 && !platform::processAlive(pid);
 }
 
 } // namespace
 
 std::string tempPathBeside(const std::string &finalPath, const std::string &token)
 {
-    return folderPart(finalPath) + "." + namePart(finalPath) + kMarker + std::to_string(::getpid()) + "-" + token;
+    return folderPart(finalPath) + "." + namePart(finalPath) + kMarker + std::to_string(platform::processId()) + "-" + token;
 }
 
 bool lockTemp(int fd)
 {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    return platform::tryLockFile(fd, platform::LockKind::Exclusive);
 }
 
 int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
 {
     std::string pattern = tempPathBeside(finalPath, "XXXXXX");
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = platform::createUniqueFile(pattern);
     if (fd < 0)
         return -1;
-    if (::fchmod(fd, mode & ~currentUmask()) != 0 || !lockTemp(fd)) {
+    if (platform::setMode(fd, int(mode & ~currentUmask())) != 0 || !lockTemp(fd)) {
         const int err = errno;
         ::close(fd);
         ::unlink(pattern.c_str());
@@ -176,9 +177,9 @@ int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
 
 int createLockedFolder(std::string pattern, std::string &path)
 {
-    if (!::mkdtemp(pattern.data()))
+    if (!platform::createUniqueFolder(pattern))
         return -1;
-    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = platform::openFile(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || !lockTemp(fd)) {
         const int err = errno;
         if (fd >= 0)
@@ -209,12 +210,16 @@ bool isStaleTemp(const std::string &path)
     const TempName t = parse(namePart(path));
     if (!t.ours)
         return false;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+    if (platform::isLink(path))
         return false;
-    if (!processGone(t.pid) && std::time(nullptr) - st.st_mtime < kAbandonedAfter)
+    platform::FileStatus st;
+    const platform::FileKind kind = platform::kindAt(path);
+    if ((kind != platform::FileKind::Regular && kind != platform::FileKind::Folder) ||
+        !platform::statusAt(path, st))
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (!processGone(t.pid) && std::time(nullptr) - st.modified.tv_sec < kAbandonedAfter)
+        return false;
+    const int fd = platform::openFile(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool free = lockTemp(fd);   // nobody works on it
@@ -238,8 +243,7 @@ int removeStaleTemps(const std::string &dir)
     int removed = 0;
     for (const std::string &path : stale) {
         std::error_code ec;
-        struct stat st;
-        const bool folderToo = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        const bool folderToo = !platform::isLink(path) && platform::kindAt(path) == platform::FileKind::Folder;
         if (folderToo ? std::filesystem::remove_all(path, ec) > 0 : ::unlink(path.c_str()) == 0)
             ++removed;
     }

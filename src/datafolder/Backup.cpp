@@ -1,5 +1,7 @@
 #include "datafolder/Backup.h"
 
+#include "platform/Files.h"
+
 #include "datafolder/BackupArchive.h"
 #include "datafolder/BackupNames.h"
 #include "datafolder/DataFolder.h"
@@ -20,9 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace dv {
@@ -79,7 +79,7 @@ public:
         const int fd = openRegularFile(path, exclusive ? O_RDWR : O_RDONLY);
         if (fd < 0)
             throw BackupError("Не удается открыть таблицу " + path + ": " + systemErrorText(errno));
-        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (!platform::tryLockFile(fd, exclusive ? platform::LockKind::Exclusive : platform::LockKind::Shared)) {
             const int err = errno;
             ::close(fd);
             if (err == EWOULDBLOCK)
@@ -97,8 +97,8 @@ private:
 /// Makes a write durable: the file's bytes and its entry in the folder.
 void syncFileAndFolder(const std::string &path)
 {
-    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        const bool ok = ::fsync(fd) == 0;
+    if (const int fd = platform::openFile(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        const bool ok = platform::syncFile(fd) == 0;
         ::close(fd);
         if (!ok)
             throw BackupError("Не удается записать файл " + path + ": " + systemErrorText(errno));
@@ -189,16 +189,15 @@ std::vector<TableFile> tablesToCopy(const std::string &folder, bool tablesHeldBy
 /// rename after a look.
 bool renameNoReplace(const std::string &from, const std::string &to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (platform::renameNoReplace(from, to) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
+    if (platform::nameExists(to)) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return platform::replaceFile(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
@@ -217,7 +216,7 @@ void Backup::write(const std::string &folder, const std::string &zipPath, bool t
     TempFolder temp(zipPath);
     const std::string inside = temp.path() + "/" + fs::path(zipPath).filename().string();
     writeArchive(folder, tables, settingsPath, inside);
-    if (::rename(inside.c_str(), zipPath.c_str()) != 0)
+    if (platform::replaceFile(inside.c_str(), zipPath.c_str()) != 0)
         throw BackupError("Не удается создать архив " + zipPath + ": " + systemErrorText(errno));
     syncFolderEntries(parentOf(zipPath));
 }
@@ -226,7 +225,7 @@ std::string Backup::make(const std::string &folder, Occasion occasion, bool tabl
                          const std::string &settingsPath)
 {
     const std::string dir = backupFolder(folder);
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+    if (platform::makeFolder(dir.c_str(), 0755) != 0 && errno != EEXIST)
         throw BackupError("Не удается создать папку " + dir + ": " + systemErrorText(errno));
     TableLocks locks;
     const std::vector<TableFile> tables = tablesToCopy(folder, tablesHeldByCaller, locks);
@@ -323,30 +322,30 @@ void Backup::restore(const std::string &zipPath, const std::string &folder, cons
                 ::rmdir(dir.c_str());
         }
     } undoFolder{dir, madeFolder};
-    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    if (!platform::folderWritable(dir))
         throw BackupError("Нет права записи в папку " + dir + kUnchanged);
 
     // What stands in a table's place must be a table file (or nothing).
     const std::vector<TableFile> tables = tableFiles(folder);
     for (const TableFile &t : tables) {
-        struct stat st;
-        if (::lstat(t.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        const platform::FileKind kind = platform::kindOfName(t.path);
+        if (kind != platform::FileKind::None && kind != platform::FileKind::Regular)
             throw BackupError("На месте таблицы " + t.path + " не файл, а " +
-                              (S_ISDIR(st.st_mode) ? "папка" : S_ISLNK(st.st_mode) ? "символическая ссылка" : "особый файл") +
+                              (kind == platform::FileKind::Folder ? "папка"
+                               : kind == platform::FileKind::Link ? "символическая ссылка" : "особый файл") +
                               kUnchanged);
     }
     const bool withSettings = !settingsPath.empty() && a.settings >= 0;
     const std::string settingsTarget = withSettings && a.ownSettings ? folderSettingsPath(dir) : settingsPath;
     if (withSettings) {
-        struct stat st;
-        if (::lstat(settingsTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        const platform::FileKind kind = platform::kindOfName(settingsTarget);
+        if (kind != platform::FileKind::None && kind != platform::FileKind::Regular)
             throw BackupError("На месте файла настроек " + settingsTarget + " не файл" + kUnchanged);
-        if (::access(parentOf(settingsTarget).c_str(), W_OK | X_OK) != 0)
+        if (!platform::folderWritable(parentOf(settingsTarget)))
             throw BackupError("Нет права записи в папку файла настроек " + settingsTarget + kUnchanged);
     }
-    struct statvfs vfs{};
-    if (::statvfs(dir.c_str(), &vfs) == 0) {
-        const uint64_t free = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+    if (unsigned long long space = 0; platform::freeSpace(dir, space)) {
+        const uint64_t free = space;
         const uint64_t need = a.totalSize + (1u << 20);
         if (need > free)
             throw BackupError("Недостаточно места на диске для восстановления в папку " + dir + ": нужно " +
@@ -388,7 +387,7 @@ void Backup::restore(const std::string &zipPath, const std::string &folder, cons
             check.close();
             plan.tables.emplace_back(tables[t].name, tables[t].exists);
         }
-        if (::mkdir((stage + "/old").c_str(), 0755) != 0)
+        if (platform::makeFolder((stage + "/old").c_str(), 0755) != 0)
             throw BackupError("Не удается создать папку " + stage + "/old: " + systemErrorText(errno));
         if (withSettings) {
             archive::extract(a, a.settings, stage + "/Dorvesta.ini");

@@ -1,5 +1,7 @@
 #include "datafolder/BackupArchive.h"
 
+#include "platform/Files.h"
+
 #include "datafolder/Backup.h"
 #include "datafolder/DataFolder.h"
 #include "data/DbfLayout.h"
@@ -32,12 +34,14 @@ std::string oddKind(zip_t *za, zip_uint64_t i)
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) != 0 || opsys != ZIP_OPSYS_UNIX)
         return {};
-    const mode_t mode = mode_t(attributes >> 16) & S_IFMT;
-    if (mode == 0 || mode == S_IFREG)
+    // The file type bits of a Unix mode, as zip archives carry them on every system.
+    constexpr zip_uint32_t kTypeMask = 0170000, kRegular = 0100000, kLink = 0120000, kFolder = 0040000;
+    const zip_uint32_t mode = (attributes >> 16) & kTypeMask;
+    if (mode == 0 || mode == kRegular)
         return {};
-    if (mode == S_IFLNK)
+    if (mode == kLink)
         return "символическая ссылка";
-    if (mode == S_IFDIR)
+    if (mode == kFolder)
         return "папка";
     return "особый файл";
 }
@@ -209,7 +213,7 @@ void extract(Archive &a, zip_int64_t entry, const std::string &target)
     zip_file_t *zf = zip_fopen_index(a.za, zip_uint64_t(entry), 0);
     if (!zf)
         throw BackupError("Архив " + a.path + ": " + zipErrorText(zip_get_error(a.za)));
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = platform::openFile(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
         zip_fclose(zf);
@@ -239,7 +243,7 @@ void extract(Archive &a, zip_int64_t entry, const std::string &target)
     zip_fclose(zf);
     if (problem.empty() && total != st.size)
         problem = "Архив " + a.path + ": архив повреждён или не полон";
-    if (problem.empty() && ::fsync(fd) != 0)
+    if (problem.empty() && platform::syncFile(fd) != 0)
         problem = "Не удается записать файл " + target + ": " + systemErrorText(errno);
     ::close(fd);
     if (!problem.empty()) {

@@ -1,5 +1,7 @@
 #include "datafolder/BackupNames.h"
 
+#include "platform/Files.h"
+
 #include "data/TempFiles.h"
 
 #include <algorithm>
@@ -41,7 +43,7 @@ std::string stampNow()
 {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
-    ::localtime_r(&now, &tm);
+    tm = platform::localTime(now);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d_%H-%M-%S", &tm);
     return buf;

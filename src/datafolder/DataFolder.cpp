@@ -1,5 +1,8 @@
 #include "datafolder/DataFolder.h"
 
+#include "platform/Files.h"
+#include "platform/UserFolders.h"
+
 #include "data/Codepage.h"
 #include "data/IniFile.h"
 #include "data/RegularFile.h"
@@ -9,7 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <filesystem>
 #include <strings.h>
 #include <unistd.h>
@@ -67,7 +69,7 @@ std::string heldTable(const std::string &folder)
         const int fd = openRegularFile(t.path, O_RDONLY);
         if (fd < 0)
             continue;
-        const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const bool held = !platform::tryLockFile(fd, platform::LockKind::Shared) && errno == EWOULDBLOCK;
         ::close(fd);
         if (held)
             return t.path;
@@ -112,11 +114,9 @@ std::string absoluteFolder(const std::string &folder)
 
 std::string executableFolder()
 {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
+    const std::string path = platform::executablePath();
+    if (path.empty())
         return "./";
-    const std::string path(buf, size_t(n));
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
@@ -142,8 +142,8 @@ FolderSummary summarizeFolder(const std::string &settingsPath)
 
 void syncFolderEntries(const std::string &folder)
 {
-    if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);
+    if (const int dfd = platform::openFile(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        platform::syncFile(dfd);
         ::close(dfd);
     }
 }

@@ -1,5 +1,8 @@
 #include "datafolder/FolderInit.h"
 
+#include "platform/Files.h"
+#include "platform/PathText.h"
+
 #include "datafolder/DataFolder.h"
 #include "data/Database.h"
 #include "data/DbfFile.h"
@@ -67,7 +70,7 @@ public:
             path = dir.substr(0, pos);
             if (path.empty())
                 continue;
-            if (::mkdir(path.c_str(), 0755) == 0)
+            if (platform::makeFolder(path.c_str(), 0755) == 0)
                 m_dirs.push_back(path);
             else if (errno != EEXIST)
                 throw FolderError("не удается создать папку " + path + ": " + systemErrorText(errno));
@@ -89,7 +92,7 @@ void moveIntoPlace(const std::string &temp, const std::string &dir)
 {
     std::error_code ec;
     if (!fs::exists(dir, ec) || fs::is_empty(dir, ec)) {
-        if (::rename(temp.c_str(), dir.c_str()) != 0)
+        if (platform::replaceFile(temp.c_str(), dir.c_str()) != 0)
             throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
         return;
     }
@@ -100,8 +103,8 @@ void moveIntoPlace(const std::string &temp, const std::string &dir)
         files.push_back(e.path());
     std::stable_partition(files.begin(), files.end(), [](const fs::path &p) { return p.filename() != "base.dbf"; });
     for (const fs::path &from : files) {
-        const std::string to = dir + "/" + from.filename().string();
-        if (::rename(from.c_str(), to.c_str()) != 0)
+        const std::string to = dir + "/" + platform::pathText(from.filename());
+        if (platform::replaceFile(platform::pathText(from), to) != 0)
             throw FolderError("не удается перенести таблицу в " + to + ": " + systemErrorText(errno));
     }
     ::rmdir(temp.c_str());

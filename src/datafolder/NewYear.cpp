@@ -1,5 +1,7 @@
 #include "datafolder/NewYear.h"
 
+#include "platform/Files.h"
+
 #include "certificate/BlankLines.h"
 #include "data/Codepage.h"
 #include "data/KeptView.h"
@@ -60,8 +62,8 @@ void copyFile(const std::string &from, const std::string &to)
 
 void syncFile(const std::string &path)
 {
-    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        ::fsync(fd);
+    if (const int fd = platform::openFile(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        platform::syncFile(fd);
         ::close(fd);
     }
 }
@@ -189,7 +191,7 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
         ini.writeString("System", "ShutDown", "Normal");
         syncFile(settings);
 
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dir.c_str(), RENAME_NOREPLACE) != 0)
+        if (platform::renameNoReplace(temp, dir) != 0)
             throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
         syncFolderEntries(parent);
     } catch (const std::exception &e) {

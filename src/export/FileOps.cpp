@@ -3,15 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "platform/Files.h"
+
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace dv {
 
 int FileOps::open(const char *path, int flags, mode_t mode)
 {
-    return ::open(path, flags, mode);
+    // O_CLOEXEC is in the callers' flags already; the layer adds what Windows needs.
+    return platform::openFile(path, flags, int(mode));
 }
 
 ssize_t FileOps::write(int fd, const void *data, size_t size)
@@ -21,7 +23,7 @@ ssize_t FileOps::write(int fd, const void *data, size_t size)
 
 int FileOps::fsync(int fd)
 {
-    return ::fsync(fd);
+    return platform::syncFile(fd);
 }
 
 int FileOps::close(int fd)
@@ -31,7 +33,7 @@ int FileOps::close(int fd)
 
 int FileOps::rename(const char *from, const char *to)
 {
-    return ::rename(from, to);
+    return platform::replaceFile(from, to);
 }
 
 int FileOps::unlink(const char *path)
@@ -41,10 +43,7 @@ int FileOps::unlink(const char *path)
 
 unsigned long long FileOps::freeBytes(const char *folder)
 {
-    struct statvfs fs{};
-    if (::statvfs(folder, &fs) != 0)
-        return 0;
-    return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    return platform::freeBytes(folder);
 }
 
 int FileOps::writeAll(int fd, const char *data, size_t size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SystemError.h"
+#include "platform/Files.h"
 
 #include <cstddef>
 #include <string>

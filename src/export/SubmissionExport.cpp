@@ -1,5 +1,7 @@
 #include "export/SubmissionExport.h"
 
+#include "platform/Errors.h"
+
 #include "export/ByteSink.h"
 #include "data/Database.h"
 #include "data/Codepage.h"

@@ -1,12 +1,13 @@
 #include "import/FileBytes.h"
 
+#include "platform/Files.h"
+#include "platform/Memory.h"
+
 #include "data/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -31,7 +32,7 @@ FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
 void FileBytes::clear()
 {
     if (m_data)
-        ::munmap(m_data, m_mapped);
+        platform::freePages(m_data, m_mapped);
     m_data = nullptr;
     m_size = m_mapped = m_released = 0;
 }
@@ -39,23 +40,25 @@ void FileBytes::clear()
 bool FileBytes::read(const std::string &path, std::string &error)
 {
     clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::openFile(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "не удалось открыть: " + systemErrorText(errno);
         return false;
     }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const platform::FileKind kind = platform::kindOf(fd);
+    platform::FileStatus st;
+    if (kind == platform::FileKind::None || kind == platform::FileKind::Folder ||
+        (kind == platform::FileKind::Regular && !platform::statusOf(fd, st))) {
         const int err = errno;
         ::close(fd);
-        error = S_ISDIR(st.st_mode) ? "это папка, а не файл" : "не удалось прочитать: " + systemErrorText(err);
+        error = kind == platform::FileKind::Folder ? "это папка, а не файл" : "не удалось прочитать: " + systemErrorText(err);
         return false;
     }
     // a file that is not a regular one (a pipe) has no size to read up to: it reads as empty
-    const size_t size = S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
+    const size_t size = kind == platform::FileKind::Regular ? size_t(st.size) : 0;
     if (size > 0) {
-        void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) {
+        void *p = platform::allocatePages(size);
+        if (!p) {
             const int err = errno;
             ::close(fd);
             error = "не удалось прочитать: " + systemErrorText(err);
@@ -85,11 +88,11 @@ bool FileBytes::read(const std::string &path, std::string &error)
 
 void FileBytes::releaseBefore(size_t offset)
 {
-    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t page = platform::pageSize();
     const size_t end = std::min(offset, m_size) / page * page;
     if (!m_data || end <= m_released)
         return;
-    ::madvise(m_data + m_released, end - m_released, MADV_DONTNEED);
+    platform::releasePages(m_data + m_released, end - m_released);
     m_released = end;
 }
 

@@ -1,5 +1,7 @@
 #include "print/PdfJoin.h"
 
+#include "platform/Files.h"
+
 #include "data/SystemError.h"
 
 #include <algorithm>
@@ -217,7 +219,7 @@ class Part
 public:
     explicit Part(const std::string &path) : m_path(path)
     {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = platform::openFile(path, O_RDONLY | O_CLOEXEC);
         if (m_fd < 0)
             throw std::runtime_error(path + ": " + systemErrorText(errno));
         m_size = uint64_t(::lseek(m_fd, 0, SEEK_END));
@@ -330,7 +332,7 @@ private:
         std::string s(count, '\0');
         size_t done = 0;
         while (done < count) {
-            const ssize_t got = ::pread(m_fd, s.data() + done, count - done, off_t(from + done));
+            const std::int64_t got = platform::readAt(m_fd, s.data() + done, count - done, std::int64_t(from + done));
             if (got < 0)
                 throw std::runtime_error(m_path + ": " + systemErrorText(errno));
             if (got == 0)

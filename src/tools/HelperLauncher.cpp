@@ -2,6 +2,8 @@
 // which runs the command with the same arguments, output and exit code (ToolHelper.cpp).
 #include "tools/ToolCommands.h"
 
+#include "platform/Process.h"
+
 #include "data/SystemError.h"
 
 #include <cerrno>
@@ -19,7 +21,7 @@ namespace {
 /// helpers are: PREFIX/libexec/dorvesta beside PREFIX/bin.
 std::string helperPath(const std::string &programDir)
 {
-    const std::string beside = programDir + "dorvesta-tool-helper";
+    const std::string beside = programDir + platform::programFileName("dorvesta-tool-helper");
     if (::access(beside.c_str(), X_OK) == 0)
         return beside;
     return programDir + "../libexec/dorvesta/dorvesta-tool-helper";
@@ -32,13 +34,9 @@ int runInHelper(const char *command, const Args &args)
     const std::string helper = helperPath(programDir);
     std::vector<std::string> words = {helper, programDir, command};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
     std::fflush(stdout);
     std::fflush(stderr);
-    ::execv(helper.c_str(), argv.data());
+    platform::runInstead(helper, std::move(words));
     std::fprintf(stderr, "dorvesta-tool %s: не удалось запустить %s: %s\n", command, helper.c_str(),
                  systemErrorText(errno).c_str());
     return 2;

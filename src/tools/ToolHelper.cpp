@@ -7,14 +7,14 @@
 #include "tools/ToolCommands.h"
 
 #include "data/NumberText.h"
-#include "data/StandardStreams.h"
+#include "platform/StandardStreams.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char **argv)
 {
-    dv::ensureStandardDescriptors();
+    dv::platform::ensureStandardDescriptors();
     dv::numtext::useRegionalSettings();
     using namespace dv::tool;
     const std::string command = argc >= 3 ? argv[2] : "";

@@ -4,7 +4,7 @@
 
 #include "data/Interruption.h"
 #include "data/NumberText.h"
-#include "data/StandardStreams.h"
+#include "platform/StandardStreams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +31,7 @@ int show(const std::string &text)
 
 int main(int argc, char **argv)
 {
-    dv::ensureStandardDescriptors();
+    dv::platform::ensureStandardDescriptors();
     dv::numtext::useRegionalSettings();
     // A logout, Ctrl+C or kill stops the command at its next safe point, as a refused one.
     dv::noteEndSignals();

@@ -1,6 +1,9 @@
 // A temporary folder for a test, removed with everything in it at the end; and small file helpers.
 #pragma once
 
+#include "platform/Files.h"
+#include "platform/UserFolders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,13 +21,10 @@ class TempDir
 public:
     TempDir()
     {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dorvesta-test-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (!::mkdtemp(buf.data()))
+        std::string pattern = platform::tempFolder() + "/dorvesta-test-XXXXXX";
+        if (!platform::createUniqueFolder(pattern))
             throw std::runtime_error("mkdtemp failed");
-        m_path = buf.data();
+        m_path = pattern;
     }
     ~TempDir()
     {

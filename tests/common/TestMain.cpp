@@ -8,6 +8,10 @@
 // configuration folder of its own (XDG_RUNTIME_DIR, XDG_CONFIG_HOME), removed at the end: a test
 // runs under both locales at the same time, and the two copies must not meet in the user's folders
 // (the single-instance lock, the form-placement store).
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/UserFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,28 +20,29 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 int main(int argc, char **argv)
 {
     const char *env = std::getenv("DORVESTA_TEST_LOCALE");
     const std::string locale = env && *env ? env : "C.UTF-8";
-    ::setenv("LOCPATH", DORVESTA_LOCALE_DIR, 1);
-    ::setenv("LANG", locale.c_str(), 1);
-    ::setenv("LC_ALL", locale.c_str(), 1);
-    ::setenv("LANGUAGE", locale.substr(0, 2) == "ru" ? "ru" : "", 1);
+    using dv::platform::setEnvironment;
+    setEnvironment("LOCPATH", DORVESTA_LOCALE_DIR);
+    setEnvironment("LANG", locale);
+    setEnvironment("LC_ALL", locale);
+    setEnvironment("LANGUAGE", locale.substr(0, 2) == "ru" ? "ru" : "");
     // A test run again on a real display (see RealDisplay.h) is told its platform.
     const char *platform = std::getenv("DORVESTA_TEST_PLATFORM");
-    ::setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
+    setEnvironment("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen");
     static std::string folders;
-    char pattern[] = "/tmp/dorvesta-test-home-XXXXXX";
-    if (const char *made = ::mkdtemp(pattern)) {
-        folders = made;
+    std::string pattern = dv::platform::tempFolder() + "/dorvesta-test-home-XXXXXX";
+    if (dv::platform::createUniqueFolder(pattern)) {
+        folders = pattern;
         const std::string runtime = folders + "/runtime", config = folders + "/config";
-        ::mkdir(runtime.c_str(), 0700);
-        ::mkdir(config.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        dv::platform::makeFolder(runtime, 0700);
+        dv::platform::makeFolder(config, 0700);
+        setEnvironment("XDG_RUNTIME_DIR", runtime);
+        setEnvironment("XDG_CONFIG_HOME", config);
+        setEnvironment("APPDATA", config);   // the same on Windows
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(folders, ignored);

@@ -8,16 +8,12 @@
 
 #include "TempDir.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace dv::test {
 
@@ -36,52 +32,10 @@ inline ToolRun runBuilt(const std::string &name, const std::vector<std::string> 
 {
     const TempDir io;
     const std::string outPath = io.file("out"), errPath = io.file("err");
-    const auto isClosed = [&](int fd) { return std::find(closed.begin(), closed.end(), fd) != closed.end(); };
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (isClosed(0))
-        posix_spawn_file_actions_addclose(&fa, 0);
-    if (isClosed(1))
-        posix_spawn_file_actions_addclose(&fa, 1);
-    else
-        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (isClosed(2))
-        posix_spawn_file_actions_addclose(&fa, 2);
-    else
-        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/" + name};
+    std::vector<std::string> all = {std::string(DORVESTA_BIN_DIR) + "/" + platform::programFileName(name)};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> vars;
-    const auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
-    for (char **e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string &change : env)
-            replaced = replaced || nameOf(change) == nameOf(entry);
-        if (!replaced)
-            vars.push_back(entry);
-    }
-    for (const std::string &change : env)
-        if (change.find('=') != std::string::npos)
-            vars.push_back(change);
-    std::vector<char *> envp;
-    for (std::string &v : vars)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-
     ToolRun r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&fa);
+    r.code = platform::runAndWait(all[0], all, env, outPath, errPath, closed);
     r.out = readBytes(outPath);
     r.err = readBytes(errPath);
     return r;

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#if __has_include(<sys/wait.h>)
 #include <sys/wait.h>
+#endif
 
 namespace dv::test {
 
@@ -65,7 +67,11 @@ int runPython(const std::string &script, std::string &out)
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
         out.append(buf, n);
     const int status = ::pclose(p);
+#ifdef WIFEXITED
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+    return status;   // the exit code itself where the C library has no wait status
+#endif
 }
 
 bool pythonHas(const std::string &module)

@@ -54,7 +54,7 @@ TEST(CheckTool, PassedFoundAndCouldNotRun)
 
     // A folder without the tables, a settings file that is not there, a bad argument.
     const std::string empty = fx.dir() + "/empty";
-    ::mkdir(empty.c_str(), 0755);
+    std::filesystem::create_directory(empty);
     r = runTool({"check", "--dir", empty, "--ini", ini});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.out.empty());

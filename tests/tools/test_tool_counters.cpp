@@ -1,6 +1,7 @@
 // Exports from two data folders that share one settings file, all at once: each takes its own
 // file number, and NFile moves on once per complete file.
 #include "ToolFolder.h"
+#include "ToolStart.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/TempFiles.h"
 #include "ToolFolder.h"
+#include "ToolStart.h"
 
 #include <gtest/gtest.h>
 

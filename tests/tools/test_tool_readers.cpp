@@ -2,6 +2,7 @@
 // and are refused beside a program that holds them for writing.
 #include "data/Table.h"
 #include "ToolFolder.h"
+#include "ToolStart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "data/StandardStreams.h"
+#include "platform/StandardStreams.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace dv {
+namespace dv::platform {
 
 void ensureStandardDescriptors()
 {
@@ -23,4 +23,4 @@ void ensureStandardDescriptors()
     }
 }
 
-} // namespace dv
+} // namespace dv::platform

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <ctime>
+#include <string>
+
+// Open flags that not every system has; where one is missing it means nothing there, except
+// O_DIRECTORY, which openFile understands everywhere.
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_DIRECTORY
+#define O_DIRECTORY 0x200000
+#endif
+
+// The file calls of the operating system, in one place: everything else opens, locks, reads,
+// writes, syncs and replaces files through these, and never asks which system it runs on.
+// Files are descriptors as the C library gives them; names are UTF-8. A failure returns -1 (or
+// false) with errno set, as the POSIX calls do.
+namespace dv::platform {
+
+/// Opens path with open(2) flags; the descriptor is not inherited by programs we start and
+/// holds bytes as they are (no text translation). On Windows other programs may still read,
+/// write, rename and remove the file while it is open, as on POSIX.
+int openFile(const std::string &path, int flags, int mode = 0666);
+
+/// What a name or an open file is.
+enum class FileKind { None, Regular, Folder, Pipe, Device, Socket, Link, Other };
+/// Of the thing at path, following links (None when there is nothing or it cannot be asked).
+FileKind kindAt(const std::string &path);
+/// Of the name itself (Link for a symbolic link, on Windows for a junction too).
+FileKind kindOfName(const std::string &path);
+/// Of an open file.
+FileKind kindOf(int fd);
+
+/// Opens like openFile, but never waits in the open itself (a named pipe with no writer would
+/// hold a plain open for ever); the file is in blocking mode again afterwards.
+int openNoWait(const std::string &path, int flags, int mode = 0666);
+
+/// True when there is anything under that name, a dangling link too.
+bool nameExists(const std::string &path);
+
+/// What identifies a file and its last change.
+struct FileStatus
+{
+    std::uint64_t device = 0;   ///< the file system (the volume on Windows)
+    std::uint64_t inode = 0;    ///< the file within it
+    std::int64_t size = 0;
+    int mode = 0;               ///< the permission bits (on Windows 0444 or 0666)
+    timespec modified{};        ///< the last write of its bytes
+    timespec changed{};         ///< the last change of its bytes or its name, links, attributes
+};
+/// Of an open file, or of the file at path (following links); false with errno set.
+bool statusOf(int fd, FileStatus &status);
+bool statusAt(const std::string &path, FileStatus &status);
+
+enum class LockKind { Shared, Exclusive };
+
+/// Locks the whole file (or folder) without waiting: false with errno EWOULDBLOCK when another open file
+/// holds a lock that conflicts. The lock belongs to this open file and goes with its close.
+bool tryLockFile(int fd, LockKind kind);
+/// The same, waiting until the lock is free.
+bool lockFile(int fd, LockKind kind);
+bool unlockFile(int fd);
+
+/// Reads or writes at an offset without moving the file position; the count, or -1.
+std::int64_t readAt(int fd, void *data, std::size_t size, std::int64_t offset);
+std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t offset);
+
+/// Brings the file's bytes and size to the disk: 0, or -1.
+int syncFile(int fd);
+/// Makes a rename or a new name in folder durable (where the system needs it): 0, or -1.
+int syncFolder(const std::string &folder);
+
+/// Puts from in the place of to, replacing it in one step (to may be open in a reader where the
+/// system allows it). Retries for a short while when another program (a virus scanner) holds
+/// either file for a moment. 0, or -1.
+int replaceFile(const std::string &from, const std::string &to);
+
+/// Renames from to to unless to exists (then -1 with errno EEXIST), in one step.
+int renameNoReplace(const std::string &from, const std::string &to);
+
+/// Bytes an ordinary user may still write in the folder's file system (0 when unknown).
+unsigned long long freeBytes(const std::string &folder);
+/// The same, false when the system cannot say.
+bool freeSpace(const std::string &folder, unsigned long long &bytes);
+
+/// True when the current user may create files in folder.
+bool folderWritable(const std::string &folder);
+
+/// Creates one folder (its parent must exist): 0, or -1 (errno EEXIST when it is there).
+int makeFolder(const std::string &path, int mode = 0777);
+
+/// The link's target, or empty when path is no symbolic link.
+std::string linkTarget(const std::string &path);
+/// The path with every link resolved, or empty when it cannot be.
+std::string realPath(const std::string &path);
+/// True when path itself (not what it points to) is a symbolic link.
+bool isLink(const std::string &path);
+
+/// Sets the file's permission bits (owner write is what Windows keeps): 0, or -1.
+int setMode(int fd, int mode);
+
+/// Creates a new file from a pattern ending in "XXXXXX", opened for reading and writing: the
+/// descriptor, or -1; pattern receives the name.
+int createUniqueFile(std::string &pattern, int flags = 0);
+/// Creates a new folder from such a pattern (mode 0700): true, or false with errno set.
+bool createUniqueFolder(std::string &pattern);
+
+/// The local time of a moment.
+std::tm localTime(std::time_t t);
+
+} // namespace dv::platform

@@ -1,0 +1,40 @@
+#include "platform/StandardStreams.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+
+namespace dv::platform {
+
+void ensureStandardDescriptors()
+{
+    // A program started without a console (or with a stream closed) has descriptors 0 to 2
+    // on no handle at all.
+    FILE *const streams[] = {stdin, stdout, stderr};
+    for (int fd = 0; fd <= 2; ++fd) {
+        const intptr_t h = ::_get_osfhandle(fd);
+        if (h != -1 && h != -2 && h != 0)   // a program started with no handle there gets 0
+            continue;
+        const int opened = ::_open("NUL", (fd == 0 ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+        if (opened < 0)
+            std::_Exit(127);
+        if (opened != fd) {
+            if (::_dup2(opened, fd) < 0)
+                std::_Exit(127);
+            ::_close(opened);
+        }
+        // The C library marks the stream of a descriptor it found closed as having none (-2),
+        // and freopen cannot change that: it is pointed at the descriptor, now the null device.
+        if (::_fileno(streams[fd]) != fd) {
+            streams[fd]->_file = fd;
+            std::clearerr(streams[fd]);
+        }
+    }
+    // Bytes as they are, as on POSIX: a text mode would turn the submission file's CR LF
+    // into CR CR LF and every line of a dump into CR LF.
+    for (int fd = 0; fd <= 2; ++fd)
+        ::_setmode(fd, _O_BINARY);
+}
+
+} // namespace dv::platform
