@@ -240,7 +240,7 @@ void DbfFile::close()
 {
     if (m_fd >= 0 && !m_pending.empty()) {
         try {
-            flushBatch();
+            writePending();
         } catch (...) {
             // Reported as a write failure to whoever writes next; closing goes on.
         }
@@ -284,6 +284,7 @@ void DbfFile::parseHeader(const std::vector<unsigned char> &head, uint64_t fileS
 
 void DbfFile::load()
 {
+    ++m_loads;
     m_blocks.clear();
     m_count = 0;
     const std::string bad = "Таблица " + m_path + " повреждена: ";
@@ -727,6 +728,24 @@ void DbfFile::endBatch()
 }
 
 void DbfFile::flushBatch()
+{
+    try {
+        writePending();
+    } catch (const DbError &) {
+        // The records in memory went ahead of the file: when the write failed they are read back
+        // from it (a file that cannot be read back is closed), and the write's error goes on.
+        if (m_failed && m_fd >= 0) {
+            try {
+                reload(false);
+            } catch (...) {
+            }
+            m_diskCount = m_count;
+        }
+        throw;
+    }
+}
+
+void DbfFile::writePending()
 {
     if (m_pending.empty())
         return;

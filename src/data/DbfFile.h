@@ -127,9 +127,13 @@ public:
     /// the file (delete, sync, pack, reload, close) writes what is pending first. Batches nest.
     void beginBatch();
     /// Ends a batch; the outermost writes what is pending: records and end mark first, the
-    /// header's count last. DbError when that fails (writing then stops, as after any failed write).
+    /// header's count last. DbError when that fails (writing then stops, as after any failed write);
+    /// the records are then read back from the file, so that memory holds what the file does.
     void endBatch();
     bool inBatch() const { return m_batchDepth > 0; }
+    /// How many times the records were read from the file: it grows at every open and reload,
+    /// and when a failed write of a batch had them read back (the records may then differ).
+    uint64_t loadCount() const { return m_loads; }
     /// Rewrites the file without the deleted records (a temporary file renamed over this one)
     /// and reads it again.
     void pack();
@@ -170,6 +174,7 @@ private:
     std::string m_changeText;
     std::vector<char> m_scratch;           ///< a record on its way to disk
     int m_batchDepth = 0;
+    uint64_t m_loads = 0;
     uint32_t m_diskCount = 0;              ///< in a batch: the records the file's header counts
     std::vector<uint32_t> m_pending;       ///< in a batch: records changed or appended in memory only
 
@@ -196,8 +201,11 @@ private:
     /// Raises highest (one per m_highestFields) to the values of count records read from the file.
     void keepHighest(const char *records, size_t count, std::vector<double> &highest) const;
     void writeAt(uint64_t offset, const void *data, size_t size);
-    /// Writes the records a batch holds, runs of neighbours in one write each.
+    /// Writes what a batch holds (writePending); when a write fails, the records are read back
+    /// from the file, which is closed when that fails too, and the write's error is thrown.
     void flushBatch();
+    /// Writes the records a batch holds, runs of neighbours in one write each.
+    void writePending();
     void stampHeader(uint32_t count, unsigned char *header7) const;
     [[noreturn]] void fail(const std::string &what) const;
 };

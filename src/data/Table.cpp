@@ -364,7 +364,7 @@ void Table::pack()
 void Table::save()
 {
     if (isOpen() && !isReadOnly())
-        d->file.sync();
+        writePending([this] { d->file.sync(); });
 }
 
 void Table::checkFile()
@@ -671,7 +671,8 @@ int64_t Table::appendRecords(const std::vector<RecordRun> &runs)
         return -1;
     checkRecords(runs);
     const int64_t current = recNo();
-    const uint32_t first = d->file.appendRecords(runs);
+    uint32_t first = 0;
+    writePending([&] { first = d->file.appendRecords(runs); });
     const uint32_t end = first + uint32_t(count);
     for (uint32_t rec = first; rec < end; ++rec) {
         d->values.added(rec, d->numbers);
@@ -720,7 +721,7 @@ void Table::deleteRecord()
         throw DbError("Таблица " + tableName() + " пуста: удалять нечего");
     const uint32_t rec = d->view[size_t(d->pos)];
     const std::vector<int> tagPositions = d->tags.positions(rec, d->file);
-    d->file.markDeleted(rec);
+    writePending([&] { d->file.markDeleted(rec); });
     d->values.trackHighest(d->file.record(rec), nullptr, d->numbers);   // the values stay behind the flag
     d->tags.erase(tagPositions);
     d->values.removed(rec, d->numbers);
@@ -747,7 +748,30 @@ void Table::beginWriteBatch()
 void Table::endWriteBatch()
 {
     if (d->file.isOpen())
-        d->file.endBatch();
+        writePending([this] { d->file.endBatch(); });
+}
+
+void Table::writePending(const std::function<void()> &write)
+{
+    const uint64_t loads = d->file.loadCount();
+    const int64_t rec = recNo();
+    try {
+        write();
+    } catch (...) {
+        if (!d->file.isOpen()) {
+            closeTelling(std::current_exception());
+        } else if (d->file.loadCount() != loads) {
+            // the table takes no more changes: an edit in hand could not be posted anyway
+            if (isEditing()) {
+                m_state = TableState::Browse;
+                notify(DataEvent::StateChange);
+            }
+            loaded();
+            restoreRow(rec);
+            notify(DataEvent::DataSetChange);
+        }
+        throw;
+    }
 }
 
 void Table::checkBrowseMode()

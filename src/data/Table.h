@@ -194,7 +194,8 @@ public:
     /// in one go. Deleting, saving, packing, reindexing and closing write what is pending first.
     /// Batches nest; no effect on a closed table.
     void beginWriteBatch();
-    /// Ends a batch; the outermost writes what is pending (DbError when the disk refuses).
+    /// Ends a batch; the outermost writes what is pending (DbError when the disk refuses; the rows
+    /// then show what the file holds).
     void endWriteBatch();
 
     // --- bookmarks ------------------------------------------------------------------------
@@ -313,6 +314,12 @@ private:
     /// Closes, tells the listeners, then rethrows error (when there is one).
     void closeTelling(std::exception_ptr error);
     void restoreRow(int64_t rec);
+    /// Runs write, which may write what a write batch holds. When that write fails, the file has
+    /// read its records back (or closed, when it could not): the rows, tags and value maps are
+    /// built again from what the file holds, the current row kept where it still is and an edit
+    /// in hand dropped, and the controls are told (a closed file closes the table). The error
+    /// goes on as it came.
+    void writePending(const std::function<void()> &write);
     void requireOpen() const;
     void requireWritable() const;
     void moveTo(int pos);

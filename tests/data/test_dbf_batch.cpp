@@ -1,11 +1,15 @@
 // A write batch (the bulk commands' way of posting every row) leaves exactly the file that
 // posting row by row leaves, in code page 1251 and in 866; the operations that need the file
 // current write what is pending first; a write the disk refuses at the end of a batch is
-// reported and stops the table as any failed write does.
+// reported and stops the table as any failed write does, and the rows then show what the file
+// holds.
 #include "FileSizeLimit.h"
 #include "helper_tables.h"
 
+#include "data/DataSource.h"
 #include "data/DbError.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +140,89 @@ TEST(WriteBatch, AWriteRefusedAtTheEndIsReportedAndStopsTheTable)
     // The header still counts the rows of before the batch: the count is written last.
     t->open();
     EXPECT_EQ(t->recordCount(), 30);
+}
+
+namespace {
+
+/// The ID of every stored row, in stored order.
+std::vector<int> storedIds(Table &t)
+{
+    std::vector<int> ids;
+    const int id = t.schema().fieldIndex("ID");
+    for (uint32_t rec = 0; rec < t.storedRecordCount(); ++rec)
+        ids.push_back(int(t.numberAt(rec, id)));
+    return ids;
+}
+
+} // namespace
+
+TEST(WriteBatch, AfterARefusedWriteOfPendingRowsTheTableShowsWhatTheFileHolds)
+{
+    // Each way the pending rows are written: the end of the batch, a delete, a save.
+    struct Case { const char *name; void (*act)(Table &); };
+    const Case cases[] = {
+        {"end", [](Table &t) { t.endWriteBatch(); }},
+        {"delete", [](Table &t) { t.deleteRecord(); }},
+        {"save", [](Table &t) { t.save(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto t = tableWithRows(dir, kLdid1251);
+        const std::string path = dir.file("sample.dbf");
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        // Room for the header and the first ten rows: every ID moves by 1000 in memory, and only
+        // the first ten reach the file.
+        const off_t firstTen = st.st_size - 1 - 20 * t->recordLength();
+        t->beginWriteBatch();
+        for (t->first(); !t->eof(); t->next()) {
+            t->edit();
+            t->fieldByName("ID").setAsInteger(t->fieldByName("ID").asInteger() + 1000);
+            t->post();
+        }
+        t->setIndexName("ID");
+        ASSERT_TRUE(t->findKey({"1020"}));
+        const int64_t current = t->recNo();
+        DataSource source(t.get());
+        int dataSetChanges = 0;
+        Subscription counting = source.subscribe([&](DataEvent e, const Field *) {
+            dataSetChanges += e == DataEvent::DataSetChange;
+        });
+        std::string error;
+        {
+            FileSizeLimit limit{rlim_t(firstTen)};
+            try {
+                c.act(*t);
+                FAIL() << "the refused write was not reported";
+            } catch (const DbError &e) {
+                error = e.what();
+            }
+        }
+        // The write's own error, as a write outside a batch reports it.
+        EXPECT_EQ(error.rfind("Не удалось записать в таблицу " + path + ": ", 0), 0u) << error;
+        EXPECT_TRUE(t->writeFailed());
+        EXPECT_GE(dataSetChanges, 1);
+        std::vector<int> expected;
+        for (int id = 1; id <= 30; ++id)
+            expected.push_back(id <= 10 ? id + 1000 : id);
+        EXPECT_EQ(storedIds(*t), expected);
+        // The tag, the value map and the highest value follow the rows; the current row stays.
+        EXPECT_EQ(t->recNo(), current);
+        EXPECT_EQ(t->fieldByName("ID").asInteger(), 20);
+        EXPECT_FALSE(t->findKey({"1015"}));
+        EXPECT_TRUE(t->findKey({"15"}));
+        EXPECT_TRUE(t->findKey({"1005"}));
+        std::vector<uint32_t> recs;
+        t->recordsWithValue(t->schema().fieldIndex("ID"), 1025, recs);
+        EXPECT_TRUE(recs.empty());
+        t->recordsWithValue(t->schema().fieldIndex("ID"), 25, recs);
+        EXPECT_EQ(recs, std::vector<uint32_t>{24});
+        EXPECT_EQ(t->highestValue(t->schema().fieldIndex("ID")), 1010);
+        EXPECT_EQ(t->recordCount(), 30);
+        t->endWriteBatch();
+        t->close();
+        t->open();
+        EXPECT_EQ(storedIds(*t), expected);
+    }
 }
