@@ -150,10 +150,6 @@ public:
         return *this;
     }
     /// A stored amount: its text when it is the form the program writes, else as sum() of its value.
-    Line &amount(const RecordReader &f, const char *record, int field)
-    {
-        return amount(storedAmount(f.text(record, field)), f, record, field);
-    }
     Line &amount(const StoredAmount &a, const RecordReader &f, const char *record, int field)
     {
         if (a.canonical)
@@ -221,9 +217,9 @@ bool amountIsZero(const StoredAmount &a, const RecordReader &f, const char *reco
 
 } // namespace
 
-SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
+SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings, bool gatherLines)
     : m_settings(settings), m_sender(senderId(settings)), m_fields(db.TableBase), m_income(db.TableDohod),
-      m_deductions(db.TableVychet)
+      m_deductions(db.TableVychet), m_values(db.TableBase, m_income, m_deductions)
 {
     Table &b = db.TableBase;
     auto f = [&b](const std::string &name) { return b.fieldByName(name).index(); };
@@ -246,24 +242,13 @@ SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
                              "PUNKT",   "STREET", "DOM",   "KORPUS", "KVART"};
     for (size_t i = 0; i < m_base.address.size(); ++i)
         m_base.address[i] = f(address[i]);
-    for (size_t m = 0; m < 12; ++m) {
+    for (size_t m = 0; m < 12; ++m)
         m_base.p[m] = f("P" + std::to_string(m + 1));
-        m_base.sd[m] = f("SD" + std::to_string(m + 1));
-    }
-    const char *groups[3][4] = {{"SOBCH", "SOBL", "SISCH", "SUD"},
-                                {"KOBCH", "KOBL", "KISCH", "KUD"},
-                                {"MOBCH", "MOBL", "MISCH", "MUD"}};
+    const char *taxes[3][2] = {{"SISCH", "SUD"}, {"KISCH", "KUD"}, {"MISCH", "MUD"}};
     for (size_t g = 0; g < 3; ++g)
-        for (size_t i = 0; i < 4; ++i)
-            m_base.groups[g][i] = f(groups[g][i]);
-
-    m_kd = m_income.field("KD");
-    m_sdLine = m_income.field("SD");
-    m_ks = m_income.field("KS");
-    m_ss = m_income.field("SS");
-    m_kod = m_deductions.field("KOD");
-    m_sum = m_deductions.field("SUM");
-    m_gathered = m_income.gatherAll() && m_deductions.gatherAll();
+        for (size_t i = 0; i < 2; ++i)
+            m_base.taxes[g][i] = f(taxes[g][i]);
+    m_gathered = gatherLines && m_income.gatherAll() && m_deductions.gatherAll();
 
     const std::string idDoc = keys().idDoc + m_sender + m_settings.year;
     m_idDocBroken = idDoc.find_first_of("\r\n") != std::string::npos;
@@ -302,41 +287,38 @@ void SubmissionFormat::trailer(std::string &out) const
     appendLine(out, keys().trailer);
 }
 
-void SubmissionFormat::incomeList(std::string &out, long long id, Hints &hints) const
+void SubmissionFormat::incomeList(std::string &out, const CertificateValues &v) const
 {
-    const RecordReader &f = m_income.fields();
+    const RecordReader &f = m_values.incomeFields();
+    const CertificateValueReader::Fields &k = m_values.fields();
     Line line(out, documentKeys().income);
     const size_t listStart = out.size();
-    for (const uint32_t rec : m_gathered ? m_income.lookup(id, hints.income) : m_income.of(id)) {
-        const char *r = m_income.record(rec);
-        const StoredAmount sd = storedAmount(f.text(r, m_sdLine));
-        if (amountIsZero(sd, f, r, m_sdLine))
+    for (const IncomeLineValues &l : v.income) {
+        if (amountIsZero(l.sd, f, l.record, k.sd))
             continue;
-        const std::string_view ks = f.text(r, m_ks);
-        line.text(f.text(r, m_kd)).ch(',').amount(sd, f, r, m_sdLine).ch(',');
-        if (ks.empty())
+        line.text(l.kd).ch(',').amount(l.sd, f, l.record, k.sd).ch(',');
+        if (l.ks.empty())
             line.ch('0');
         else
-            line.text(ks);
-        line.ch(',').amount(f, r, m_ss).ch(';');
+            line.text(l.ks);
+        line.ch(',').amount(l.ss, f, l.record, k.ss).ch(';');
     }
     if (out.size() > listStart)
         out.pop_back();   // the last ';'
     line.end();
 }
 
-void SubmissionFormat::deductionList(std::string &out, long long id, Hints &hints) const
+void SubmissionFormat::deductionList(std::string &out, const CertificateValues &v) const
 {
-    const RecordReader &f = m_deductions.fields();
+    const RecordReader &f = m_values.deductionFields();
+    const CertificateValueReader::Fields &k = m_values.fields();
     const size_t start = out.size();
     Line line(out, documentKeys().deduction);
     const size_t listStart = out.size();
-    for (const uint32_t rec : m_gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id)) {
-        const char *r = m_deductions.record(rec);
-        const StoredAmount sum = storedAmount(f.text(r, m_sum));
-        if (amountIsZero(sum, f, r, m_sum))
+    for (const DeductionLineValues &l : v.deductions) {
+        if (amountIsZero(l.sum, f, l.record, k.sum))
             continue;
-        line.text(f.text(r, m_kod)).ch(',').amount(sum, f, r, m_sum).ch(';');
+        line.text(l.kod).ch(',').amount(l.sum, f, l.record, k.sum).ch(';');
     }
     if (out.size() == listStart) {
         out.resize(start);   // no deduction: no line
@@ -348,6 +330,13 @@ void SubmissionFormat::deductionList(std::string &out, long long id, Hints &hint
 
 void SubmissionFormat::document(std::string &out, const char *record, long long id, Hints &hints) const
 {
+    m_values.read(record, id, m_gathered, hints.lines, hints.values);
+    document(out, hints.values);
+}
+
+void SubmissionFormat::document(std::string &out, const CertificateValues &v) const
+{
+    const char *record = v.record;
     const DocumentKeys &k = documentKeys();
     const BaseFields &b = m_base;
     const RecordReader &f = m_fields;
@@ -396,23 +385,24 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
         period.ch(f.boolean(record, p) ? '1' : '0');
     period.end();
 
-    incomeList(out, id, hints);
+    incomeList(out, v);
+    const CertificateValueReader::Fields &amounts = m_values.fields();
     Line monthly(out, k.monthly);
-    for (size_t m = 0; m < b.sd.size(); ++m) {
+    for (size_t m = 0; m < v.months.size(); ++m) {
         if (m > 0)
             monthly.ch(',');
-        monthly.amount(f, record, b.sd[m]);
+        monthly.amount(v.months[m], f, record, amounts.months[m]);
     }
     monthly.end();
-    deductionList(out, id, hints);
+    deductionList(out, v);
     const std::string_view naim = text(b.naim);
     if (!IsBlank(naim))
         Line(out, k.housing).text(naim).end();
     for (size_t g = 0; g < 3; ++g) {
-        const auto &fields = b.groups[g];
+        const auto &fields = amounts.groups[g];
         const auto &key = k.groups[g];
-        const StoredAmount totalText = storedAmount(f.text(record, fields[0]));
-        const StoredAmount taxableText = storedAmount(f.text(record, fields[1]));
+        const StoredAmount &totalText = v.groups[g][0];
+        const StoredAmount &taxableText = v.groups[g][1];
         const bool total = !amountIsZero(totalText, f, record, fields[0]);
         const bool taxable = taxableText.canonical ? !taxableText.zero : f.number(record, fields[1]) > 0;
         if (total) {
@@ -420,9 +410,9 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
             Line(out, key[1]).amount(taxableText, f, record, fields[1]).end();
         }
         if (taxable)
-            Line(out, key[2]).whole(f, record, fields[2]).end();
+            Line(out, key[2]).whole(f, record, b.taxes[g][0]).end();
         if (total)
-            Line(out, key[3]).whole(f, record, fields[3]).end();
+            Line(out, key[3]).whole(f, record, b.taxes[g][1]).end();
     }
     if (!amountIsZero(storedAmount(text(b.sn)), f, record, b.sn))
         Line(out, k.collected).whole(f, record, b.sn).end();
