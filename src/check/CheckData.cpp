@@ -73,7 +73,20 @@ struct Settings
 
 bool holdsLineBreak(std::string_view s)
 {
+    // The codes of the lines are a few bytes: looked at in place rather than by two calls.
+    if (s.size() <= 16) {
+        bool found = false;
+        for (const char c : s)
+            found |= c == '\n' || c == '\r';
+        return found;
+    }
     return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
+}
+
+/// Whether two sums differ at two decimals; the same double needs no rounding to tell.
+bool differInCents(double a, double b)
+{
+    return !(a == b) && RoundDec(a, 2) != RoundDec(b, 2);
 }
 
 /// The text of a rule that names its field (S13, R41..R43).
@@ -239,7 +252,7 @@ public:
             monthly += value;
         }
         m_item = -1;
-        rule(RoundDec(monthly, 2) != RoundDec(income - discount, 2), Rule::R29);
+        rule(differInCents(monthly, income - discount), Rule::R29);
 
         deductionLines();
 
@@ -250,7 +263,7 @@ public:
             return a.canonical ? a.value : r.number(record, m_s.values.fields().groups[g][part]);
         };
         const double total = group(0, 0) + group(1, 0) + group(2, 0);
-        rule(RoundDec(total, 2) != RoundDec(income, 2), Rule::R33);
+        rule(differInCents(total, income), Rule::R33);
         const double sobl = group(0, 1), kobl = group(1, 1), mobl = group(2, 1);
         rule(sobl > 0 && isNull(b.sisch), Rule::R34);
         rule(sobl > 0 && isNull(b.sud), Rule::R35);
