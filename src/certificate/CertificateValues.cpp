@@ -2,6 +2,7 @@
 
 #include "data/Table.h"
 
+#include <span>
 #include <string>
 
 namespace dv {
@@ -32,24 +33,35 @@ void CertificateValueReader::read(const char *record, long long id, bool gathere
     v.record = record;
     v.id = id;
 
+    // Each value is written where it stays (not built aside and copied in).
     const RecordReader &in = m_income.fields();
-    v.income.clear();
-    for (const uint32_t line : gathered ? m_income.lookup(id, hints.income) : m_income.of(id)) {
-        const char *l = m_income.record(line);
-        v.income.push_back({l, in.text(l, k.kd), in.text(l, k.ks), storedAmount(in.text(l, k.sd)),
-                            storedAmount(in.text(l, k.ss))});
+    const std::span<const uint32_t> income = gathered ? m_income.lookup(id, hints.income) : m_income.of(id);
+    v.income.resize(income.size());
+    for (size_t i = 0; i < income.size(); ++i) {
+        IncomeLineValues &l = v.income[i];
+        const char *r = m_income.record(income[i]);
+        l.record = r;
+        l.kd = in.text(r, k.kd);
+        l.ks = in.text(r, k.ks);
+        readStoredAmount(in.text(r, k.sd), l.sd);
+        readStoredAmount(in.text(r, k.ss), l.ss);
     }
     const RecordReader &de = m_deductions.fields();
-    v.deductions.clear();
-    for (const uint32_t line : gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id)) {
-        const char *l = m_deductions.record(line);
-        v.deductions.push_back({l, de.text(l, k.kod), storedAmount(de.text(l, k.sum))});
+    const std::span<const uint32_t> deductions =
+        gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id);
+    v.deductions.resize(deductions.size());
+    for (size_t i = 0; i < deductions.size(); ++i) {
+        DeductionLineValues &l = v.deductions[i];
+        const char *r = m_deductions.record(deductions[i]);
+        l.record = r;
+        l.kod = de.text(r, k.kod);
+        readStoredAmount(de.text(r, k.sum), l.sum);
     }
     for (size_t m = 0; m < 12; ++m)
-        v.months[m] = storedAmount(m_base.text(record, k.months[m]));
+        readStoredAmount(m_base.text(record, k.months[m]), v.months[m]);
     for (size_t g = 0; g < 3; ++g)
         for (size_t i = 0; i < 2; ++i)
-            v.groups[g][i] = storedAmount(m_base.text(record, k.groups[g][i]));
+            readStoredAmount(m_base.text(record, k.groups[g][i]), v.groups[g][i]);
 }
 
 } // namespace dv

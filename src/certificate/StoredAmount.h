@@ -21,18 +21,20 @@ struct StoredAmount
     bool canonical = false;
     bool zero = false;       ///< "0.00"
 };
-/// field: the field's text as RecordReader::text gives it (blanks and NULs at the end dropped).
-/// Inline: it runs for every amount of every certificate, and a result built in place is read
-/// back without a stall.
-[[gnu::always_inline]] inline StoredAmount storedAmount(std::string_view field)
+/// Reads field (its text as RecordReader::text gives it: blanks and NULs at the end dropped) into
+/// a, member by member: it runs for every amount of every certificate, and an amount written in
+/// place is read back without waiting for a copy. Of a form not the program's only canonical
+/// (false) is set.
+[[gnu::always_inline]] inline void readStoredAmount(std::string_view field, StoredAmount &a)
 {
+    a.canonical = false;
     const size_t size = field.size();
     if (size < 4 || field[size - 3] != '.')
-        return {};
+        return;
     const auto digitOf = [&field](size_t i) { return unsigned(static_cast<unsigned char>(field[i])) - unsigned('0'); };
     const unsigned d1 = digitOf(size - 2), d2 = digitOf(size - 1);
     if (d1 > 9 || d2 > 9)
-        return {};
+        return;
     // The digits before the point, back to the first blank; each digit's weight from a table, so
     // that the products do not wait for one another.
     static constexpr uint64_t kPowers[] = {1,         10,         100,         1000,         10000,
@@ -49,22 +51,33 @@ struct StoredAmount
     }
     const size_t digits = size - 3 - b;
     if (digits == 0 || (digits > 1 && field[b] == '0'))
-        return {};
+        return;
     // Only blanks in front (a 14th digit is not a blank either), eight at a time.
     constexpr uint64_t kBlanks = 0x2020202020202020ULL;
     size_t i = 0;
     for (uint64_t word; i + 8 <= b; i += 8) {
         std::memcpy(&word, field.data() + i, 8);
         if (word != kBlanks)
-            return {};
+            return;
     }
     for (; i < b; ++i)
         if (field[i] != ' ')
-            return {};
+            return;
     // At most 15 digits of cents: exact as a double, and one division by 100 rounds it as the
     // number reader does.
     const uint64_t cents = units * 100 + d1 * 10 + d2;
-    return {field.substr(b), double(cents) / 100.0, true, cents == 0};
+    a.text = field.substr(b);
+    a.value = double(cents) / 100.0;
+    a.canonical = true;
+    a.zero = cents == 0;
+}
+
+/// The same as a value.
+inline StoredAmount storedAmount(std::string_view field)
+{
+    StoredAmount a;
+    readStoredAmount(field, a);
+    return a;
 }
 
 } // namespace dv
