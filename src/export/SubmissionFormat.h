@@ -13,6 +13,7 @@
 namespace dv {
 
 struct Database;
+class DocumentBytes;
 
 /// Turns the settings and the rows of a certificate into the lines of the submission file:
 /// each line in code page 866 (what OemStr makes of the text in code page 1251), followed by
@@ -70,8 +71,9 @@ private:
     std::string m_idDoc;                    // "ИдДок:", the sender and the year, in code page 866
     bool m_idDocBroken = false;             // ...holding a line break
 
-    void incomeList(std::string &out, const CertificateValues &v) const;
-    void deductionList(std::string &out, const CertificateValues &v) const;
+    void document(DocumentBytes &out, const CertificateValues &v) const;
+    void incomeList(DocumentBytes &out, const CertificateValues &v) const;
+    void deductionList(DocumentBytes &out, const CertificateValues &v) const;
 };
 
 } // namespace dv
