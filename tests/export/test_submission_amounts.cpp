@@ -53,7 +53,7 @@ TEST(SubmissionAmounts, SameTextAsSumStr)
 }
 
 // A stored amount copied as it stands is what the file writes of the value the engine reads from
-// it; every other form is left to the long way.
+// it, and the value read from its digits is the engine's; every other form is left to the long way.
 TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
 {
     const auto stored = [](const std::string &field) {
@@ -64,6 +64,7 @@ TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
         if (a.canonical) {
             EXPECT_EQ(std::string(a.text), sum(value)) << field;
             EXPECT_EQ(a.zero, value == 0) << field;
+            EXPECT_EQ(a.value, value) << field;   // the very double, for the check's sums
         }
         return a.canonical;
     };
