@@ -53,17 +53,31 @@ void expectUniqueAccelerators(const QString &where, const QList<QAction *> &acti
     }
 }
 
+QProcess *lastXdotool = nullptr;
+
 /// xdotool with its arguments, started now; its keys go to the window with the focus. The keys
 /// of the call before have all been sent first (a modifier still held would change these).
 void xdotool(const QStringList &args)
 {
-    static QProcess *last = nullptr;
-    if (last) {
-        last->waitForFinished(kPatienceMs);
-        delete last;
+    if (lastXdotool) {
+        lastXdotool->waitForFinished(kPatienceMs);
+        delete lastXdotool;
     }
-    last = new QProcess;
-    last->start(QStringLiteral("xdotool"), args);
+    lastXdotool = new QProcess;
+    lastXdotool->start(QStringLiteral("xdotool"), args);
+}
+
+/// Waits, handling events, until the keys of the last xdotool call have all been sent, so that
+/// none is left to reach the windows of the next test (a test may be done after the first of
+/// its keys: a second Escape then closed the next test's errors window as it came up).
+void finishTyping()
+{
+    if (!lastXdotool)
+        return;
+    waitUntil([] { return lastXdotool->state() == QProcess::NotRunning; });
+    delete lastXdotool;
+    lastXdotool = nullptr;
+    QCoreApplication::processEvents();
 }
 
 /// Keys typed 70 ms apart.
@@ -119,6 +133,7 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is missing";
     }
+    void TearDown() override { finishTyping(); }
     /// The register shown and active, with one marked certificate living in Moscow.
     void startActive()
     {
