@@ -140,6 +140,67 @@ TEST_F(PlatformFiles, ReplaceTakesThePlaceOfTheOldFileInOneStep)
     EXPECT_EQ(contents(target), "new contents");
 }
 
+TEST_F(PlatformFiles, AFileHeldOpenHereIsReplacedAndStaysHeldAndLocked)
+{
+    // A pack or a rewritten command record: the table is open and locked here, its new copy
+    // beside it is open and locked too.
+    const std::string target = path("base.dbf"), temp = path(".base.dbf.new");
+    const auto lockedNow = [&] {
+        const int other = openFile(target, O_RDWR);
+        EXPECT_GE(other, 0);
+        errno = 0;
+        const bool free = tryLockFile(other, LockKind::Exclusive);
+        const int err = errno;
+        ::close(other);
+        return !free && err == EWOULDBLOCK;
+    };
+    const auto bytesOf = [](int fd) {
+        char buf[16] = {};
+        const std::int64_t n = readAt(fd, buf, sizeof buf, 0);
+        return std::string(buf, n > 0 ? std::size_t(n) : 0);
+    };
+
+    int held = create(target, "old");
+    ASSERT_TRUE(tryLockFile(held, LockKind::Exclusive));
+    int from = create(temp, "new rows");
+    ASSERT_TRUE(tryLockFile(from, LockKind::Exclusive));
+
+    // Failed: the old file stays in place, held and locked; the new one is still the caller's.
+    const int keptFrom = from;
+    errno = 0;
+    EXPECT_EQ(replaceHeldFile(path("missing"), from, target, held, O_RDWR, LockKind::Exclusive), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(from, keptFrom);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(bytesOf(held), "old");
+    EXPECT_TRUE(lockedNow());
+
+    ASSERT_EQ(replaceHeldFile(temp, from, target, held, O_RDWR, LockKind::Exclusive), 0) << std::strerror(errno);
+    EXPECT_EQ(from, -1);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(contents(target), "new rows");
+    EXPECT_EQ(bytesOf(held), "new rows");
+    EXPECT_FALSE(fs::exists(fromUtf8(temp)));
+    EXPECT_TRUE(lockedNow());
+    // What the descriptor says is what the name says: the outside-change check compares them.
+    FileStatus byFd, byName;
+    ASSERT_TRUE(statusOf(held, byFd));
+    ASSERT_TRUE(statusAt(target, byName));
+    EXPECT_EQ(byFd.device, byName.device);
+    EXPECT_EQ(byFd.inode, byName.inode);
+    ::close(held);
+
+    // Nothing held yet (a command's first record): a plain replace.
+    held = -1;
+    from = create(temp, "first");
+    const int first = from;
+    ASSERT_EQ(replaceHeldFile(temp, from, target, held, O_RDWR, LockKind::Exclusive), 0) << std::strerror(errno);
+    EXPECT_EQ(held, first);
+    EXPECT_EQ(from, -1);
+    EXPECT_EQ(contents(target), "first");
+    ::close(held);
+}
+
 TEST_F(PlatformFiles, AnOpenFileCanBeRenamedAndRemoved)
 {
     // Our own readers never keep a writer from replacing or removing a table.
