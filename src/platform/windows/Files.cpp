@@ -331,17 +331,33 @@ bool unlockFile(int fd)
     return true;
 }
 
+namespace {
+
+/// An OVERLAPPED that puts a read or a write at offset (the file position stays where it is).
+OVERLAPPED at(std::int64_t offset)
+{
+    OVERLAPPED o{};
+    o.Offset = DWORD(offset & 0xFFFFFFFF);
+    o.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    return o;
+}
+
+/// At most 1 GiB in one call: a count ReadFile and WriteFile take on every system.
+DWORD chunkOf(std::size_t size)
+{
+    return size > 0x40000000 ? 0x40000000 : DWORD(size);
+}
+
+} // namespace
+
 std::int64_t readAt(int fd, void *data, std::size_t size, std::int64_t offset)
 {
     const HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
-    OVERLAPPED at{};
-    at.Offset = DWORD(offset & 0xFFFFFFFF);
-    at.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    OVERLAPPED where = at(offset);
     DWORD got = 0;
-    const DWORD want = size > 0x40000000 ? 0x40000000 : DWORD(size);
-    if (!::ReadFile(h, data, want, &got, &at)) {
+    if (!::ReadFile(h, data, chunkOf(size), &got, &where)) {
         if (::GetLastError() == ERROR_HANDLE_EOF)
             return 0;
         failed();
@@ -355,12 +371,9 @@ std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t of
     const HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
-    OVERLAPPED at{};
-    at.Offset = DWORD(offset & 0xFFFFFFFF);
-    at.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    OVERLAPPED where = at(offset);
     DWORD put = 0;
-    const DWORD want = size > 0x40000000 ? 0x40000000 : DWORD(size);
-    if (!::WriteFile(h, data, want, &put, &at)) {
+    if (!::WriteFile(h, data, chunkOf(size), &put, &where)) {
         failed();
         return -1;
     }
