@@ -89,9 +89,10 @@ void FolderTransaction::write()
         refuse(err);
     }
     // The new record is in place and locked through m_fd (the temporary's lock).
+    const int notHeld = m_fd < 0 ? errno : 0;
     syncDir(m_folder);
     if (m_fd < 0)
-        throw DbError("Не удается снова открыть файл " + path + ": " + systemErrorText(errno)
+        throw DbError("Не удается снова открыть файл " + path + ": " + systemErrorText(notHeld)
                       + ". Команда будет доведена или отменена при следующем открытии папки");
 }
 
