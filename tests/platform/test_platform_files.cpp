@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -199,6 +202,53 @@ TEST_F(PlatformFiles, AFileHeldOpenHereIsReplacedAndStaysHeldAndLocked)
     EXPECT_EQ(from, -1);
     EXPECT_EQ(contents(target), "first");
     ::close(held);
+}
+
+TEST_F(PlatformFiles, NobodyElseLocksAFileWhileItsHolderReplacesIt)
+{
+    // One side packs over and over; the other (a second instance: its own descriptors, so its
+    // own locks) tries to lock the table every 2 ms. It may lock a file that is no longer the
+    // table (the old one, renamed away), never the one under the table's name. (Holding the table
+    // open all the time would keep an older Windows from replacing it at all.)
+    const std::string target = path("base.dbf");
+    int held = create(target, "0");
+    ASSERT_TRUE(tryLockFile(held, LockKind::Exclusive));
+    std::atomic<bool> done{false};
+    std::atomic<int> slippedIn{0}, tries{0};
+    std::thread other([&] {
+        while (!done) {
+            const int fd = openFile(target, O_RDWR);
+            if (fd < 0)
+                continue;
+            if (tryLockFile(fd, LockKind::Exclusive)) {
+                FileStatus mine, named;
+                if (statusOf(fd, mine) && statusAt(target, named) && mine.device == named.device &&
+                    mine.inode == named.inode)
+                    ++slippedIn;
+                unlockFile(fd);
+            }
+            ::close(fd);
+            ++tries;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    int failed = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string temp = path(".base.dbf." + std::to_string(i));
+        int from = create(temp, std::to_string(i));
+        if (!tryLockFile(from, LockKind::Exclusive) ||
+            replaceHeldFile(temp, from, target, held, O_RDWR, LockKind::Exclusive) != 0 || held < 0) {
+            ++failed;
+            break;
+        }
+    }
+    done = true;
+    other.join();
+    EXPECT_EQ(failed, 0) << std::strerror(errno);
+    EXPECT_EQ(slippedIn, 0) << "of " << tries << " tries";
+    EXPECT_GT(tries, 0);
+    if (held >= 0)
+        ::close(held);
 }
 
 TEST_F(PlatformFiles, AnOpenFileCanBeRenamedAndRemoved)
