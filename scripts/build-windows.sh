@@ -137,14 +137,15 @@ build_qt() {
   cmake --install "$build"
 }
 
-# The environment wine-run.sh runs the Windows programs and tests in: a wine prefix of the
-# cache, and the folders of the DLLs (Qt, libzip, the compiler's runtime) on WINEPATH.
+# The environment wine-run.sh runs the Windows programs and tests in: a wine prefix (the cache's,
+# unless WINEPREFIX is already set, so that runs side by side each have their own), and the
+# folders of the DLLs (Qt, libzip, the compiler's runtime) on WINEPATH.
 write_wine_env() {
   mkdir -p "$BUILD_WIN"
   local runtime
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   {
-    echo "export WINEPREFIX='$CACHE/wineprefix'"
+    echo "export WINEPREFIX=\"\${WINEPREFIX:-$CACHE/wineprefix}\""
     printf "export WINEPATH='"
     local first=1 d
     for d in "$QT_PREFIX/bin" "$PREFIX/bin" "$runtime" /usr/x86_64-w64-mingw32/lib; do
@@ -158,7 +159,11 @@ write_wine_env() {
 
 build_project() {
   write_wine_env
-  cmake -G Ninja -S "$SRC_DIR" -B "$BUILD_WIN" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -G Ninja "${launcher[@]}" -S "$SRC_DIR" -B "$BUILD_WIN" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$QT_PREFIX;$PREFIX" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$SRC_DIR/scripts/wine-run.sh" \

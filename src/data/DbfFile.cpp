@@ -806,7 +806,7 @@ void DbfFile::pack()
     struct stat st{};
     const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0644;
     std::string tmp;
-    const int fd = createTempFile(m_path, mode, tmp);
+    int fd = createTempFile(m_path, mode, tmp);
     if (fd < 0)
         fail("Не удалось сжать таблицу " + m_path + ": " + systemErrorText(errno));
     auto abandon = [&](const std::string &why) {
@@ -814,7 +814,7 @@ void DbfFile::pack()
         ::close(fd);
         ::unlink(tmp.c_str());
         fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + systemErrorText(err)
-             + ". Таблица осталась прежней");
+             + ". Таблица осталась прежней" + dbf::lostHoldText(m_fd));
     };
     platform::setMode(fd, int(mode));
 
@@ -847,12 +847,13 @@ void DbfFile::pack()
         abandon("запись");
     if (platform::syncFile(fd) != 0)
         abandon("сохранение на диск");
-    if (platform::replaceFile(tmp.c_str(), m_path.c_str()) != 0)
+    if (platform::replaceHeldFile(tmp, fd, m_path, m_fd, O_RDWR | O_CLOEXEC, platform::LockKind::Exclusive) != 0)
         abandon("замена файла");
 
-    // The new file is in place and locked through fd; the old descriptor goes.
-    ::close(m_fd);
-    m_fd = fd;
+    // The new file is in place and locked through m_fd.
+    if (m_fd < 0)
+        fail("Таблица " + m_path + " сжата, но открыть её снова не удалось: " + systemErrorText(errno)
+             + ". Откройте папку данных заново");
     const int dfd = platform::openFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool dirSynced = dfd >= 0 && platform::syncFile(dfd) == 0;
     const int err = errno;

@@ -53,6 +53,11 @@ bool transferAll(Io io, int fd, uint64_t offset, Byte *p, size_t size)
     return true;
 }
 
+std::string lostHoldText(int fd)
+{
+    return fd >= 0 ? std::string() : ", но открыть её снова не удалось: откройте папку данных заново";
+}
+
 bool writeAll(int fd, uint64_t offset, const void *data, size_t size)
 {
     return transferAll(platform::writeAt, fd, offset, static_cast<const char *>(data), size);

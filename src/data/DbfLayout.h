@@ -17,6 +17,10 @@ bool writeAll(int fd, uint64_t offset, const void *data, size_t size);
 /// Reads exactly size bytes at offset; false with errno set otherwise (EIO past the end).
 bool readAll(int fd, uint64_t offset, void *data, size_t size);
 
+/// What a message adds when the table, closed for its file to be replaced, could not be opened
+/// again after the replace failed (fd is then -1, see platform::replaceHeldFile); else nothing.
+std::string lostHoldText(int fd);
+
 /// The field descriptors from byte 32 of head on, up to the end mark 0x0D (or the end of the
 /// bytes), offsets counted from 1. descriptorsEnd receives the position of the end mark (size
 /// when there is none). Empty, with why set, when a descriptor has no name or no length.

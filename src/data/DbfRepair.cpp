@@ -276,14 +276,15 @@ bool DbfFile::repair(bool write)
     // The repaired copy beside the file, renamed over it when complete.
     removeStaleTemps(folderOf(m_path));
     std::string tmp;
-    const int fd = createTempFile(m_path, mode_t(st.mode), tmp);
+    int fd = createTempFile(m_path, mode_t(st.mode), tmp);
     if (fd < 0)
         fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(errno) + ". Таблица осталась прежней");
     const auto abandon = [&] {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(err) + ". Таблица осталась прежней");
+        fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(err) + ". Таблица осталась прежней"
+             + dbf::lostHoldText(m_fd));
     };
     platform::setMode(fd, st.mode);
     std::vector<unsigned char> header(b, b + best.headerLen);
@@ -311,12 +312,14 @@ bool DbfFile::repair(bool write)
         if (!dbf::writeAll(fd, uint64_t(best.headerLen) + first * uint64_t(best.recLen), chunk.data(), chunk.size()))
             abandon();
     }
-    if (!dbf::writeAll(fd, end, &kEof, 1) || platform::syncFile(fd) != 0 || platform::replaceFile(tmp.c_str(), m_path.c_str()) != 0)
+    if (!dbf::writeAll(fd, end, &kEof, 1) || platform::syncFile(fd) != 0
+        || platform::replaceHeldFile(tmp, fd, m_path, m_fd, O_RDWR | O_CLOEXEC, platform::LockKind::Exclusive) != 0)
         abandon();
 
-    // The repaired file is in place and locked through fd; the old descriptor goes.
-    ::close(m_fd);
-    m_fd = fd;
+    // The repaired file is in place and locked through m_fd.
+    if (m_fd < 0)
+        fail("Таблица " + m_path + " исправлена, но открыть её снова не удалось: " + systemErrorText(errno)
+             + ". Откройте папку данных заново");
     const int dfd = platform::openFile(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         platform::syncFile(dfd);

@@ -73,7 +73,7 @@ void FolderTransaction::write()
 {
     const std::string path = transactionRecordPath(m_folder);
     std::string tmp;
-    const int fd = createTempFile(path, 0644, tmp);
+    int fd = createTempFile(path, 0644, tmp);
     const auto refuse = [&](int err) {
         throw DbError("Не удается записать файл " + path + ": " + systemErrorText(err)
                       + ". Команда не начата, таблицы не изменены");
@@ -81,17 +81,19 @@ void FolderTransaction::write()
     if (fd < 0)
         refuse(errno);
     const std::string text = m_intent->text();
-    if (!dbf::writeAll(fd, 0, text.data(), text.size()) || platform::syncFile(fd) != 0 || platform::replaceFile(tmp.c_str(), path.c_str()) != 0) {
+    if (!dbf::writeAll(fd, 0, text.data(), text.size()) || platform::syncFile(fd) != 0
+        || platform::replaceHeldFile(tmp, fd, path, m_fd, O_RDWR | O_NOFOLLOW | O_CLOEXEC, platform::LockKind::Exclusive) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
         refuse(err);
     }
+    // The new record is in place and locked through m_fd (the temporary's lock).
+    const int notHeld = m_fd < 0 ? errno : 0;
     syncDir(m_folder);
-    // The new record is locked through fd (the temporary's lock): the old one goes.
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
+    if (m_fd < 0)
+        throw DbError("Не удается снова открыть файл " + path + ": " + systemErrorText(notHeld)
+                      + ". Команда будет доведена или отменена при следующем открытии папки");
 }
 
 namespace {

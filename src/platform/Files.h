@@ -92,6 +92,16 @@ int syncFolder(const std::string &folder);
 /// either file for a moment. 0, or -1.
 int replaceFile(const std::string &from, const std::string &to);
 
+/// Puts from, open here through fromFd and locked, in the place of to, which this process
+/// holds open through held (opened with flags, locked with lock; or held is -1), as
+/// replaceFile. 0: the new file is in place, fromFd is -1 and held the new file, open and
+/// locked. -1 with errno set: fromFd is as it was, held open and locked on the old file as
+/// before. Where a rename cannot replace an open file (Windows before 10 1607), held is closed
+/// for the rename and the file opened again after it, while no other program can take the
+/// file's lock; should that still fail, held is -1 afterwards (with errno set).
+int replaceHeldFile(const std::string &from, int &fromFd, const std::string &to, int &held, int flags,
+                    LockKind lock);
+
 /// Renames from to to unless to exists (then -1 with errno EEXIST), in one step.
 int renameNoReplace(const std::string &from, const std::string &to);
 

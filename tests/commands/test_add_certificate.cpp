@@ -119,6 +119,8 @@ TEST(AddCertificate, NumbersAfterTheHighestTakesTheDefaultsAndKeepsTheOrder)
 
 TEST(AddCertificate, AFailureHalfWayLeavesTheFolderAsItWas)
 {
+    if (!FileSizeLimit::available)
+        GTEST_SKIP() << "no limit of file sizes on this system";
     Fixture fx;
     Database &db = fx.db();
     const long long first = fx.addCertificate({{"NSPRAV", "1"}, {"LNAME", "ИВАНОВ"}});

@@ -93,6 +93,8 @@ TEST_F(ImportCommandTest, NothingIsAddedWithoutABackup)
 
 TEST_F(ImportCommandTest, AFailedWriteTakesTheRowsAndLastIdBack)
 {
+    if (!FileSizeLimit::available)
+        GTEST_SKIP() << "no limit of file sizes on this system";
     const std::vector<std::string> before = files();
     const long long baseSize = fileSize(fx.dir() + "/base.dbf");
     std::string text;

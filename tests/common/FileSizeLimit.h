@@ -1,8 +1,15 @@
 // A full disk for the files this process writes: no file may grow past a size while it lives.
 #pragma once
 
+#if __has_include(<sys/resource.h>)
 #include <csignal>
 #include <sys/resource.h>
+#define DORVESTA_TEST_FILE_SIZE_LIMIT 1
+#else
+// Windows has no such limit: the tests that need one are skipped there.
+using rlim_t = unsigned long long;
+#define DORVESTA_TEST_FILE_SIZE_LIMIT 0
+#endif
 
 namespace dv::test {
 
@@ -11,6 +18,10 @@ namespace dv::test {
 class FileSizeLimit
 {
 public:
+    /// False where the system has no such limit (the scope then limits nothing).
+    static constexpr bool available = DORVESTA_TEST_FILE_SIZE_LIMIT != 0;
+
+#if DORVESTA_TEST_FILE_SIZE_LIMIT
     explicit FileSizeLimit(rlim_t bytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_saved);
@@ -24,12 +35,17 @@ public:
         ::setrlimit(RLIMIT_FSIZE, &m_saved);
         std::signal(SIGXFSZ, m_handler);
     }
+#else
+    explicit FileSizeLimit(rlim_t) {}
+#endif
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
+#if DORVESTA_TEST_FILE_SIZE_LIMIT
 private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
+#endif
 };
 
 } // namespace dv::test

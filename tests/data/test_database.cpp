@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <strings.h>
 
 using namespace dv;
 
@@ -99,7 +100,13 @@ TEST(Database, TablesOpenWhateverTheCaseOfTheirFileNames)
     std::filesystem::rename(fx.dir() + "/base.dbf", fx.dir() + "/Base.DBF");
     fx.open();
     EXPECT_TRUE(fx.db().TableDohod.isOpen());
-    EXPECT_EQ(fx.db().TableBase.filePath(), fx.dir() + "/Base.DBF");
+    // The table is the file on the disk, under a name the disk answers to (one that ignores
+    // case answers to the name asked for too), and no file of another case was made beside it.
+    EXPECT_TRUE(std::filesystem::equivalent(fx.db().TableBase.filePath(), fx.dir() + "/Base.DBF"));
+    int baseFiles = 0;
+    for (const auto &e : std::filesystem::directory_iterator(fx.dir()))
+        baseFiles += strcasecmp(e.path().filename().string().c_str(), "base.dbf") == 0;
+    EXPECT_EQ(baseFiles, 1);
 }
 
 } // namespace

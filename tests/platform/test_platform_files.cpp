@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -138,6 +141,114 @@ TEST_F(PlatformFiles, ReplaceTakesThePlaceOfTheOldFileInOneStep)
     EXPECT_EQ(replaceFile(temp, target), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(contents(target), "new contents");
+}
+
+TEST_F(PlatformFiles, AFileHeldOpenHereIsReplacedAndStaysHeldAndLocked)
+{
+    // A pack or a rewritten command record: the table is open and locked here, its new copy
+    // beside it is open and locked too.
+    const std::string target = path("base.dbf"), temp = path(".base.dbf.new");
+    const auto lockedNow = [&] {
+        const int other = openFile(target, O_RDWR);
+        EXPECT_GE(other, 0);
+        errno = 0;
+        const bool free = tryLockFile(other, LockKind::Exclusive);
+        const int err = errno;
+        ::close(other);
+        return !free && err == EWOULDBLOCK;
+    };
+    const auto bytesOf = [](int fd) {
+        char buf[16] = {};
+        const std::int64_t n = readAt(fd, buf, sizeof buf, 0);
+        return std::string(buf, n > 0 ? std::size_t(n) : 0);
+    };
+
+    int held = create(target, "old");
+    ASSERT_TRUE(tryLockFile(held, LockKind::Exclusive));
+    int from = create(temp, "new rows");
+    ASSERT_TRUE(tryLockFile(from, LockKind::Exclusive));
+
+    // Failed: the old file stays in place, held and locked; the new one is still the caller's.
+    const int keptFrom = from;
+    errno = 0;
+    EXPECT_EQ(replaceHeldFile(path("missing"), from, target, held, O_RDWR, LockKind::Exclusive), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(from, keptFrom);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(bytesOf(held), "old");
+    EXPECT_TRUE(lockedNow());
+
+    ASSERT_EQ(replaceHeldFile(temp, from, target, held, O_RDWR, LockKind::Exclusive), 0) << std::strerror(errno);
+    EXPECT_EQ(from, -1);
+    ASSERT_GE(held, 0);
+    EXPECT_EQ(contents(target), "new rows");
+    EXPECT_EQ(bytesOf(held), "new rows");
+    EXPECT_FALSE(fs::exists(fromUtf8(temp)));
+    EXPECT_TRUE(lockedNow());
+    // What the descriptor says is what the name says: the outside-change check compares them.
+    FileStatus byFd, byName;
+    ASSERT_TRUE(statusOf(held, byFd));
+    ASSERT_TRUE(statusAt(target, byName));
+    EXPECT_EQ(byFd.device, byName.device);
+    EXPECT_EQ(byFd.inode, byName.inode);
+    ::close(held);
+
+    // Nothing held yet (a command's first record): a plain replace.
+    held = -1;
+    from = create(temp, "first");
+    const int first = from;
+    ASSERT_EQ(replaceHeldFile(temp, from, target, held, O_RDWR, LockKind::Exclusive), 0) << std::strerror(errno);
+    EXPECT_EQ(held, first);
+    EXPECT_EQ(from, -1);
+    EXPECT_EQ(contents(target), "first");
+    ::close(held);
+}
+
+TEST_F(PlatformFiles, NobodyElseLocksAFileWhileItsHolderReplacesIt)
+{
+    // One side packs over and over; the other (a second instance: its own descriptors, so its
+    // own locks) tries to lock the table every 2 ms. It may lock a file that is no longer the
+    // table (the old one, renamed away), never the one under the table's name. (Holding the table
+    // open all the time would keep an older Windows from replacing it at all.)
+    const std::string target = path("base.dbf");
+    int held = create(target, "0");
+    ASSERT_TRUE(tryLockFile(held, LockKind::Exclusive));
+    std::atomic<bool> done{false};
+    std::atomic<int> slippedIn{0}, tries{0};
+    std::thread other([&] {
+        while (!done) {
+            const int fd = openFile(target, O_RDWR);
+            if (fd < 0)
+                continue;
+            if (tryLockFile(fd, LockKind::Exclusive)) {
+                FileStatus mine, named;
+                if (statusOf(fd, mine) && statusAt(target, named) && mine.device == named.device &&
+                    mine.inode == named.inode)
+                    ++slippedIn;
+                unlockFile(fd);
+            }
+            ::close(fd);
+            ++tries;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    int failed = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string temp = path(".base.dbf." + std::to_string(i));
+        int from = create(temp, std::to_string(i));
+        if (!tryLockFile(from, LockKind::Exclusive) ||
+            replaceHeldFile(temp, from, target, held, O_RDWR, LockKind::Exclusive) != 0 || held < 0) {
+            ++failed;
+            break;
+        }
+    }
+    done = true;
+    other.join();
+    EXPECT_EQ(failed, 0) << std::strerror(errno);
+    EXPECT_EQ(slippedIn, 0) << "of " << tries << " tries";
+    EXPECT_GT(tries, 0);
+    if (held >= 0)
+        ::close(held);
 }
 
 TEST_F(PlatformFiles, AnOpenFileCanBeRenamedAndRemoved)

@@ -176,6 +176,18 @@ int replaceFile(const std::string &from, const std::string &to)
     return ::rename(from.c_str(), to.c_str());
 }
 
+int replaceHeldFile(const std::string &from, int &fromFd, const std::string &to, int &held, int, LockKind)
+{
+    // A rename replaces an open file: the old one goes with its descriptor and its lock.
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return -1;
+    if (held >= 0)
+        ::close(held);
+    held = fromFd;
+    fromFd = -1;
+    return 0;
+}
+
 int renameNoReplace(const std::string &from, const std::string &to)
 {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);

@@ -91,6 +91,39 @@ bool lockFolder(int fd, const BY_HANDLE_FILE_INFORMATION &info, bool wait)
     }
 }
 
+/// The name of the mutex that holds a file's lock while its holder has closed it to replace it
+/// (see replaceHeldFile): named by the file's identity, as a folder's lock.
+std::wstring replacingName(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    return L"Local\\Dorvesta-replacing-" + std::to_wstring(info.dwVolumeSerialNumber) + L"-" +
+           std::to_wstring(info.nFileIndexHigh) + L"-" + std::to_wstring(info.nFileIndexLow);
+}
+
+bool beingReplaced(const BY_HANDLE_FILE_INFORMATION &info)
+{
+    const HANDLE m = ::OpenMutexW(SYNCHRONIZE, FALSE, replacingName(info).c_str());
+    if (!m)
+        return false;
+    ::CloseHandle(m);
+    return true;
+}
+
+/// LockFileEx over the whole file and everything it may grow to.
+bool lockRange(HANDLE h, LockKind kind, bool wait)
+{
+    OVERLAPPED at{};
+    DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    if (!wait)
+        flags |= LOCKFILE_FAIL_IMMEDIATELY;
+    return ::LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at);
+}
+
+bool unlockRange(HANDLE h)
+{
+    OVERLAPPED at{};
+    return ::UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &at);
+}
+
 bool lockWhole(int fd, LockKind kind, bool wait)
 {
     const HANDLE h = handleOf(fd);
@@ -99,14 +132,19 @@ bool lockWhole(int fd, LockKind kind, bool wait)
     BY_HANDLE_FILE_INFORMATION info{};
     if (isFolder(h, info))
         return lockFolder(fd, info, wait);
-    OVERLAPPED at{};
-    DWORD flags = kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
-    if (!wait)
-        flags |= LOCKFILE_FAIL_IMMEDIATELY;
-    // The whole file and everything it may grow to.
-    if (!::LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at))
-        return failed();
-    return true;
+    for (;;) {
+        if (!lockRange(h, kind, wait))
+            return failed();
+        // Its holder has closed the file only to replace it: the lock is still the holder's.
+        if (!beingReplaced(info))
+            return true;
+        unlockRange(h);
+        if (!wait) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        ::Sleep(50);
+    }
 }
 
 } // namespace
@@ -288,23 +326,38 @@ bool unlockFile(int fd)
             return true;
         }
     }
-    OVERLAPPED at{};
-    if (!::UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &at))
+    if (!unlockRange(h))
         return failed();
     return true;
 }
+
+namespace {
+
+/// An OVERLAPPED that puts a read or a write at offset (the file position stays where it is).
+OVERLAPPED at(std::int64_t offset)
+{
+    OVERLAPPED o{};
+    o.Offset = DWORD(offset & 0xFFFFFFFF);
+    o.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    return o;
+}
+
+/// At most 1 GiB in one call: a count ReadFile and WriteFile take on every system.
+DWORD chunkOf(std::size_t size)
+{
+    return size > 0x40000000 ? 0x40000000 : DWORD(size);
+}
+
+} // namespace
 
 std::int64_t readAt(int fd, void *data, std::size_t size, std::int64_t offset)
 {
     const HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
-    OVERLAPPED at{};
-    at.Offset = DWORD(offset & 0xFFFFFFFF);
-    at.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    OVERLAPPED where = at(offset);
     DWORD got = 0;
-    const DWORD want = size > 0x40000000 ? 0x40000000 : DWORD(size);
-    if (!::ReadFile(h, data, want, &got, &at)) {
+    if (!::ReadFile(h, data, chunkOf(size), &got, &where)) {
         if (::GetLastError() == ERROR_HANDLE_EOF)
             return 0;
         failed();
@@ -318,12 +371,9 @@ std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t of
     const HANDLE h = handleOf(fd);
     if (h == INVALID_HANDLE_VALUE)
         return -1;
-    OVERLAPPED at{};
-    at.Offset = DWORD(offset & 0xFFFFFFFF);
-    at.OffsetHigh = DWORD(std::uint64_t(offset) >> 32);
+    OVERLAPPED where = at(offset);
     DWORD put = 0;
-    const DWORD want = size > 0x40000000 ? 0x40000000 : DWORD(size);
-    if (!::WriteFile(h, data, want, &put, &at)) {
+    if (!::WriteFile(h, data, chunkOf(size), &put, &where)) {
         failed();
         return -1;
     }
@@ -396,7 +446,36 @@ bool renameOverOpen(const std::wstring &from, const std::wstring &to)
     const DWORD error = ::GetLastError();
     ::CloseHandle(h);
     ::SetLastError(error);
+    if (ok) {
+        // MOVEFILE_WRITE_THROUGH's promise: the new name is on the disk when this returns.
+        const HANDLE put = ::CreateFileW(to.c_str(), GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (put != INVALID_HANDLE_VALUE) {
+            ::FlushFileBuffers(put);
+            ::CloseHandle(put);
+        }
+    }
     return ok;
+}
+
+/// MoveFileEx onto to, retrying for a moment while another program holds a file briefly.
+int moveReplacing(const std::wstring &f, const std::wstring &t)
+{
+    // A virus scanner or an indexer opens a new file for a moment without FILE_SHARE_DELETE:
+    // the rename fails with a sharing violation (or access denied) until it lets go.
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = ::GetLastError();
+        const bool brief = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                           error == ERROR_LOCK_VIOLATION;
+        if (!brief || attempt >= 20) {
+            win::setErrno(error);
+            return -1;
+        }
+        ::Sleep(50);
+    }
 }
 
 } // namespace
@@ -414,31 +493,99 @@ int replaceFile(const std::string &from, const std::string &to)
             return -1;
         }
     }
-    if (renameOverOpen(f, t)) {
-        // MOVEFILE_WRITE_THROUGH's promise: the new name is on the disk when this returns.
-        const HANDLE h = ::CreateFileW(t.c_str(), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            ::FlushFileBuffers(h);
-            ::CloseHandle(h);
-        }
+    if (renameOverOpen(f, t))
         return 0;
+    return moveReplacing(f, t);
+}
+
+namespace {
+
+/// A mutex that holds the lock of the file open through fd for as long as it lives (see
+/// lockWhole), null when it cannot be made (errno set).
+HANDLE holdLockOf(int fd)
+{
+    const HANDLE h = handleOf(fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) {
+        failed();
+        return nullptr;
     }
-    // A virus scanner or an indexer opens a new file for a moment without FILE_SHARE_DELETE:
-    // the rename fails with a sharing violation (or access denied) until it lets go.
+    const HANDLE guard = ::CreateMutexW(nullptr, FALSE, replacingName(info).c_str());
+    if (!guard)
+        failed();
+    return guard;
+}
+
+/// Locks fd's file while its mutex is held: whoever took the lock in between lets it go as
+/// soon as it sees the mutex. Closes fd and returns -1 (errno set) when the lock stays taken.
+int lockUnderGuard(int fd, LockKind lock)
+{
     for (int attempt = 0;; ++attempt) {
-        if (::MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return 0;
-        const DWORD error = ::GetLastError();
-        const bool brief = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
-                           error == ERROR_LOCK_VIOLATION;
-        if (!brief || attempt >= 20) {
-            win::setErrno(error);
+        if (lockRange(handleOf(fd), lock, false))
+            return fd;
+        if (attempt >= 20) {
+            failed();
+            ::_close(fd);
             return -1;
         }
         ::Sleep(50);
     }
+}
+
+} // namespace
+
+int replaceHeldFile(const std::string &from, int &fromFd, const std::string &to, int &held, int flags,
+                    LockKind lock)
+{
+    const std::wstring f = win::wide(from), t = win::wide(to);
+    if (held < 0 || renameOverOpen(f, t)) {
+        if (held >= 0) {
+            ::_close(held);
+        } else if (replaceFile(from, to) != 0) {
+            return -1;
+        }
+        held = fromFd;
+        fromFd = -1;
+        return 0;
+    }
+    // This Windows replaces no open file, not even one open here: held closes for the rename,
+    // and the file opens again after it. Meanwhile a mutex named by the file holds its lock:
+    // whoever locks the file in between sees it and lets go, as if the lock were still held.
+    const HANDLE oldGuard = holdLockOf(held);
+    if (!oldGuard)
+        return -1;
+    ::_close(held);
+    held = -1;
+    if (moveReplacing(f, t) != 0) {
+        const int err = errno;
+        held = openFile(to, flags);
+        if (held >= 0)
+            held = lockUnderGuard(held, lock);
+        ::CloseHandle(oldGuard);
+        errno = err;
+        return -1;
+    }
+    ::CloseHandle(oldGuard);
+    // fromFd still holds the new file's lock, but under the name it had before the rename, and
+    // what it tells about the file may follow that name (wine loses the volume): the file opens
+    // again by its new name, and that descriptor takes the lock over. If it cannot open,
+    // fromFd stays the holder.
+    held = openFile(to, flags);
+    const HANDLE newGuard = held >= 0 ? holdLockOf(held) : nullptr;
+    if (!newGuard) {
+        if (held >= 0)
+            ::_close(held);
+        held = fromFd;
+        fromFd = -1;
+        return 0;
+    }
+    ::_close(fromFd);
+    fromFd = -1;
+    held = lockUnderGuard(held, lock);
+    ::CloseHandle(newGuard);
+    return 0;
 }
 
 int renameNoReplace(const std::string &from, const std::string &to)
