@@ -144,7 +144,7 @@ write_wine_env() {
   local runtime
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   {
-    echo "export WINEPREFIX='$CACHE/wineprefix'"
+    echo "export WINEPREFIX=${WINEPREFIX:-'$CACHE/wineprefix'}"
     printf "export WINEPATH='"
     local first=1 d
     for d in "$QT_PREFIX/bin" "$PREFIX/bin" "$runtime" /usr/x86_64-w64-mingw32/lib; do
