@@ -13,4 +13,8 @@ const char *windowlessGuiPlatform();
 /// so there the program names the stand-in (print/FontStandIns.h).
 bool systemFindsFontStandIns();
 
+/// Whether the print dialog is the system's, which offers only installed printers and does not
+/// open without one (Windows); Qt's own dialog (POSIX) also prints into a PDF file.
+bool printDialogNeedsAPrinter();
+
 } // namespace dv::platform

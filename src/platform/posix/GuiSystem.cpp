@@ -12,4 +12,9 @@ bool systemFindsFontStandIns()
     return true;
 }
 
+bool printDialogNeedsAPrinter()
+{
+    return false;
+}
+
 } // namespace dv::platform

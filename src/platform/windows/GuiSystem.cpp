@@ -16,4 +16,9 @@ bool systemFindsFontStandIns()
     return false;
 }
 
+bool printDialogNeedsAPrinter()
+{
+    return true;
+}
+
 } // namespace dv::platform
