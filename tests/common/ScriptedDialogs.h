@@ -32,7 +32,7 @@ struct DialogCall
     QString caption;    ///< inform and error: the caption asked for; others empty
     QString text;       ///< the message, or the prompt of the folder chooser
     bool cancelIsDefault = false;
-    QString startFolder;   ///< the folder choosers: the folder they open at
+    QString startFolder = {};   ///< the folder choosers: the folder they open at
 };
 
 class ScriptedDialogs : public dv::ui::Dialogs
