@@ -17,11 +17,6 @@ if [ -n "${DORVESTA_TEST_LOCALE:-}" ]; then
   export LANG=$DORVESTA_TEST_LOCALE LC_ALL=$DORVESTA_TEST_LOCALE
   export LOCPATH=${LOCPATH:-$here/build-win/locale}
 fi
-# The host's poppler tools, for the tests that read PDFs back: a Windows program reaches them
-# through wine's drive Z:, and runs them without a search path of its own.
-if [ -z "${DORVESTA_POPPLER_DIR:-}" ] && command -v pdftotext >/dev/null; then
-  export DORVESTA_POPPLER_DIR="Z:$(dirname "$(command -v pdftotext)")"
-fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 wine=/usr/lib/wine/wine64

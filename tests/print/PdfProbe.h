@@ -41,9 +41,6 @@ struct TextHit
 /// or right edge) are nearest to (x, y).
 TextHit findText(const PdfPage &page, const std::string &utf8, double x, double y, At anchor = At::Left);
 
-/// The text of a PDF in UTF-8 (pdftotext); fails the test when pdftotext cannot read it.
-std::string pdfText(const std::string &path);
-
 /// The names of the fonts embedded in a PDF (pdffonts), e.g. "LiberationSans-Bold".
 std::vector<std::string> pdfFonts(const std::string &path);
 

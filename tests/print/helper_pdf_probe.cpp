@@ -1,8 +1,5 @@
 #include "PdfProbe.h"
 
-#include <QProcess>
-#include <QStringList>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,27 +30,20 @@ double pdfNumber(const std::string &text)
     return v;
 }
 
-/// A poppler tool by its name, or in the folder DORVESTA_POPPLER_DIR names (a Windows test
-/// under wine runs the host's tools, which it finds by no search path of its own).
-QString popplerTool(const char *name)
+std::string run(const std::string &command, bool &ok)
 {
-    const QString dir = qEnvironmentVariable("DORVESTA_POPPLER_DIR");
-    return dir.isEmpty() ? QString::fromLatin1(name) : dir + QLatin1Char('/') + QString::fromLatin1(name);
-}
-
-/// Runs a poppler tool with its arguments (no shell: the arguments go as they are) and returns
-/// what it wrote on its standard output; ok is false when it could not run or failed.
-std::string run(const char *tool, const std::vector<std::string> &arguments, bool &ok)
-{
-    QStringList args;
-    for (const std::string &a : arguments)
-        args << QString::fromStdString(a);
-    QProcess process;
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(popplerTool(tool), args, QIODevice::ReadOnly);
-    const bool finished = process.waitForFinished(120000);
-    ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    return process.readAllStandardOutput().toStdString();
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE *)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe) {
+        ok = false;
+        return out;
+    }
+    std::array<char, 65536> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe.get())) > 0)
+        out.append(buf.data(), n);
+    ok = ::pclose(pipe.release()) == 0;
+    return out;
 }
 
 std::string attribute(const std::string &line, const char *name)
@@ -74,6 +64,11 @@ std::string unescape(std::string s)
         for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + 1))
             s.replace(p, std::strlen(from), to);
     return s;
+}
+
+std::string quoted(const std::string &path)
+{
+    return "'" + path + "'";
 }
 
 } // namespace
@@ -100,7 +95,7 @@ bool PdfPage::contains(const std::string &utf8Word) const
 std::vector<PdfPage> readPdf(const std::string &path)
 {
     bool ok = true;
-    const std::string xml = run("pdftotext", {"-bbox", path, "-"}, ok);
+    const std::string xml = run("pdftotext -bbox " + quoted(path) + " - 2>/dev/null", ok);
     std::vector<PdfPage> pages;
     EXPECT_TRUE(ok) << "pdftotext failed on " << path;
     std::istringstream in(xml);
@@ -152,18 +147,10 @@ TextHit findText(const PdfPage &page, const std::string &utf8, double x, double 
     return best;
 }
 
-std::string pdfText(const std::string &path)
-{
-    bool ok = true;
-    std::string text = run("pdftotext", {"-enc", "UTF-8", path, "-"}, ok);
-    EXPECT_TRUE(ok) << "pdftotext failed on " << path;
-    return text;
-}
-
 std::vector<std::string> pdfFonts(const std::string &path)
 {
     bool ok = true;
-    std::istringstream in(run("pdffonts", {path}, ok));
+    std::istringstream in(run("pdffonts " + quoted(path) + " 2>/dev/null", ok));
     EXPECT_TRUE(ok) << "pdffonts failed on " << path;
     std::vector<std::string> names;
     std::string line;
@@ -211,10 +198,10 @@ PageImage renderPdfPage(const std::string &path, int page, int dpi, double x, do
     out.originX = px / pxPerMm - kMarginMm;
     out.originY = py / pxPerMm - kMarginMm;
     bool ok = true;
-    run("pdftoppm", {"-gray", "-png", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
-                     std::to_string(page), "-x", std::to_string(px), "-y", std::to_string(py), "-W",
-                     std::to_string(std::lround(w * pxPerMm)), "-H", std::to_string(std::lround(h * pxPerMm)),
-                     "-singlefile", path, stem},
+    run("pdftoppm -gray -png -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l "
+            + std::to_string(page) + " -x " + std::to_string(px) + " -y " + std::to_string(py) + " -W "
+            + std::to_string(std::lround(w * pxPerMm)) + " -H " + std::to_string(std::lround(h * pxPerMm))
+            + " -singlefile " + quoted(path) + " " + quoted(stem) + " 2>/dev/null",
         ok);
     EXPECT_TRUE(ok) << "pdftoppm failed on " << path;
     out.image = QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_Grayscale8);

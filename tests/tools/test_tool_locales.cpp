@@ -2,7 +2,6 @@
 // certificate form and the register (their texts, read back with pdftotext) and the dump of every
 // table are the same under ru_RU.UTF-8 (decimal comma) as under C.UTF-8, from two copies of one
 // data folder. The amounts in them carry the point.
-#include "PdfProbe.h"
 #include "ToolFolder.h"
 
 #include <cstdio>
@@ -21,6 +20,19 @@ struct Outputs
     std::string submission, certificatesText, registerText;
     std::map<std::string, std::string> dumps;
 };
+
+std::string pdfText(const std::string &pdf)
+{
+    std::string text;
+    if (FILE *p = ::popen(("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            text.append(buf, n);
+        ::pclose(p);
+    }
+    return text;
+}
 
 /// Runs the tool on its own copy of the folder under the locale.
 Outputs runUnder(const ToolFolder &folder, const std::string &locale)
