@@ -79,7 +79,8 @@ def tool(build, out):
         r["check_s"], r["check_kb"] = median([exe, "check", "--dir", folder], times=3)
         if n:
             r["export_s"], _ = median([exe, "export", "--stdout", "--dir", folder], times=3)
-            for cores, name in (("0", "1core"), ("0,1", "2cores")):
+            for cores, name in ((os.environ.get("DORVESTA_ONE_CORE", "0"), "1core"),
+                                (os.environ.get("DORVESTA_TWO_CORES", "0,1"), "2cores")):
                 pin = ["taskset", "-c", cores]
                 r["floor_%s_s" % name], _ = median(pin + [floor, "parse"] + tables, folder)
                 r["export_%s_s" % name], _ = median(pin + [exe, "export", "--stdout", "--dir", folder], times=3)

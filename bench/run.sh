@@ -13,6 +13,8 @@
 #   NOBUILD=1                    run what BUILD holds as it is (to measure an older build)
 #   JOBS=6                       parallel build jobs
 #   IMPORT=0                     without the tool's import (10k, 100k and 1M: about a minute)
+#   ONE_CORE=3 TWO_CORES=3,4     the processors of the pinned rows (default 0 and 0,1): on a shared
+#                                machine, idle ones
 #
 # Results (Google Benchmark JSON and text, the tool's timings) go to $BUILD/bench-results.
 set -euo pipefail
@@ -59,8 +61,9 @@ done
 
 # The export and the check on one and on two processors: the program's threads follow the
 # processors it may use, and the floor (a child) runs on the same ones.
-for cores in 0 0,1; do
-    name=$([[ $cores == 0 ]] && echo 1core || echo 2cores)
+export DORVESTA_ONE_CORE=${ONE_CORE:-0} DORVESTA_TWO_CORES=${TWO_CORES:-0,1}
+for cores in "$DORVESTA_ONE_CORE" "$DORVESTA_TWO_CORES"; do
+    name=$([[ $cores == "$DORVESTA_ONE_CORE" ]] && echo 1core || echo 2cores)
     for b in export check; do
         [[ " $ONLY " == *" $b "* ]] || continue
         echo "== bench_$b on $name"

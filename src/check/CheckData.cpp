@@ -2,6 +2,7 @@
 #include "check/CheckData.h"
 
 #include "check/CheckRules.h"
+#include "certificate/CertificateValues.h"
 #include "certificate/MarkedRows.h"
 #include "certificate/MarkedWork.h"
 #include "data/CertificateLines.h"
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string_view>
 
 namespace dv {
@@ -73,7 +73,20 @@ struct Settings
 
 bool holdsLineBreak(std::string_view s)
 {
+    // The codes of the lines are a few bytes: looked at in place rather than by two calls.
+    if (s.size() <= 16) {
+        bool found = false;
+        for (const char c : s)
+            found |= c == '\n' || c == '\r';
+        return found;
+    }
     return std::memchr(s.data(), '\n', s.size()) || std::memchr(s.data(), '\r', s.size());
+}
+
+/// Whether two sums differ at two decimals; the same double needs no rounding to tell.
+bool differInCents(double a, double b)
+{
+    return !(a == b) && RoundDec(a, 2) != RoundDec(b, 2);
 }
 
 /// The text of a rule that names its field (S13, R41..R43).
@@ -167,16 +180,14 @@ struct RuleSources
 {
     explicit RuleSources(Database &db)
         : base(db.TableBase), baseFields(db.TableBase), income(db.TableDohod), deductions(db.TableVychet),
-          kd(income.field("KD")), sd(income.field("SD")), ks(income.field("KS")), ss(income.field("SS")),
-          vkod(deductions.field("KOD")), vsum(deductions.field("SUM")),
-          sdoc(db.TableSDoc), sreg(db.TableSReg), sadr(db.TableSAdr), sdohod(db.TableSDohod),
+          values(db.TableBase, income, deductions), sdoc(db.TableSDoc), sreg(db.TableSReg), sadr(db.TableSAdr), sdohod(db.TableSDohod),
           sskid(db.TableSSkid), svych(db.TableSVych)
     {
     }
     RecordReader base;
     BaseFields baseFields;
     CertificateLines income, deductions;
-    int kd, sd, ks, ss, vkod, vsum;
+    CertificateValueReader values;
     ReferenceBook sdoc, sreg, sadr, sdohod, sskid, svych;
 };
 
@@ -191,7 +202,8 @@ public:
     }
 
     /// Runs the rules on the certificate whose record bytes are given, its ID id; the findings
-    /// are added to out. Its lines come from the gathered ranges when gathered is true.
+    /// are added to out. Its lines come from the gathered ranges when gathered is true. What
+    /// they read of its amounts and lines stays in values() until the next run.
     void run(const char *record, long long id, bool gathered, std::vector<Finding> &out)
     {
         const BaseFields &b = m_b;
@@ -223,30 +235,36 @@ public:
             anyMonth = anyMonth || r.boolean(record, p);
         rule(!anyMonth, Rule::R20);
 
+        m_s.values.read(record, id, gathered, m_hints, m_values);
         double income = 0, discount = 0;
-        incomeLines(gathered, income, discount);
+        incomeLines(income, discount);
 
         // A month flag without a value counts as false here, as it does for R20: an amount in
         // such a month is reported like one in a month that is not ticked.
         double monthly = 0;
         for (int i = 0; i < 12; ++i) {
             const int amount = b.sd[size_t(i)];
-            const bool hasAmount = !r.isNull(record, amount);
-            const double value = hasAmount ? r.number(record, amount) : 0.0;
+            const StoredAmount &stored = m_values.months[size_t(i)];
+            const bool hasAmount = stored.canonical || !r.isNull(record, amount);
+            const double value = stored.canonical ? stored.value : hasAmount ? r.number(record, amount) : 0.0;
             m_item = i;
             rule(!r.boolean(record, b.p[size_t(i)]) && hasAmount && value != 0, Rule::R28);
             monthly += value;
         }
         m_item = -1;
-        rule(RoundDec(monthly, 2) != RoundDec(income - discount, 2), Rule::R29);
+        rule(differInCents(monthly, income - discount), Rule::R29);
 
-        deductionLines(gathered);
+        deductionLines();
 
-        const auto number = [&](int f) { return r.number(record, f); };
         const auto isNull = [&](int f) { return r.isNull(record, f); };
-        const double total = number(b.sobch) + number(b.kobch) + number(b.mobch);
-        rule(RoundDec(total, 2) != RoundDec(income, 2), Rule::R33);
-        const double sobl = number(b.sobl), kobl = number(b.kobl), mobl = number(b.mobl);
+        // The total (0) or taxable (1) amount of group g: S, K, M.
+        const auto group = [&](size_t g, size_t part) {
+            const StoredAmount &a = m_values.groups[g][part];
+            return a.canonical ? a.value : r.number(record, m_s.values.fields().groups[g][part]);
+        };
+        const double total = group(0, 0) + group(1, 0) + group(2, 0);
+        rule(differInCents(total, income), Rule::R33);
+        const double sobl = group(0, 1), kobl = group(1, 1), mobl = group(2, 1);
         rule(sobl > 0 && isNull(b.sisch), Rule::R34);
         rule(sobl > 0 && isNull(b.sud), Rule::R35);
         rule(kobl > 0 && isNull(b.kisch), Rule::R36);
@@ -263,11 +281,14 @@ public:
                     rule(true, Rule::R41, BaseFields::kFileTexts[i]);
     }
 
+    const CertificateValues &values() const { return m_values; }
+
 private:
     RuleSources &m_s;
     const BaseFields &m_b;
     ReferenceLookup m_sdoc, m_sreg, m_sadr, m_sdohod, m_sskid, m_svych;
-    CertificateLines::Hint m_incomeHint, m_deductionHint;
+    CertificateValueReader::Hints m_hints;
+    CertificateValues m_values;
     const char *m_record = nullptr;
     std::vector<Finding> *m_out = nullptr;
     long long m_id = 0;
@@ -330,24 +351,23 @@ private:
         rule(!IsBlank(text) && !m_sadr.find(LastWordView(text)), r);
     }
 
-    static std::span<const uint32_t> linesOf(CertificateLines &lines, long long id, bool gathered,
-                                             CertificateLines::Hint &hint)
+    /// The amount of a line: its stored value, or the field read the long way.
+    static double amount(const StoredAmount &a, const RecordReader &f, const char *line, int field)
     {
-        return gathered ? lines.lookup(id, hint) : lines.of(id);
+        return a.canonical ? a.value : f.number(line, field);
     }
 
     /// R21..R27 on each income line in stored order, then the line's amounts join the totals.
-    void incomeLines(bool gathered, double &income, double &discount)
+    void incomeLines(double &income, double &discount)
     {
-        CertificateLines &t = m_s.income;
-        const RecordReader &f = t.fields();
+        const CertificateValueReader &reader = m_s.values;
+        const RecordReader &f = reader.incomeFields();
         m_item = 0;
-        for (const uint32_t line : linesOf(t, m_id, gathered, m_incomeHint)) {
-            const char *l = t.record(line);
-            const std::string_view kd = f.text(l, m_s.kd);
-            const std::string_view ks = f.text(l, m_s.ks);
-            const double sd = f.number(l, m_s.sd);
-            const double ss = f.number(l, m_s.ss);
+        for (const IncomeLineValues &l : m_values.income) {
+            const std::string_view kd = l.kd;
+            const std::string_view ks = l.ks;
+            const double sd = amount(l.sd, f, l.record, reader.fields().sd);
+            const double ss = amount(l.ss, f, l.record, reader.fields().ss);
             const bool hasKd = !IsBlank(kd);
             const bool hasKs = !IsBlank(ks);
             rule(hasKd && !m_sdohod.find(kd), Rule::R21);
@@ -367,15 +387,14 @@ private:
     }
 
     /// R30..R32 on each deduction line in stored order.
-    void deductionLines(bool gathered)
+    void deductionLines()
     {
-        CertificateLines &t = m_s.deductions;
-        const RecordReader &f = t.fields();
+        const CertificateValueReader &reader = m_s.values;
+        const RecordReader &f = reader.deductionFields();
         m_item = 0;
-        for (const uint32_t line : linesOf(t, m_id, gathered, m_deductionHint)) {
-            const char *l = t.record(line);
-            const std::string_view kod = f.text(l, m_s.vkod);
-            const double sum = f.number(l, m_s.vsum);
+        for (const DeductionLineValues &l : m_values.deductions) {
+            const std::string_view kod = l.kod;
+            const double sum = amount(l.sum, f, l.record, reader.fields().sum);
             const bool hasKod = !IsBlank(kod);
             rule(hasKod && !m_svych.find(kod), Rule::R30);
             rule(hasKod && sum == 0, Rule::R31);
@@ -458,10 +477,16 @@ CheckResult CheckData(Database &db, const IniFile &ini, bool forFile, CommandHos
                 CheckedBatch batch;
                 batch.first = b * kBatch;
                 batch.end = std::min(marked.size(), (b + 1) * kBatch);
-                for (size_t i = batch.first; i < batch.end; ++i)
+                // The work takes each certificate right after the rules, while its bytes are at
+                // hand, until this batch or an earlier one has a finding.
+                const bool work = withWork && !anyFound.load(std::memory_order_relaxed);
+                if (work)
+                    alongside->startBatch(batch.first, batch.end, worker, batch.alongside);
+                for (size_t i = batch.first; i < batch.end; ++i) {
                     rules.run(marked[i], std::llround(baseFields.number(marked[i], id)), gathered, batch.found);
-                if (withWork && batch.found.empty() && !anyFound.load(std::memory_order_relaxed))
-                    alongside->batch(batch.first, batch.end, worker, batch.alongside);
+                    if (work && batch.found.empty())
+                        alongside->certificate(rules.values(), worker, batch.alongside);
+                }
                 return batch;
             },
             [&](CheckedBatch &&batch) {

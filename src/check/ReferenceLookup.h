@@ -1,6 +1,7 @@
 // Exact code lookups in the reference books during one check.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,22 +27,26 @@ private:
 };
 
 /// One thread's look-ups in a shared book: the answers it had are kept here, without a lock.
-/// Codes are short and few: those of up to seven bytes are kept as numbers in a small list, which
-/// answers faster than hashing the text.
+/// Codes are short and few: those of up to seven bytes are kept as numbers in a small open
+/// hash table (one multiplication finds the slot; the same code takes the same path every time),
+/// the others in a map by text.
 class ReferenceLookup
 {
 public:
-    explicit ReferenceLookup(const ReferenceBook &book) : m_book(book) {}
+    explicit ReferenceLookup(const ReferenceBook &book) : m_book(book) { m_short.fill({kEmpty, false}); }
     bool find(std::string_view code);
 
 private:
     struct ShortCode
     {
-        uint64_t key;   ///< the bytes and the length
+        uint64_t key;   ///< the length, then the bytes
         bool found;
     };
-    static constexpr size_t kShortCodes = 64;
-    std::vector<ShortCode> m_short;
+    static constexpr uint64_t kEmpty = ~0ULL;   ///< no key: a length is below 8
+    static constexpr int kSlotBits = 7;
+    static constexpr size_t kShortCodes = 64;   ///< at most half the slots are used
+    std::array<ShortCode, size_t(1) << kSlotBits> m_short;
+    size_t m_shortUsed = 0;
     struct Hash
     {
         using is_transparent = void;

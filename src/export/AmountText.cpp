@@ -42,38 +42,6 @@ void appendSumStr(std::string &out, double x)
     out += SumStr(x);
 }
 
-StoredAmount storedAmount(std::string_view field)
-{
-    const size_t size = field.size();
-    if (size < 4 || field[size - 3] != '.')
-        return {};
-    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
-    if (!digit(field[size - 1]) || !digit(field[size - 2]))
-        return {};
-    // The digits before the point, back to the first blank.
-    size_t b = size - 3;
-    while (b > 0 && digit(field[b - 1]))
-        --b;
-    const size_t digits = size - 3 - b;
-    // Blanks in front, eight at a time.
-    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
-    size_t i = 0;
-    for (uint64_t word; i + 8 <= b; i += 8) {
-        std::memcpy(&word, field.data() + i, 8);
-        if (word != kBlanks)
-            return {};
-    }
-    for (; i < b; ++i)
-        if (field[i] != ' ')
-            return {};
-    // The value is the nearest double to the cents over 100, which appendSumStr writes from its
-    // cents: the integer part without zeros in front, '.', the two digits.
-    if (digits == 0 || digits > 13 || (digits > 1 && field[b] == '0'))
-        return {};
-    const std::string_view t = field.substr(b);
-    return {t, true, digits == 1 && t[0] == '0' && t[2] == '0' && t[3] == '0'};
-}
-
 void appendWholeOfStored(std::string &out, const StoredAmount &amount)
 {
     const std::string_view t = amount.text;

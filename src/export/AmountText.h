@@ -1,5 +1,7 @@
 #pragma once
 
+#include "certificate/StoredAmount.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,19 +13,6 @@ namespace dv {
 /// below 10^13 (every value a two-decimal field holds) is written straight from its cents, which
 /// gives exactly the text SumStr gives; every other value goes through SumStr itself.
 void appendSumStr(std::string &out, double x);
-
-/// A stored amount in the form the program writes it: blanks, then digits (no zero in front but
-/// a lone one, at most 13 of them), '.', two digits, to the end of the field. Its text is then
-/// exactly what appendSumStr writes of the value the engine reads from it, so it can be copied
-/// without reading the number. canonical is false for every other form (a sign, other decimals,
-/// another writer's padding), which goes the long way.
-struct StoredAmount
-{
-    std::string_view text;   ///< without the blanks in front
-    bool canonical = false;
-    bool zero = false;       ///< "0.00"
-};
-StoredAmount storedAmount(std::string_view field);
 
 /// Appends what appendWholeText writes of the value of a canonical stored amount, from its
 /// digits: the cents rounded to whole units, halves to the even neighbour.

@@ -26,6 +26,11 @@ int FileOps::fsync(int fd)
     return platform::syncFile(fd);
 }
 
+int FileOps::startWriteBack(int fd, long long offset, long long size)
+{
+    return platform::startWriteBack(fd, offset, size);
+}
+
 int FileOps::close(int fd)
 {
     return ::close(fd);

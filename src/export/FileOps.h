@@ -18,6 +18,8 @@ public:
     virtual int open(const char *path, int flags, mode_t mode);
     virtual ssize_t write(int fd, const void *data, size_t size);
     virtual int fsync(int fd);
+    /// Starts writing a range of the file to the disk without waiting (platform::startWriteBack).
+    virtual int startWriteBack(int fd, long long offset, long long size);
     virtual int close(int fd);
     virtual int rename(const char *from, const char *to);
     virtual int unlink(const char *path);

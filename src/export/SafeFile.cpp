@@ -13,6 +13,9 @@ namespace dv {
 namespace {
 
 constexpr size_t kBufferSize = 256 * 1024;
+/// Written bytes are handed on towards the disk in steps of this size while the file is being
+/// written, so that the sync of commit() waits only for the last of them.
+constexpr long long kWriteBackStep = 4 * 1024 * 1024;
 
 std::string folderOf(const std::string &path)
 {
@@ -76,8 +79,7 @@ void SafeFile::write(const char *data, size_t size)
     if (m_buffer.size() + size > kBufferSize) {
         flushBuffer();
         if (size >= kBufferSize) {
-            if (const int code = m_ops.writeAll(m_fd, data, size))
-                fail(code);
+            writeOut(data, size);
             return;
         }
     }
@@ -88,9 +90,20 @@ void SafeFile::flushBuffer()
 {
     if (m_buffer.empty())
         return;
-    if (const int code = m_ops.writeAll(m_fd, m_buffer.data(), m_buffer.size()))
-        fail(code);
+    writeOut(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
+}
+
+void SafeFile::writeOut(const char *data, size_t size)
+{
+    if (const int code = m_ops.writeAll(m_fd, data, size))
+        fail(code);
+    m_written += (long long)size;
+    if (m_written - m_writingOut >= kWriteBackStep) {
+        // Only a head start for the sync: a failure here is the sync's to meet.
+        m_ops.startWriteBack(m_fd, m_writingOut, m_written - m_writingOut);
+        m_writingOut = m_written;
+    }
 }
 
 void SafeFile::commit()

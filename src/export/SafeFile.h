@@ -38,7 +38,10 @@ private:
     FileOps &m_ops;
     int m_fd = -1;
     std::string m_buffer;
+    long long m_written = 0;     ///< bytes in the temporary file
+    long long m_writingOut = 0;  ///< where the last start of writing them to the disk ended
 
+    void writeOut(const char *data, size_t size);
     void flushBuffer();
     [[noreturn]] void fail(int code);
     void discard() noexcept;

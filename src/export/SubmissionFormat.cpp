@@ -7,8 +7,11 @@
 #include "certificate/ValueText.h"
 #include "export/SubmissionName.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace dv {
 
@@ -116,90 +119,159 @@ const DocumentKeys &documentKeys()
     return k;
 }
 
-/// Builds one line of a document straight in the output: the key, then values; field texts are
-/// converted to code page 866 as they are appended (numbers and punctuation need nothing).
+/// Copies n bytes with loads and stores of a fixed size where n is small (keys, amounts, codes).
+inline void copyBytes(char *to, const char *from, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+} // namespace
+
+/// The bytes of one document as they are made, in a block of the thread's own that is kept from
+/// one document to the next: each write tests its room with one comparison. The finished
+/// document goes to the output at once; one refused goes nowhere.
+class DocumentBytes
+{
+public:
+    DocumentBytes() : m_block(block())
+    {
+        if (m_block.empty())
+            m_block.resize(16 * 1024);
+        m_at = m_block.data();
+        m_end = m_at + m_block.size();
+    }
+
+    /// Room for n more bytes; write them at the pointer returned, then advance().
+    char *room(size_t n)
+    {
+        if (size_t(m_end - m_at) < n) [[unlikely]]
+            grow(n);
+        return m_at;
+    }
+    void advance(size_t n) { m_at += n; }
+    void put(const char *s, size_t n)
+    {
+        copyBytes(room(n), s, n);
+        m_at += n;
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_at;
+    }
+    size_t size() const { return size_t(m_at - m_block.data()); }
+    void truncate(size_t size) { m_at = m_block.data() + size; }
+    void popBack() { --m_at; }
+    void appendTo(std::string &out) const { out.append(m_block.data(), size()); }
+
+private:
+    std::vector<char> &m_block;
+    char *m_at;
+    char *m_end;
+
+    static std::vector<char> &block()
+    {
+        thread_local std::vector<char> b;
+        return b;
+    }
+    void grow(size_t n)
+    {
+        const size_t used = size();
+        m_block.resize(std::max(m_block.size() * 2, used + n));
+        m_at = m_block.data() + used;
+        m_end = m_block.data() + m_block.size();
+    }
+};
+
+namespace {
+
+/// Builds one line of a document: the key, then values; field texts are converted to code page
+/// 866 as they are written (numbers and punctuation need nothing).
 class Line
 {
 public:
-    Line(std::string &out, const DocumentKeys::Key &key) : m_out(out), m_key(key.text) { out += key.oem; }
+    Line(DocumentBytes &out, const DocumentKeys::Key &key) : m_out(out), m_key(key.text) { out.put(key.oem); }
 
     /// A field's text, in code page 1251.
     Line &text(std::string_view t)
     {
-        const size_t at = m_out.size();
-        m_out.resize(at + t.size());
+        char *to = m_out.room(t.size());
         const OemTable &table = oemTable();
-        char *to = m_out.data() + at;
         unsigned broken = 0;
         for (size_t i = 0; i < t.size(); ++i) {
             const auto b = static_cast<unsigned char>(t[i]);
             to[i] = table.to866[b];
             broken |= table.breaks[b];
         }
+        m_out.advance(t.size());
         m_broken |= broken != 0;
         return *this;
     }
     Line &ch(char c)
     {
-        m_out += c;
+        m_out.put(c);
         return *this;
     }
-    Line &sum(double x)
-    {
-        appendSumStr(m_out, x);
-        return *this;
-    }
-    /// A stored amount: its text when it is the form the program writes, else as sum() of its value.
-    Line &amount(const RecordReader &f, const char *record, int field)
-    {
-        return amount(storedAmount(f.text(record, field)), f, record, field);
-    }
+    /// A stored amount: its text when it is the form the program writes, else as SumStr of its value.
     Line &amount(const StoredAmount &a, const RecordReader &f, const char *record, int field)
     {
-        if (a.canonical)
-            m_out.append(a.text);
-        else
-            appendSumStr(m_out, f.number(record, field));
-        return *this;
-    }
-    Line &whole(double x)
-    {
-        appendWholeText(m_out, x);
+        if (a.canonical) {
+            m_out.put(a.text);
+        } else {
+            std::string s;
+            appendSumStr(s, f.number(record, field));
+            m_out.put(s);
+        }
         return *this;
     }
     /// A stored number taken to whole units: from its digits when it is the form the program
-    /// writes, else as whole() of its value.
+    /// writes, else as appendWholeText of its value.
     Line &whole(const RecordReader &f, const char *record, int field)
     {
         const std::string_view t = f.text(record, field);
-        if (const StoredAmount a = storedAmount(t); a.canonical)
-            appendWholeOfStored(m_out, a);
-        else if (const std::string_view digits = storedWholeText(t); !digits.empty())
-            m_out.append(digits);
-        else
-            appendWholeText(m_out, f.number(record, field));
+        std::string s;
+        if (const StoredAmount a = storedAmount(t); a.canonical) {
+            appendWholeOfStored(s, a);
+        } else if (const std::string_view digits = storedWholeText(t); !digits.empty()) {
+            m_out.put(digits);
+            return *this;
+        } else {
+            appendWholeText(s, f.number(record, field));
+        }
+        m_out.put(s);
         return *this;
     }
     Line &date(const Date &d)
     {
         twoDigits(uint16_t(d.day));
-        m_out += '.';
+        m_out.put('.');
         twoDigits(uint16_t(d.month));
-        m_out += '.';
+        m_out.put('.');
         char buf[16];
-        m_out.append(buf, std::to_chars(buf, buf + sizeof buf, d.year).ptr);
+        m_out.put(buf, size_t(std::to_chars(buf, buf + sizeof buf, d.year).ptr - buf));
         return *this;
     }
-    std::string &out() { return m_out; }
     void end()
     {
         if (m_broken)
             refuseLineBreak(m_key);
-        m_out += "\r\n";
+        m_out.put("\r\n", 2);
     }
 
 private:
-    std::string &m_out;
+    DocumentBytes &m_out;
     const std::string &m_key;
     bool m_broken = false;
 
@@ -207,9 +279,9 @@ private:
     void twoDigits(uint16_t n)
     {
         if (n < 10)
-            m_out += '0';
+            m_out.put('0');
         char buf[8];
-        m_out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+        m_out.put(buf, size_t(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
     }
 };
 
@@ -221,9 +293,9 @@ bool amountIsZero(const StoredAmount &a, const RecordReader &f, const char *reco
 
 } // namespace
 
-SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
+SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings, bool gatherLines)
     : m_settings(settings), m_sender(senderId(settings)), m_fields(db.TableBase), m_income(db.TableDohod),
-      m_deductions(db.TableVychet)
+      m_deductions(db.TableVychet), m_values(db.TableBase, m_income, m_deductions)
 {
     Table &b = db.TableBase;
     auto f = [&b](const std::string &name) { return b.fieldByName(name).index(); };
@@ -246,24 +318,13 @@ SubmissionFormat::SubmissionFormat(Database &db, const ExportSettings &settings)
                              "PUNKT",   "STREET", "DOM",   "KORPUS", "KVART"};
     for (size_t i = 0; i < m_base.address.size(); ++i)
         m_base.address[i] = f(address[i]);
-    for (size_t m = 0; m < 12; ++m) {
+    for (size_t m = 0; m < 12; ++m)
         m_base.p[m] = f("P" + std::to_string(m + 1));
-        m_base.sd[m] = f("SD" + std::to_string(m + 1));
-    }
-    const char *groups[3][4] = {{"SOBCH", "SOBL", "SISCH", "SUD"},
-                                {"KOBCH", "KOBL", "KISCH", "KUD"},
-                                {"MOBCH", "MOBL", "MISCH", "MUD"}};
+    const char *taxes[3][2] = {{"SISCH", "SUD"}, {"KISCH", "KUD"}, {"MISCH", "MUD"}};
     for (size_t g = 0; g < 3; ++g)
-        for (size_t i = 0; i < 4; ++i)
-            m_base.groups[g][i] = f(groups[g][i]);
-
-    m_kd = m_income.field("KD");
-    m_sdLine = m_income.field("SD");
-    m_ks = m_income.field("KS");
-    m_ss = m_income.field("SS");
-    m_kod = m_deductions.field("KOD");
-    m_sum = m_deductions.field("SUM");
-    m_gathered = m_income.gatherAll() && m_deductions.gatherAll();
+        for (size_t i = 0; i < 2; ++i)
+            m_base.taxes[g][i] = f(taxes[g][i]);
+    m_gathered = gatherLines && m_income.gatherAll() && m_deductions.gatherAll();
 
     const std::string idDoc = keys().idDoc + m_sender + m_settings.year;
     m_idDocBroken = idDoc.find_first_of("\r\n") != std::string::npos;
@@ -302,52 +363,63 @@ void SubmissionFormat::trailer(std::string &out) const
     appendLine(out, keys().trailer);
 }
 
-void SubmissionFormat::incomeList(std::string &out, long long id, Hints &hints) const
+void SubmissionFormat::incomeList(DocumentBytes &out, const CertificateValues &v) const
 {
-    const RecordReader &f = m_income.fields();
+    const RecordReader &f = m_values.incomeFields();
+    const CertificateValueReader::Fields &k = m_values.fields();
     Line line(out, documentKeys().income);
     const size_t listStart = out.size();
-    for (const uint32_t rec : m_gathered ? m_income.lookup(id, hints.income) : m_income.of(id)) {
-        const char *r = m_income.record(rec);
-        const StoredAmount sd = storedAmount(f.text(r, m_sdLine));
-        if (amountIsZero(sd, f, r, m_sdLine))
+    for (const IncomeLineValues &l : v.income) {
+        if (amountIsZero(l.sd, f, l.record, k.sd))
             continue;
-        const std::string_view ks = f.text(r, m_ks);
-        line.text(f.text(r, m_kd)).ch(',').amount(sd, f, r, m_sdLine).ch(',');
-        if (ks.empty())
+        line.text(l.kd).ch(',').amount(l.sd, f, l.record, k.sd).ch(',');
+        if (l.ks.empty())
             line.ch('0');
         else
-            line.text(ks);
-        line.ch(',').amount(f, r, m_ss).ch(';');
+            line.text(l.ks);
+        line.ch(',').amount(l.ss, f, l.record, k.ss).ch(';');
     }
     if (out.size() > listStart)
-        out.pop_back();   // the last ';'
+        out.popBack();   // the last ';'
     line.end();
 }
 
-void SubmissionFormat::deductionList(std::string &out, long long id, Hints &hints) const
+void SubmissionFormat::deductionList(DocumentBytes &out, const CertificateValues &v) const
 {
-    const RecordReader &f = m_deductions.fields();
+    const RecordReader &f = m_values.deductionFields();
+    const CertificateValueReader::Fields &k = m_values.fields();
     const size_t start = out.size();
     Line line(out, documentKeys().deduction);
     const size_t listStart = out.size();
-    for (const uint32_t rec : m_gathered ? m_deductions.lookup(id, hints.deductions) : m_deductions.of(id)) {
-        const char *r = m_deductions.record(rec);
-        const StoredAmount sum = storedAmount(f.text(r, m_sum));
-        if (amountIsZero(sum, f, r, m_sum))
+    for (const DeductionLineValues &l : v.deductions) {
+        if (amountIsZero(l.sum, f, l.record, k.sum))
             continue;
-        line.text(f.text(r, m_kod)).ch(',').amount(sum, f, r, m_sum).ch(';');
+        line.text(l.kod).ch(',').amount(l.sum, f, l.record, k.sum).ch(';');
     }
     if (out.size() == listStart) {
-        out.resize(start);   // no deduction: no line
+        out.truncate(start);   // no deduction: no line
         return;
     }
-    out.pop_back();   // the last ';'
+    out.popBack();   // the last ';'
     line.end();
 }
 
 void SubmissionFormat::document(std::string &out, const char *record, long long id, Hints &hints) const
 {
+    m_values.read(record, id, m_gathered, hints.lines, hints.values);
+    document(out, hints.values);
+}
+
+void SubmissionFormat::document(std::string &text, const CertificateValues &v) const
+{
+    DocumentBytes out;
+    document(out, v);
+    out.appendTo(text);
+}
+
+void SubmissionFormat::document(DocumentBytes &out, const CertificateValues &v) const
+{
+    const char *record = v.record;
     const DocumentKeys &k = documentKeys();
     const BaseFields &b = m_base;
     const RecordReader &f = m_fields;
@@ -355,15 +427,18 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
 
     if (m_idDocBroken)
         refuseLineBreak(keyOf(keys().idDoc));
-    out += m_idDoc;
-    const size_t number = out.size();
-    if (const std::string_view digits = storedWholeText(text(b.nsprav)); !digits.empty())
-        out.append(digits);
-    else
-        appendWholeText(out, f.number(record, b.nsprav));
-    if (out.size() - number < 8)
-        out.insert(number, 8 - (out.size() - number), '0');
-    out += "\r\n";
+    out.put(m_idDoc);
+    // The certificate's number, with zeros in front to eight digits.
+    std::string computed;
+    std::string_view number = storedWholeText(text(b.nsprav));
+    if (number.empty()) {
+        appendWholeText(computed, f.number(record, b.nsprav));
+        number = computed;
+    }
+    for (size_t n = number.size(); n < 8; ++n)
+        out.put('0');
+    out.put(number);
+    out.put("\r\n", 2);
     // A date field reads as the null date where it is null (blank or not a date): read once.
     if (const Date ds = f.date(record, b.ds); !ds.isNull())
         Line(out, k.dateDoc).date(ds).end();
@@ -396,23 +471,24 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
         period.ch(f.boolean(record, p) ? '1' : '0');
     period.end();
 
-    incomeList(out, id, hints);
+    incomeList(out, v);
+    const CertificateValueReader::Fields &amounts = m_values.fields();
     Line monthly(out, k.monthly);
-    for (size_t m = 0; m < b.sd.size(); ++m) {
+    for (size_t m = 0; m < v.months.size(); ++m) {
         if (m > 0)
             monthly.ch(',');
-        monthly.amount(f, record, b.sd[m]);
+        monthly.amount(v.months[m], f, record, amounts.months[m]);
     }
     monthly.end();
-    deductionList(out, id, hints);
+    deductionList(out, v);
     const std::string_view naim = text(b.naim);
     if (!IsBlank(naim))
         Line(out, k.housing).text(naim).end();
     for (size_t g = 0; g < 3; ++g) {
-        const auto &fields = b.groups[g];
+        const auto &fields = amounts.groups[g];
         const auto &key = k.groups[g];
-        const StoredAmount totalText = storedAmount(f.text(record, fields[0]));
-        const StoredAmount taxableText = storedAmount(f.text(record, fields[1]));
+        const StoredAmount &totalText = v.groups[g][0];
+        const StoredAmount &taxableText = v.groups[g][1];
         const bool total = !amountIsZero(totalText, f, record, fields[0]);
         const bool taxable = taxableText.canonical ? !taxableText.zero : f.number(record, fields[1]) > 0;
         if (total) {
@@ -420,9 +496,9 @@ void SubmissionFormat::document(std::string &out, const char *record, long long 
             Line(out, key[1]).amount(taxableText, f, record, fields[1]).end();
         }
         if (taxable)
-            Line(out, key[2]).whole(f, record, fields[2]).end();
+            Line(out, key[2]).whole(f, record, b.taxes[g][0]).end();
         if (total)
-            Line(out, key[3]).whole(f, record, fields[3]).end();
+            Line(out, key[3]).whole(f, record, b.taxes[g][1]).end();
     }
     if (!amountIsZero(storedAmount(text(b.sn)), f, record, b.sn))
         Line(out, k.collected).whole(f, record, b.sn).end();

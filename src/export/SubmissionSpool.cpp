@@ -1,13 +1,11 @@
 #include "export/SubmissionSpool.h"
 
 #include "data/Database.h"
-#include "export/AmountText.h"
 #include "export/ExportError.h"
 #include "export/SafeFile.h"
 #include "export/SubmissionExport.h"
 #include "export/SubmissionName.h"
 
-#include <cmath>
 
 namespace dv {
 
@@ -28,14 +26,8 @@ bool SubmissionSpool::begin(const std::vector<const char *> &marked, unsigned th
         m_counter = std::make_unique<IniFile::CounterLock>(m_ini);
         m_settings = ExportSettings::read(m_ini);
         m_path = pathInFolder(m_folder, submissionFileName(m_settings));
-        m_format = std::make_unique<SubmissionFormat>(m_db, m_settings);
-        if (threads > 1 && !m_format->threadSafe()) {
-            drop();
-            return false;
-        }
-        m_fields = std::make_unique<RecordReader>(m_db.TableBase);
-        m_id = m_db.TableBase.fieldByName("ID").index();
-        m_hints.assign(threads, {});
+        // The documents are formatted from what the check read: the lines are not gathered again.
+        m_format = std::make_unique<SubmissionFormat>(m_db, m_settings, false);
         m_mostSpare = size_t(threads) + 1;
         m_marked = &marked;
         m_file = std::make_unique<SafeFile>(m_path, m_ops);
@@ -50,17 +42,24 @@ bool SubmissionSpool::begin(const std::vector<const char *> &marked, unsigned th
     }
 }
 
-void SubmissionSpool::batch(size_t first, size_t end, unsigned worker, std::string &out)
+void SubmissionSpool::startBatch(size_t first, size_t end, unsigned, std::string &out)
 {
     if (m_failed.load(std::memory_order_relaxed))
         return;
     try {
         takeSpare(out);
         out.reserve((end - first) * 1024);
-        for (size_t i = first; i < end; ++i) {
-            const char *record = (*m_marked)[i];
-            m_format->document(out, record, idOf(record), m_hints[worker]);
-        }
+    } catch (...) {
+        m_failed = true;
+    }
+}
+
+void SubmissionSpool::certificate(const CertificateValues &values, unsigned, std::string &out)
+{
+    if (m_failed.load(std::memory_order_relaxed))
+        return;
+    try {
+        m_format->document(out, values);
     } catch (...) {
         // A value the file refuses (the rules find it too) or cannot read: the file is
         // written afresh after the check, which says what it is.
@@ -87,18 +86,6 @@ void SubmissionSpool::take(size_t first, size_t end, std::string &out)
     } catch (...) {
         m_failed = true;
     }
-}
-
-long long SubmissionSpool::idOf(const char *record) const
-{
-    // The digits the program stores are the number itself; any other form is read as a number.
-    if (const std::string_view digits = storedWholeText(m_fields->text(record, m_id)); !digits.empty()) {
-        long long id = 0;
-        for (const char c : digits)
-            id = id * 10 + (c - '0');
-        return id;
-    }
-    return std::llround(m_fields->number(record, m_id));
 }
 
 void SubmissionSpool::takeSpare(std::string &out)

@@ -2,7 +2,6 @@
 
 #include "certificate/MarkedWork.h"
 #include "data/IniFile.h"
-#include "data/RecordReader.h"
 #include "export/Clock.h"
 #include "export/ExportSettings.h"
 #include "export/FileOps.h"
@@ -39,7 +38,8 @@ public:
     SubmissionSpool &operator=(const SubmissionSpool &) = delete;
 
     bool begin(const std::vector<const char *> &marked, unsigned threads) override;
-    void batch(size_t first, size_t end, unsigned worker, std::string &out) override;
+    void startBatch(size_t first, size_t end, unsigned worker, std::string &out) override;
+    void certificate(const CertificateValues &values, unsigned worker, std::string &out) override;
     void take(size_t first, size_t end, std::string &out) override;
 
     /// After a check that passed with documents marked: the file completed and renamed into
@@ -61,11 +61,8 @@ private:
     ExportSettings m_settings;
     std::string m_path;
     std::unique_ptr<SafeFile> m_file;
-    std::unique_ptr<RecordReader> m_fields;
     std::unique_ptr<SubmissionFormat> m_format;
-    std::vector<SubmissionFormat::Hints> m_hints;
     const std::vector<const char *> *m_marked = nullptr;
-    int m_id = -1;
     size_t m_taken = 0;   ///< the marked certificates written, from the first on
     std::atomic<bool> m_failed = false;
     /// Buffers of batches already written, for the next batches to format into: one block of
@@ -75,7 +72,6 @@ private:
     size_t m_mostSpare = 0;
 
     void takeSpare(std::string &out);
-    long long idOf(const char *record) const;
 };
 
 } // namespace dv

@@ -80,6 +80,10 @@ std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t of
 
 /// Brings the file's bytes and size to the disk: 0, or -1.
 int syncFile(int fd);
+/// Starts writing the bytes [offset, offset + size) of the file to the disk without waiting for
+/// them, so that a later syncFile has less left to wait for; promises nothing by itself. Where
+/// the system has no such call it does nothing. 0, or -1.
+int startWriteBack(int fd, std::int64_t offset, std::int64_t size);
 /// Makes a rename or a new name in folder durable (where the system needs it): 0, or -1.
 int syncFolder(const std::string &folder);
 

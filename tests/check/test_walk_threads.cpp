@@ -19,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <ctime>
 #include <thread>
 #include <string>
@@ -143,25 +148,136 @@ std::string onlyFile(const std::string &folder)
     return readBytes(folder + "/" + names[0]);
 }
 
+/// Certificates that pass the check, amounts with cents of every kind, every fifth unmarked.
+void fillPassing(CheckFixture &fx)
+{
+    Database &db = fx.db();
+    WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
+    for (int i = 0; i < kCertificates; ++i) {
+        const std::string sd = std::to_string(i % 100 == 0 ? 0 : 1000 + i) + "." + std::to_string(i % 10) + std::to_string(i % 7);
+        const long long id = fx.addCertificate(CheckFixture::certificate(
+            {{"NSPRAV", std::to_string(i + 1)}, {"SOBCH", sd}, {"SOBL", sd}, {"SISCH", "130"},
+             {"SUD", "130"}, {"SD1", sd}, {"MARK", i % 5 == 0 ? "" : "Ц"}}));
+        fx.addIncome(id, "2000", sd, "", "");
+        fx.addDeduction(id, i % 3 == 0 ? "" : "01", i % 3 == 0 ? "" : "400");
+    }
+    base.end();
+    income.end();
+    deductions.end();
+}
+
+/// Rewrites every amount of the certificates and their lines on disk in a form the program does
+/// not write, but of the same value: zeros in front, three decimals or one, and (every fourth
+/// record) as it was. The folder is closed meanwhile.
+void rewriteAmountsInOtherForms(CheckFixture &fx)
+{
+    struct Rewrite
+    {
+        Table *table;
+        std::vector<const char *> fields;
+    };
+    std::vector<const char *> base = {"SN", "SV"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int m = 1; m <= 12; ++m)
+            n.push_back("SD" + std::to_string(m));
+        for (const char *g : {"S", "K", "M"})
+            for (const char *part : {"OBCH", "OBL", "ISCH", "UD"})
+                n.push_back(std::string(g) + part);
+        return n;
+    }();
+    for (const std::string &n : names)
+        base.push_back(n.c_str());
+    Database &db = fx.db();
+    const Rewrite rewrites[] = {{&db.TableBase, base}, {&db.TableDohod, {"SD", "SS"}}, {&db.TableVychet, {"SUM"}}};
+    struct Place
+    {
+        std::string path;
+        std::vector<std::pair<int, int>> fields;   // offset in the record, length
+    };
+    std::vector<Place> places;
+    for (const Rewrite &r : rewrites) {
+        Place p{r.table->filePath(), {}};
+        for (const char *f : r.fields) {
+            const int i = r.table->schema().fieldIndex(f);
+            p.fields.emplace_back(r.table->fieldOffset(i), r.table->fieldDef(i).length);
+        }
+        places.push_back(p);
+    }
+    fx.close();
+    for (const Place &p : places) {
+        std::string bytes = readBytes(p.path);
+        const int headerLen = (unsigned char)bytes[8] | ((unsigned char)bytes[9] << 8);
+        const int recLen = (unsigned char)bytes[10] | ((unsigned char)bytes[11] << 8);
+        const size_t records = (bytes.size() - size_t(headerLen)) / size_t(recLen);
+        for (size_t rec = 0; rec < records; ++rec)
+            for (const auto &[offset, length] : p.fields) {
+                char *field = bytes.data() + headerLen + rec * size_t(recLen) + size_t(offset);
+                const std::string text(field, size_t(length));
+                if (text.find_first_not_of(' ') == std::string::npos || rec % 4 == 3)
+                    continue;
+                double value = 0;   // the text as the C locale reads it, whatever the test's locale
+                const size_t b = text.find_first_not_of(' ');
+                std::from_chars(text.data() + b, text.data() + text.size(), value);
+                const long long cents = std::llround(value * 100);
+                char buf[64];
+                if (rec % 4 == 0)
+                    std::snprintf(buf, sizeof buf, "%0*lld.%02lld", length - 3, cents / 100, cents % 100);
+                else if (rec % 4 == 1 || cents % 10 != 0)
+                    std::snprintf(buf, sizeof buf, "%*lld.%02lld0", length - 4, cents / 100, cents % 100);
+                else
+                    std::snprintf(buf, sizeof buf, "%*lld.%lld", length - 2, cents / 100, cents % 100 / 10);
+                ASSERT_EQ(std::strlen(buf), size_t(length)) << buf;
+                std::memcpy(field, buf, size_t(length));
+            }
+        std::ofstream(p.path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    fx.open();
+}
+
+// The rules and the file read an amount in the program's own form from its digits and any other
+// form the long way: the same values give the same findings and the same bytes either way, on
+// one thread and on several, the file written alongside the check included.
+TEST(WalkOnThreads, AmountsInOtherFormsGiveTheSameFindingsAndFile)
+{
+    CheckFixture fx;
+    fill(fx);
+    const Outcome canonical = runOn(fx, 1);
+    ASSERT_GT(canonical.findings.size(), 2000u);
+    ASSERT_GT(canonical.file.size(), 1000000u);
+    rewriteAmountsInOtherForms(fx);
+    for (const unsigned threads : {1u, 4u}) {
+        const Outcome other = runOn(fx, threads);
+        EXPECT_TRUE(other.findings == canonical.findings) << threads << " threads";
+        EXPECT_TRUE(other.file == canonical.file) << threads << " threads";
+    }
+
+    // Where the check passes, the file written while it runs.
+    CheckFixture passing;
+    fillPassing(passing);
+    const Outcome before = runOn(passing, 1);
+    ASSERT_TRUE(before.findings.empty());
+    rewriteAmountsInOtherForms(passing);
+    IniFile ini(passing.writeSettings(CheckFixture::validSettings()));
+    for (const unsigned threads : {1u, 4u}) {
+        setWalkThreads(threads);
+        TempDir folder;
+        SubmissionSpool spool(passing.db(), ini, folder.path(), exportMoment);
+        const CheckResult r = CheckData(passing.db(), ini, true, passing.host, &spool);
+        ASSERT_TRUE(r.passed);
+        ASSERT_NE(spool.commit(r.marked), "");
+        const std::string got = onlyFile(folder.path());
+        const size_t firstLine = before.file.find("\r\n");
+        EXPECT_EQ(got.substr(firstLine), before.file.substr(firstLine)) << threads << " threads";
+    }
+    setWalkThreads(0);
+}
+
+
 TEST(WalkOnThreads, TheFileWrittenWhileTheCheckRunsIsTheFileWrittenAfterIt)
 {
     CheckFixture fx;
-    {
-        Database &db = fx.db();
-        WriteBatch base(db.TableBase), income(db.TableDohod), deductions(db.TableVychet);
-        for (int i = 0; i < kCertificates; ++i) {
-            // Amounts with cents of every kind.
-            const std::string sd = std::to_string(i % 100 == 0 ? 0 : 1000 + i) + "." + std::to_string(i % 10) + std::to_string(i % 7);
-            const long long id = fx.addCertificate(CheckFixture::certificate(
-                {{"NSPRAV", std::to_string(i + 1)}, {"SOBCH", sd}, {"SOBL", sd}, {"SISCH", "130"},
-                 {"SUD", "130"}, {"SD1", sd}, {"MARK", i % 5 == 0 ? "" : "Ц"}}));
-            fx.addIncome(id, "2000", sd, "", "");
-            fx.addDeduction(id, i % 3 == 0 ? "" : "01", i % 3 == 0 ? "" : "400");
-        }
-        base.end();
-        income.end();
-        deductions.end();
-    }
+    fillPassing(fx);
     Settings settings = CheckFixture::validSettings();
     settings["Settings"]["NFile"] = "1";
     settings["Settings"]["NFileA"] = "1";
@@ -277,4 +393,46 @@ TEST(WalkOnThreads, ReferenceBooksAnswerEveryThreadAndStayOnTheirRow)
     EXPECT_EQ(book.recNo(), row);
     for (size_t i = 0; i < codes.size(); i += 97)
         EXPECT_EQ(book.findKey({codes[i]}), bool(expected[i])) << codes[i];
+}
+
+// A thread's kept answers tell apart codes of every length that share their bytes ("1", "11",
+// "111", ..., codes that differ in one place only), the short ones kept as numbers and the rest
+// by text, also once more codes were asked than the short ones' table holds.
+TEST(WalkOnThreads, KeptAnswersTellApartCodesThatShareTheirBytes)
+{
+    TempDir dir;
+    DbfFile::create(dir.file(sadrSchema().fileName), sadrSchema());
+    Table book(sadrSchema());
+    book.setDirectory(dir.path());
+    book.open();
+    std::vector<std::string> codes;
+    for (size_t n = 1; n <= 12; ++n) {
+        codes.push_back(std::string(n, '1'));
+        for (const char other : {'2', '3', '4'})
+            for (size_t at = 0; at < n; ++at) {
+                std::string c(n, '1');
+                c[at] = other;
+                codes.push_back(c);
+            }
+    }
+    codes.push_back("\xD0-\xCD");   // Р-Н
+    std::vector<char> held;
+    {
+        WriteBatch batch(book);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            held.push_back(i % 3 != 1);
+            if (!held.back())
+                continue;
+            book.append();
+            book.fieldByName("KOD").setAsString(codes[i]);
+            book.post();
+        }
+        batch.end();
+    }
+    book.setIndexName("KOD");
+    const ReferenceBook shared(book);
+    ReferenceLookup own(shared);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(own.find(codes[i]), bool(held[i])) << codes[i] << " round " << round;
 }

@@ -4,6 +4,7 @@
 #include "certificate/ValueText.h"
 #include "data/RecordReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <random>
@@ -53,7 +54,7 @@ TEST(SubmissionAmounts, SameTextAsSumStr)
 }
 
 // A stored amount copied as it stands is what the file writes of the value the engine reads from
-// it; every other form is left to the long way.
+// it, and the value read from its digits is the engine's; every other form is left to the long way.
 TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
 {
     const auto stored = [](const std::string &field) {
@@ -64,6 +65,7 @@ TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
         if (a.canonical) {
             EXPECT_EQ(std::string(a.text), sum(value)) << field;
             EXPECT_EQ(a.zero, value == 0) << field;
+            EXPECT_EQ(a.value, value) << field;   // the very double, for the check's sums
         }
         return a.canonical;
     };
@@ -73,6 +75,13 @@ TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
         {"          -0.00", false}, {"         012.50", false},  {"          12.5 ", false},
         {"            .50", false}, {"       1234.500", false},  {"        1234   ", false},
         {"               ", false}, {"         +12.50", false},
+        // Every width from 9 to 16 bytes, read eight at a time, and the widths around it.
+        {"    1.05", true},          {"     10.05", true},        {"9999999999999.99", true},
+        {"0000000000000.00", false}, {"  12 34.50", false},      {"   0012.50", false},
+        {"            0.00", true},  {"            0.0 ", false}, {"1.00", true},
+        {"12345678901234.00", false}, {"   12.5.00", false},     {"   12a4.50", false},
+        {"   :234.50", false},       {"   /234.50", false},       {"   1234,50", false},
+        {"  1234.5a", false},        {"   1234. 5", false},       {" 1 234.50", false},
     };
     for (const auto &[field, canonical] : cases)
         EXPECT_EQ(stored(field), canonical) << field;
@@ -82,8 +91,29 @@ TEST(SubmissionAmounts, StoredAmountsInTheProgramsFormAreTheirOwnText)
     for (int i = 0; i < 20000; ++i) {
         const long long c = cents(rng) >> (i % 40);
         std::string field = std::to_string(c / 100) + "." + char('0' + c % 100 / 10) + char('0' + c % 10);
-        field.insert(0, 15 - field.size(), ' ');
+        field.insert(0, std::max<size_t>(field.size(), 4 + size_t(i) % 14) - field.size(), ' ');
         ASSERT_TRUE(stored(field)) << field;
+    }
+    // Texts of assorted bytes: taken for the program's form exactly when they are blanks, the
+    // digits of the units (no zero in front but a lone one, at most 13), the point, two digits.
+    const auto programsForm = [](const std::string &t) {
+        const size_t b = t.find_first_not_of(' ');
+        if (b == std::string::npos || t.size() - b < 4 || t[t.size() - 3] != '.')
+            return false;
+        const std::string units = t.substr(b, t.size() - 3 - b), decimals = t.substr(t.size() - 2);
+        const auto digits = [](const std::string &d) { return d.find_first_not_of("0123456789") == std::string::npos; };
+        return !units.empty() && units.size() <= 13 && digits(units) && digits(decimals) &&
+               (units.size() == 1 || units[0] != '0');
+    };
+    const std::string bytes = std::string("  0123456789.-+,\xC0", 17) + '\0';
+    for (int i = 0; i < 40000; ++i) {
+        std::string field(size_t(4 + i % 14), ' ');
+        const size_t from = std::uniform_int_distribution<size_t>(0, field.size() - 1)(rng);
+        for (size_t k = from; k < field.size(); ++k)
+            field[k] = bytes[std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(rng)];
+        if (i % 2 == 0)
+            field[field.size() - 3] = '.';
+        ASSERT_EQ(stored(field), programsForm(field)) << field;
     }
 }
 

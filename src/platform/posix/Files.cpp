@@ -143,6 +143,18 @@ int syncFile(int fd)
     return ::fsync(fd);
 }
 
+int startWriteBack(int fd, std::int64_t offset, std::int64_t size)
+{
+#if defined(__linux__)
+    return ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)offset;
+    (void)size;
+    return 0;
+#endif
+}
+
 int syncFolder(const std::string &folder)
 {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

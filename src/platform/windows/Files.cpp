@@ -345,6 +345,12 @@ int syncFile(int fd)
     return 0;
 }
 
+int startWriteBack(int, std::int64_t, std::int64_t)
+{
+    // The cache manager writes on its own; the sync waits for the rest.
+    return 0;
+}
+
 int syncFolder(const std::string &)
 {
     // NTFS keeps its names in its journal, and a rename made with MOVEFILE_WRITE_THROUGH is on
