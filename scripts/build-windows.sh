@@ -49,7 +49,7 @@ install_packages() {
   local packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev wine64 nsis dpkg-dev zip unzip make cmake ninja-build perl pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-wine fonts-liberation2
   )
   local missing=()
   for p in "${packages[@]}"; do
@@ -157,8 +157,23 @@ write_wine_env() {
   } >"$BUILD_WIN/wine.env"
 }
 
+# Wine's own fonts (Tahoma, the face of the system font "MS Shell Dlg", MS Sans Serif, ...) in
+# the prefix's Fonts folder, where a Windows program finds them; the Liberation fonts, the
+# metric twins of Arial and Times New Roman, wine takes from fontconfig.
+wine_prefix_fonts() {
+  local prefix=${WINEPREFIX:-$CACHE/wineprefix}
+  [ -d /usr/share/wine/fonts ] || return 0
+  if [ ! -f "$prefix/system.reg" ]; then
+    WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix /usr/lib/wine/wineserver -w || true
+  fi
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$prefix/drive_c/windows/Fonts/"
+}
+
 build_project() {
   write_wine_env
+  wine_prefix_fonts
   local launcher=()
   if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -7,6 +7,7 @@
 #include "app/StartFolder.h"
 #include "app/TFormMain.h"
 #include "app/TFormSplash.h"
+#include "print/FontStandIns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@ void setUpApplication(QApplication &app)
     app.setWindowIcon(QIcon(QStringLiteral(":/dorvesta.png")));
     app.setQuitOnLastWindowClosed(false);
     installQtTranslations(app);
+    useFontStandIns();
 }
 
 int runApplication(QApplication &app)

@@ -20,6 +20,7 @@
 #include "editor/TFormSpr.h"
 #include "editor/TFormSprav.h"
 #include "app/PrintDialogs.h"
+#include "app/SubmissionFolder.h"
 #include "data/KeptView.h"
 
 #include <QDir>
@@ -293,13 +294,9 @@ public:
     void checked(const CheckResult &check) override { m_errors.setLines(check.findings); }
     std::string folder() override
     {
-        // The chooser opens at the diskette drive where there is one, the home folder otherwise.
-        QString start = QDir::homePath();
-#ifdef Q_OS_WIN
-        if (QDir(QStringLiteral("A:\\")).exists())
-            start = QStringLiteral("A:\\");
-#endif
-        return ui::appDialogs().chooseFolder(QStringLiteral("Выберите папку для создания файла"), start).toStdString();
+        return ui::appDialogs()
+            .chooseFolder(QStringLiteral("Выберите папку для создания файла"), submissionFolderOffer())
+            .toStdString();
     }
     bool replaceOldFirst(const NoRoom &room) override
     {

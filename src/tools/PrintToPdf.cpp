@@ -9,6 +9,8 @@
 #include "data/IniFile.h"
 #include "commands/PrintCertificates.h"
 #include "commands/PrintRegister.h"
+#include "platform/GuiSystem.h"
+#include "print/FontStandIns.h"
 
 #include <QGuiApplication>
 
@@ -38,16 +40,18 @@ std::string oneLine(const std::string &cp1251)
     return s;
 }
 
-/// Printing needs fonts, so a GUI application object: on the offscreen platform unless the
-/// caller chose another.
+/// Printing needs fonts, so a GUI application object: on a platform that shows no window
+/// unless the caller chose another, with the program's font stand-ins.
 std::unique_ptr<QGuiApplication> makeApplication()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", platform::windowlessGuiPlatform());
     static int argc = 1;
     static char name[] = "dorvesta-tool";
     static char *argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    useFontStandIns();
+    return app;
 }
 
 } // namespace

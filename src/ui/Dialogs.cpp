@@ -2,6 +2,7 @@
 
 #include "ui/NewFolderDialog.h"
 #include "ui/ReportWindow.h"
+#include "platform/GuiSystem.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -108,6 +109,16 @@ public:
 
     bool choosePrintJob(QPrinter &printer, int &copies, int pageCount) override
     {
+        // The system's print dialog lists the installed printers only: with none it cannot open,
+        // so the user is told instead of nothing happening. A printer installed since the last
+        // print is taken up.
+        if (platform::printDialogNeedsAPrinter()) {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            if (printer.outputFormat() != QPrinter::NativeFormat) {
+                error(QStringLiteral("Не установлен ни один принтер.\n\rУстановите принтер и повторите печать."), QString());
+                return false;
+            }
+        }
         // The page boxes offer the report's own pages, from the first to the last.
         if (pageCount > 0 && printer.printRange() == QPrinter::AllPages)
             printer.setFromTo(1, pageCount);

@@ -4,6 +4,7 @@
 #include "CheckFixture.h"
 
 #include "app/TFormErrors.h"
+#include "platform/Drives.h"
 
 #include <QDir>
 
@@ -85,6 +86,9 @@ TEST_F(AppCheckAndFile, SubmissionFileAsksThenSaysWhatWasWritten)
     main().N15Click();
     EXPECT_EQ(kinds(), (QStringList{kind(DialogKind::Confirm), kind(DialogKind::ChooseFolder), kind(DialogKind::Inform)}));
     EXPECT_EQ(dialogs.calls[1].text, q("Выберите папку для создания файла"));
+    // A machine without a diskette drive (every POSIX one) offers the home folder.
+    const std::string diskette = platform::disketteRoot();
+    EXPECT_EQ(dialogs.calls[1].startFolder, diskette.empty() ? QDir::homePath() : QString::fromStdString(diskette));
     const std::vector<std::string> written = listDir(out.path());
     ASSERT_EQ(written.size(), 1u);
     const QString name = QString::fromStdString(written[0]);

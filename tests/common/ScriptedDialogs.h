@@ -32,6 +32,7 @@ struct DialogCall
     QString caption;    ///< inform and error: the caption asked for; others empty
     QString text;       ///< the message, or the prompt of the folder chooser
     bool cancelIsDefault = false;
+    QString startFolder = {};   ///< the folder choosers: the folder they open at
 };
 
 class ScriptedDialogs : public dv::ui::Dialogs
@@ -108,9 +109,9 @@ public:
     {
         calls.push_back({DialogKind::Error, caption, text});
     }
-    QString chooseFolder(const QString &prompt, const QString &) override
+    QString chooseFolder(const QString &prompt, const QString &startFolder) override
     {
-        calls.push_back({DialogKind::ChooseFolder, {}, prompt});
+        calls.push_back({DialogKind::ChooseFolder, {}, prompt, false, startFolder});
         if (folders.empty()) {
             ++m_unscripted;
             return {};

@@ -3,6 +3,7 @@
 #include "GuiApp.h"
 #include "data/IniFile.h"
 #include "PdfProbe.h"
+#include "print/FontStandIns.h"
 #include "print/PrintSink.h"
 #include "print/PrintText.h"
 #include "print/Report.h"
@@ -110,6 +111,30 @@ TEST(PrintFonts, ArialResolvesToLiberationSansOnThePrintDevice)
     QFont times(QStringLiteral("Times New Roman"));
     painter.setFont(times);
     EXPECT_EQ(QFontInfo(painter.font()).family(), QStringLiteral("Liberation Serif"));
+}
+
+TEST(PrintFonts, AMissingWindowsFontIsAnsweredByItsMetricTwin)
+{
+    using Pairs = std::vector<std::pair<QString, QString>>;
+    const QString arial = QStringLiteral("Arial"), arialCyr = QStringLiteral("Arial Cyr");
+    const QString times = QStringLiteral("Times New Roman"), timesCyr = QStringLiteral("Times New Roman Cyr");
+    const QString sans = QStringLiteral("Liberation Sans"), serif = QStringLiteral("Liberation Serif");
+    const QString arimo = QStringLiteral("Arimo"), tinos = QStringLiteral("Tinos");
+    struct Case { const char *name; QStringList system; Pairs standIns; };
+    const Case cases[] = {
+        // Windows: the fonts themselves, the Cyr names are their fonts
+        {"windows", {arial, times, sans}, {{arialCyr, arial}, {timesCyr, times}}},
+        // wine: the Liberation faces stand in, for the Cyr names too
+        {"wine", {sans, serif, arimo}, {{arial, sans}, {arialCyr, sans}, {times, serif}, {timesCyr, serif}}},
+        {"only the second twins", {arimo, tinos}, {{arial, arimo}, {arialCyr, arimo}, {times, tinos}, {timesCyr, tinos}}},
+        {"every name known", {arial, arialCyr, times, timesCyr}, {}},
+        {"no twin", {QStringLiteral("Tahoma")}, {}},
+        {"only sans faces", {sans}, {{arial, sans}, {arialCyr, sans}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fontStandIns([&c](const QString &f) { return c.system.contains(f); }), c.standIns);
+    }
 }
 
 TEST(PrintFonts, FontSettingReplacesTheFamilyOfEveryTextButTheVerticalCaptions)

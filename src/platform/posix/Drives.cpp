@@ -1,0 +1,10 @@
+#include "platform/Drives.h"
+
+namespace dv::platform {
+
+std::string disketteRoot()
+{
+    return {};
+}
+
+} // namespace dv::platform
