@@ -327,7 +327,7 @@ void TFormMain::N15Click()
                 dialogs.warn(QStringLiteral("Нет отмеченных физ.лиц\n\rдля формирования файла"));
             } else if (result.outcome == Outcome::Written) {
                 // The file and its folder, in the status bar (until the next command) and in a message.
-                const QFileInfo file(QString::fromLocal8Bit(result.path.c_str()));
+                const QFileInfo file(QString::fromStdString(result.path));
                 const QString folder = QDir::toNativeSeparators(file.absolutePath());
                 setStatus(cp::cp1251FromUtf8Lossy(
                     QStringLiteral("Сформирован файл %1 в папке %2").arg(file.fileName(), folder).toStdString()));

@@ -1,8 +1,9 @@
 #include "data/DbfCodepage.h"
 
+#include "platform/Files.h"
+
 #include <array>
 #include <cctype>
-#include <dirent.h>
 #include <strings.h>
 
 namespace dv::dbf {
@@ -67,15 +68,14 @@ std::string cpgFileBeside(const std::string &tablePath)
         name.resize(dot);
     name += ".cpg";
     std::string found;
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (const dirent *e = ::readdir(d)) {
-            if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-                found = dir + "/" + e->d_name;
-                if (name == e->d_name)
+    if (std::vector<std::string> names; platform::namesIn(dir, names)) {
+        for (const std::string &n : names) {
+            if (::strcasecmp(n.c_str(), name.c_str()) == 0) {
+                found = dir + "/" + n;
+                if (name == n)
                     break;   // the name as written comes first
             }
         }
-        ::closedir(d);
     }
     return found;
 }

@@ -151,7 +151,7 @@ void DbfFile::create(const std::string &path, const TableSchema &schema, uint8_t
     const int err = errno;
     ::close(fd);
     if (!ok) {
-        ::unlink(path.c_str());
+        platform::removeFile(path);
         throw DbError("Не удалось записать таблицу " + path + ": " + systemErrorText(err));
     }
 }
@@ -812,7 +812,7 @@ void DbfFile::pack()
     auto abandon = [&](const std::string &why) {
         const int err = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        platform::removeFile(tmp);
         fail("Не удалось сжать таблицу " + m_path + " (" + why + "): " + systemErrorText(err)
              + ". Таблица осталась прежней" + dbf::lostHoldText(m_fd));
     };

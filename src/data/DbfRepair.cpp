@@ -282,7 +282,7 @@ bool DbfFile::repair(bool write)
     const auto abandon = [&] {
         const int err = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        platform::removeFile(tmp);
         fail("Не удалось исправить таблицу " + m_path + ": " + systemErrorText(err) + ". Таблица осталась прежней"
              + dbf::lostHoldText(m_fd));
     };

@@ -108,10 +108,10 @@ void copyOver(const std::string &from, const std::string &target)
     const int err = errno;
     ::close(fd);
     if (!ok) {
-        ::unlink(tmp.c_str());
+        platform::removeFile(tmp);
         throw StepFailed{"не удается записать файл " + target + ": " + systemErrorText(err)};
     }
-    const std::string dir = target.find('/') == std::string::npos ? std::string(".") : fs::path(target).parent_path().string();
+    const std::string dir = target.find('/') == std::string::npos ? std::string(".") : platform::pathText(platform::pathOf(target).parent_path());
     syncDir(dir.empty() ? "/" : dir);
 }
 
@@ -235,7 +235,7 @@ void swapBack(const std::string &folder, const Intent &intent)
             if (exists(aside))
                 renameOrFail(aside, target);
         } else if (!exists(fresh)) {
-            ::unlink(target.c_str());
+            platform::removeFile(target);
         }
     }
     syncDir(folder);
@@ -244,7 +244,7 @@ void swapBack(const std::string &folder, const Intent &intent)
         if (exists(previous))
             copyOver(previous, intent.settingsTarget);
         else if (!intent.settingsExisted)
-            ::unlink(intent.settingsTarget.c_str());
+            platform::removeFile(intent.settingsTarget);
     }
 }
 
@@ -253,7 +253,7 @@ void removeStage(const std::string &folder, const Intent &intent)
     if (intent.stage.empty() || intent.stage.find('/') != std::string::npos || intent.stage == "." || intent.stage == "..")
         return;
     std::error_code ec;
-    fs::remove_all(stagePath(folder, intent), ec);
+    fs::remove_all(platform::pathOf(stagePath(folder, intent)), ec);
 }
 
 /// Staging folders of restores that ended before their swap was recorded: nobody holds their
@@ -261,8 +261,8 @@ void removeStage(const std::string &folder, const Intent &intent)
 void removeStaleStages(const std::string &folder)
 {
     std::error_code ec;
-    for (const auto &e : fs::directory_iterator(folderText(folder), ec)) {
-        const std::string name = e.path().filename().string();
+    for (const auto &e : fs::directory_iterator(platform::pathOf(folderText(folder)), ec)) {
+        const std::string name = platform::pathText(e.path().filename());
         if (name.rfind(kStagePrefix, 0) != 0 || !e.is_directory(ec) || e.is_symlink(ec))
             continue;
         const int fd = platform::openFile(platform::pathText(e.path()), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -29,7 +29,7 @@ constexpr size_t kMaxTail = 65536;   ///< bytes after the records a table may ca
 
 void removeRecord(const std::string &folder)
 {
-    ::unlink(transactionRecordPath(folder).c_str());
+    platform::removeFile(transactionRecordPath(folder));
     syncDir(folder);
 }
 
@@ -85,7 +85,7 @@ void FolderTransaction::write()
         || platform::replaceHeldFile(tmp, fd, path, m_fd, O_RDWR | O_NOFOLLOW | O_CLOEXEC, platform::LockKind::Exclusive) != 0) {
         const int err = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        platform::removeFile(tmp);
         refuse(err);
     }
     // The new record is in place and locked through m_fd (the temporary's lock).
@@ -208,7 +208,7 @@ void FolderTransaction::commit()
     if (m_fd < 0)
         return;
     const std::string path = transactionRecordPath(m_folder);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (platform::removeFile(path) != 0 && errno != ENOENT) {
         const int err = errno;
         throw DbError("Не удается удалить файл " + path + ": " + systemErrorText(err));
     }

@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -447,15 +446,15 @@ void replaceFile(const std::string &path, const std::string &content)
 {
     const std::string target = writeTarget(path);
     // A file made read-only stays as it is, even where its folder would let a new one replace it.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    if (platform::mayAccess(target, F_OK) && !platform::mayAccess(target, W_OK))
         throwWriteError(path, errno);
     const std::string dir = folderOf(target);
     const std::string bytes = iniBytesFromText(content);
 
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    platform::FileStatus st;
+    const bool exists = platform::statusAt(target, st);
     std::string tmp;
-    const int fd = createTempFile(target, exists ? (st.st_mode & 07777) : 0666, tmp);
+    const int fd = createTempFile(target, exists ? mode_t(st.mode) : 0666, tmp);
     if (fd < 0) {
         const int err = errno;
         if (exists && (err == EACCES || err == EPERM || err == EROFS)) {
@@ -466,10 +465,10 @@ void replaceFile(const std::string &path, const std::string &content)
     }
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(tmp.c_str());
+        platform::removeFile(tmp);
         throwWriteError(path, err);
     };
-    if (exists && platform::setMode(fd, int(st.st_mode & 07777)) != 0)
+    if (exists && platform::setMode(fd, st.mode) != 0)
         fail(errno);
     if (!writeAll(fd, bytes))
         fail(errno);
@@ -590,22 +589,19 @@ bool sameAsciiName(const char *a, const char *b)
 /// The name of an existing file in dir whose name matches name without regard to case.
 std::optional<std::string> findFileNoCase(const std::string &dir, const char *name)
 {
-    DIR *d = ::opendir(dir.c_str());
-    if (!d)
+    std::vector<std::string> names;
+    if (!platform::namesIn(dir, names))
         return std::nullopt;
     std::optional<std::string> found;
-    while (dirent *e = ::readdir(d)) {
-        if (!sameAsciiName(e->d_name, name))
+    for (const std::string &n : names) {
+        if (!sameAsciiName(n.c_str(), name))
             continue;
-        struct stat st;
-        const std::string p = dir + e->d_name;
-        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            found = e->d_name;
-            if (std::strcmp(e->d_name, name) == 0)
+        if (platform::kindAt(dir + n) == platform::FileKind::Regular) {
+            found = n;
+            if (n == name)
                 break; // the exact spelling wins over another one
         }
     }
-    ::closedir(d);
     return found;
 }
 
@@ -639,8 +635,7 @@ std::string folderSettingsPath(const std::string &dataDir)
 std::string settingsFilePath(const std::string &programDir, const std::string &dataDir)
 {
     const std::string own = folderSettingsPath(dataDir);
-    struct stat st;
-    if (::stat(own.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (platform::kindAt(own) == platform::FileKind::Regular)
         return own;
     return settingsFilePath(programDir);
 }

@@ -1,5 +1,7 @@
 #include "data/Table.h"
 
+#include "platform/Files.h"
+
 #include "data/Codepage.h"
 #include "data/DataSource.h"
 #include "data/DbfFile.h"
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <dirent.h>
 #include <exception>
 #include <memory>
 #include <strings.h>
@@ -60,17 +61,16 @@ std::string Table::filePath() const
     if (!m_directory.empty())
         prefix = m_directory.back() == '/' ? m_directory : m_directory + "/";
     std::string name = m_schema.fileName;
-    if (DIR *dir = ::opendir(m_directory.empty() ? "." : m_directory.c_str())) {
+    if (std::vector<std::string> names; platform::namesIn(m_directory.empty() ? "." : m_directory, names)) {
         std::string found;
-        while (const dirent *e = ::readdir(dir)) {
-            if (m_schema.fileName == e->d_name) {
-                found = e->d_name;
+        for (const std::string &n : names) {
+            if (m_schema.fileName == n) {
+                found = n;
                 break;
             }
-            if (found.empty() && ::strcasecmp(m_schema.fileName.c_str(), e->d_name) == 0)
-                found = e->d_name;
+            if (found.empty() && ::strcasecmp(m_schema.fileName.c_str(), n.c_str()) == 0)
+                found = n;
         }
-        ::closedir(dir);
         if (!found.empty())
             name = found;
     }

@@ -1,5 +1,7 @@
 #include "data/TempFiles.h"
 
+#include "platform/PathText.h"
+
 #include "platform/Files.h"
 #include "platform/Process.h"
 
@@ -13,7 +15,6 @@
 #include <strings.h>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,7 +168,7 @@ int createTempFile(const std::string &finalPath, mode_t mode, std::string &path)
     if (platform::setMode(fd, int(mode & ~currentUmask())) != 0 || !lockTemp(fd)) {
         const int err = errno;
         ::close(fd);
-        ::unlink(pattern.c_str());
+        platform::removeFile(pattern);
         errno = err;
         return -1;
     }
@@ -184,7 +185,7 @@ int createLockedFolder(std::string pattern, std::string &path)
         const int err = errno;
         if (fd >= 0)
             ::close(fd);
-        ::rmdir(pattern.c_str());
+        platform::removeFolder(pattern);
         errno = err;
         return -1;
     }
@@ -230,21 +231,20 @@ bool isStaleTemp(const std::string &path)
 int removeStaleTemps(const std::string &dir)
 {
     const std::string folder = dir.empty() ? std::string(".") : dir;
-    DIR *d = ::opendir(folder.c_str());
-    if (!d)
+    std::vector<std::string> names;
+    if (!platform::namesIn(folder, names))
         return 0;
     std::vector<std::string> stale;
-    while (const dirent *e = ::readdir(d)) {
-        const std::string path = folder + "/" + e->d_name;
-        if (isTempName(e->d_name) && isStaleTemp(path))
+    for (const std::string &name : names) {
+        const std::string path = folder + "/" + name;
+        if (isTempName(name.c_str()) && isStaleTemp(path))
             stale.push_back(path);
     }
-    ::closedir(d);
     int removed = 0;
     for (const std::string &path : stale) {
         std::error_code ec;
         const bool folderToo = !platform::isLink(path) && platform::kindAt(path) == platform::FileKind::Folder;
-        if (folderToo ? std::filesystem::remove_all(path, ec) > 0 : ::unlink(path.c_str()) == 0)
+        if (folderToo ? std::filesystem::remove_all(platform::pathOf(path), ec) > 0 : platform::removeFile(path) == 0)
             ++removed;
     }
     return removed;

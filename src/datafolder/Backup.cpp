@@ -1,6 +1,7 @@
 #include "datafolder/Backup.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "datafolder/BackupArchive.h"
 #include "datafolder/BackupNames.h"
@@ -54,14 +55,13 @@ std::string folderText(const std::string &folder)
 
 std::string parentOf(const std::string &path)
 {
-    const std::string dir = fs::path(path).parent_path().string();
+    const std::string dir = platform::pathText(platform::pathOf(path).parent_path());
     return dir.empty() ? std::string(".") : dir;
 }
 
 bool isRegularFile(const std::string &path)
 {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return platform::kindAt(path) == platform::FileKind::Regular;
 }
 
 /// Open descriptors holding a lock on each table file while a backup or a restore runs.
@@ -120,7 +120,7 @@ public:
     ~TempFolder()
     {
         std::error_code ec;
-        fs::remove_all(m_path, ec);
+        fs::remove_all(platform::pathOf(m_path), ec);
         ::close(m_fd);
     }
     const std::string &path() const { return m_path; }
@@ -204,7 +204,7 @@ bool renameNoReplace(const std::string &from, const std::string &to)
 
 std::string Backup::backupFolder(const std::string &folder)
 {
-    return (fs::path(folderText(folder)) / "backup").string();
+    return platform::pathText(platform::pathOf(folderText(folder)) / "backup");
 }
 
 void Backup::write(const std::string &folder, const std::string &zipPath, bool tablesHeldByCaller,
@@ -214,7 +214,7 @@ void Backup::write(const std::string &folder, const std::string &zipPath, bool t
     const std::vector<TableFile> tables = tablesToCopy(folder, tablesHeldByCaller, locks);
     removeStaleTemps(parentOf(zipPath));
     TempFolder temp(zipPath);
-    const std::string inside = temp.path() + "/" + fs::path(zipPath).filename().string();
+    const std::string inside = temp.path() + "/" + platform::pathText(platform::pathOf(zipPath).filename());
     writeArchive(folder, tables, settingsPath, inside);
     if (platform::replaceFile(inside.c_str(), zipPath.c_str()) != 0)
         throw BackupError("Не удается создать архив " + zipPath + ": " + systemErrorText(errno));
@@ -290,7 +290,7 @@ void mergeSettings(const std::string &restored, const std::string &current)
 void copyFile(const std::string &from, const std::string &to)
 {
     std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+    if (!fs::copy_file(platform::pathOf(from), platform::pathOf(to), fs::copy_options::overwrite_existing, ec))
         throw BackupError("Не удается скопировать файл " + from + ": " + systemErrorText(ec.value()));
     syncFileAndFolder(to);
 }
@@ -305,9 +305,9 @@ void Backup::restore(const std::string &zipPath, const std::string &folder, cons
 
     const std::string dir = folderText(folder);
     bool madeFolder = false;
-    if (!fs::is_directory(dir)) {
+    if (!fs::is_directory(platform::pathOf(dir))) {
         std::error_code ec;
-        if (!fs::create_directories(dir, ec))
+        if (!fs::create_directories(platform::pathOf(dir), ec))
             throw BackupError("Не удается создать папку " + dir + ": " + systemErrorText(ec.value()));
         madeFolder = true;
     }
@@ -319,7 +319,7 @@ void Backup::restore(const std::string &zipPath, const std::string &folder, cons
         ~FolderUndo()
         {
             if (made && !keep)
-                ::rmdir(dir.c_str());
+                platform::removeFolder(dir);
         }
     } undoFolder{dir, madeFolder};
     if (!platform::folderWritable(dir))
@@ -371,7 +371,7 @@ void Backup::restore(const std::string &zipPath, const std::string &folder, cons
         {
             std::error_code ec;
             if (!keep)
-                fs::remove_all(path, ec);
+                fs::remove_all(platform::pathOf(path), ec);
             ::close(fd);
         }
     } undoStage{stage, stageLock};

@@ -247,7 +247,7 @@ void extract(Archive &a, zip_int64_t entry, const std::string &target)
         problem = "Не удается записать файл " + target + ": " + systemErrorText(errno);
     ::close(fd);
     if (!problem.empty()) {
-        ::unlink(target.c_str());
+        platform::removeFile(target);
         throw BackupError(problem);
     }
 }

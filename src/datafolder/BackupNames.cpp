@@ -1,6 +1,7 @@
 #include "datafolder/BackupNames.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "data/TempFiles.h"
 
@@ -53,9 +54,9 @@ std::string nextName(const std::string &dir, const std::string &stamp, const std
 {
     int last = -1;
     std::error_code ec;
-    for (const auto &e : fs::directory_iterator(dir, ec)) {
+    for (const auto &e : fs::directory_iterator(platform::pathOf(dir), ec)) {
         BackupName b;
-        if (parse(e.path().filename().string(), b) && b.stamp == stamp)
+        if (parse(platform::pathText(e.path().filename()), b) && b.stamp == stamp)
             last = std::max(last, b.sequence);
     }
     // The second one of a second is "-2", as a copy beside "NAME.zip" is commonly numbered.
@@ -67,11 +68,11 @@ std::vector<std::string> oldestFirst(const std::string &dir, bool automaticOnly)
 {
     std::vector<std::pair<BackupName, std::string>> found;
     std::error_code ec;
-    for (const auto &e : fs::directory_iterator(dir, ec)) {
+    for (const auto &e : fs::directory_iterator(platform::pathOf(dir), ec)) {
         BackupName b;
-        const std::string name = e.path().filename().string();
+        const std::string name = platform::pathText(e.path().filename());
         if (e.is_regular_file(ec) && parse(name, b) && !(automaticOnly && b.occasion == "copy"))
-            found.emplace_back(b, e.path().string());
+            found.emplace_back(b, platform::pathText(e.path()));
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
         return std::tie(a.first.stamp, a.first.sequence, a.second) < std::tie(b.first.stamp, b.first.sequence, b.second);
@@ -87,7 +88,7 @@ void prune(const std::string &dir, size_t keep)
     removeStaleTemps(dir);
     const std::vector<std::string> all = oldestFirst(dir, true);
     for (size_t i = 0; i + keep < all.size(); ++i)
-        ::unlink(all[i].c_str());
+        platform::removeFile(all[i]);
 }
 
 } // namespace dv::backupnames

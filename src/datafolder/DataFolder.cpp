@@ -1,6 +1,7 @@
 #include "datafolder/DataFolder.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 #include "platform/UserFolders.h"
 
 #include "data/Codepage.h"
@@ -28,9 +29,9 @@ std::vector<TableFile> tableFiles(const std::string &folder)
         t.setDirectory(folder);
         TableFile f;
         f.path = t.filePath();
-        f.name = fs::path(f.path).filename().string();
+        f.name = platform::pathText(platform::pathOf(f.path).filename());
         std::error_code ec;
-        f.exists = fs::is_regular_file(f.path, ec);
+        f.exists = fs::is_regular_file(platform::pathOf(f.path), ec);
         out.push_back(std::move(f));
     }
     return out;
@@ -80,7 +81,7 @@ std::string heldTable(const std::string &folder)
 std::string unwritableTable(const std::string &folder)
 {
     for (const TableFile &t : tableFiles(folder))
-        if (t.exists && ::access(t.path.c_str(), R_OK | W_OK) != 0)
+        if (t.exists && !platform::mayAccess(t.path, R_OK | W_OK))
             return t.path;
     return std::string();
 }
@@ -99,14 +100,14 @@ bool isReadOnlyFolder(const std::string &folder)
     if (!holdsAnyTable(folder))
         return false;
     const std::string dir = folder.empty() ? std::string(".") : folder;
-    return !unwritableTable(folder).empty() || ::access(dir.c_str(), W_OK | X_OK) != 0;
+    return !unwritableTable(folder).empty() || !platform::mayAccess(dir, W_OK | X_OK);
 }
 
 std::string absoluteFolder(const std::string &folder)
 {
     std::error_code ec;
-    fs::path p = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), ec).lexically_normal();
-    std::string s = p.string();
+    fs::path p = fs::absolute(folder.empty() ? fs::path(".") : platform::pathOf(folder), ec).lexically_normal();
+    std::string s = platform::pathText(p);
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
     return s;

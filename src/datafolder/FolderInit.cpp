@@ -59,7 +59,7 @@ public:
         if (m_keep)
             return;
         for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it)
-            ::rmdir(it->c_str());
+            platform::removeFolder(*it);
     }
     void makeAll(const std::string &dir)
     {
@@ -75,8 +75,7 @@ public:
             else if (errno != EEXIST)
                 throw FolderError("не удается создать папку " + path + ": " + systemErrorText(errno));
         }
-        struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (platform::kindAt(dir) != platform::FileKind::Folder)
             throw FolderError(dir + " не папка");
     }
     void keep() { m_keep = true; }
@@ -91,7 +90,7 @@ private:
 void moveIntoPlace(const std::string &temp, const std::string &dir)
 {
     std::error_code ec;
-    if (!fs::exists(dir, ec) || fs::is_empty(dir, ec)) {
+    if (!fs::exists(platform::pathOf(dir), ec) || fs::is_empty(platform::pathOf(dir), ec)) {
         if (platform::replaceFile(temp.c_str(), dir.c_str()) != 0)
             throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
         return;
@@ -99,7 +98,7 @@ void moveIntoPlace(const std::string &temp, const std::string &dir)
     // base.dbf last: a folder that has it has all the others, so a run killed on the way leaves
     // a folder that does not open rather than one that opens half made.
     std::vector<fs::path> files;
-    for (const auto &e : fs::directory_iterator(temp))
+    for (const auto &e : fs::directory_iterator(platform::pathOf(temp)))
         files.push_back(e.path());
     std::stable_partition(files.begin(), files.end(), [](const fs::path &p) { return p.filename() != "base.dbf"; });
     for (const fs::path &from : files) {
@@ -107,7 +106,7 @@ void moveIntoPlace(const std::string &temp, const std::string &dir)
         if (platform::replaceFile(platform::pathText(from), to) != 0)
             throw FolderError("не удается перенести таблицу в " + to + ": " + systemErrorText(errno));
     }
-    ::rmdir(temp.c_str());
+    platform::removeFolder(temp);
 }
 
 /// An init killed while it moved its tables into a folder that held other files leaves some of
@@ -115,14 +114,14 @@ void moveIntoPlace(const std::string &temp, const std::string &dir)
 /// own and go, so that the next init starts afresh.
 void undoInterruptedInit(const std::string &dir)
 {
-    const fs::path target(dir);
-    const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    const std::string prefix = "." + target.filename().string() + ".dvtmp-";
+    const fs::path target = platform::pathOf(dir);
+    const std::string parent = target.has_parent_path() ? platform::pathText(target.parent_path()) : std::string(".");
+    const std::string prefix = "." + platform::pathText(target.filename()) + ".dvtmp-";
     std::error_code ec;
     bool interrupted = false;
-    for (const auto &e : fs::directory_iterator(parent, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && e.is_directory(ec) && isStaleTemp(e.path().string()))
+    for (const auto &e : fs::directory_iterator(platform::pathOf(parent), ec)) {
+        const std::string name = platform::pathText(e.path().filename());
+        if (name.rfind(prefix, 0) == 0 && e.is_directory(ec) && isStaleTemp(platform::pathText(e.path())))
             interrupted = true;
     }
     if (!interrupted)
@@ -134,7 +133,7 @@ void undoInterruptedInit(const std::string &dir)
         return;   // the move got to its end: the folder is whole
     for (const TableFile &t : tables)
         if (t.exists)
-            ::unlink(t.path.c_str());
+            platform::removeFile(t.path);
 }
 
 } // namespace
@@ -158,14 +157,14 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
         throw FolderError(e.what());
     }
 
-    const fs::path target(dir);
-    const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const fs::path target = platform::pathOf(dir);
+    const std::string parent = target.has_parent_path() ? platform::pathText(target.parent_path()) : std::string(".");
     MadeFolders made;
     made.makeAll(parent);
     // What a killed init left beside it goes first; this one's folder is locked while it works.
     removeStaleTemps(parent);
     std::string temp;
-    const int lock = createTempFolder(parent + "/" + target.filename().string(), temp);
+    const int lock = createTempFolder(parent + "/" + platform::pathText(target.filename()), temp);
     if (lock < 0)
         throw FolderError("не удается создать папку рядом с " + dir + ": " + systemErrorText(errno));
     struct CloseLock
@@ -190,7 +189,7 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
         moveIntoPlace(temp, dir);
         syncFolderEntries(parent);
     } catch (const std::exception &e) {
-        fs::remove_all(temp, ec);
+        fs::remove_all(platform::pathOf(temp), ec);
         if (dynamic_cast<const FolderError *>(&e))
             throw;
         throw FolderError(e.what());
@@ -203,23 +202,23 @@ std::string newDataFolderRefusal(const std::string &folder)
     std::string dir = folder;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    const auto writable = [](const std::string &d) { return ::access(d.c_str(), W_OK | X_OK) == 0; };
-    const fs::path target(dir);
-    const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const auto writable = [](const std::string &d) { return platform::mayAccess(d, W_OK | X_OK); };
+    const fs::path target = platform::pathOf(dir);
+    const std::string parent = target.has_parent_path() ? platform::pathText(target.parent_path()) : std::string(".");
     std::error_code ec;
-    const fs::file_status st = fs::status(dir, ec);
+    const fs::file_status st = fs::status(target, ec);
     if (fs::exists(st)) {
         if (!fs::is_directory(st))
             return dir + " — это файл, а не папка; введите другое имя";
         if (holdsAnyTable(dir))
             return "в папке " + dir + " уже есть таблицы данных";
-        if (!fs::is_empty(dir, ec) || ec)
+        if (!fs::is_empty(target, ec) || ec)
             return "папка " + dir + " не пуста; новую папку данных можно создать только в пустой папке: "
                    "введите имя новой папки или выберите пустую";
         if (!writable(dir))
             return "в папку " + dir + " нельзя записывать: нет права на запись";
-    } else if (!fs::is_directory(parent, ec)) {
-        return "папка " + parent + ", в которой должна быть создана папка " + target.filename().string() +
+    } else if (!fs::is_directory(platform::pathOf(parent), ec)) {
+        return "папка " + parent + ", в которой должна быть создана папка " + platform::pathText(target.filename()) +
                ", не найдена";
     }
     if (!writable(parent))

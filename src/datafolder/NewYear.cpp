@@ -1,6 +1,7 @@
 #include "datafolder/NewYear.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "certificate/BlankLines.h"
 #include "data/Codepage.h"
@@ -51,10 +52,10 @@ void copyValue(const Field &from, Field &to)
 
 void copyFile(const std::string &from, const std::string &to)
 {
-    std::ifstream in(from, std::ios::binary);
+    std::ifstream in(platform::pathOf(from), std::ios::binary);
     if (!in)
         throw FolderError("не удается прочитать файл " + from);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::pathOf(to), std::ios::binary | std::ios::trunc);
     out << in.rdbuf();
     if (!out.flush() || in.bad())
         throw FolderError("не удается записать файл " + to);
@@ -106,16 +107,16 @@ int carryCertificates(Table &oldBase, Table &newBase)
 
 std::string suggestedNewYearFolder(const std::string &oldFolder, const std::string &oldYear)
 {
-    const fs::path old(absoluteFolder(oldFolder));
-    const std::string name = old.filename().string();
+    const fs::path old = platform::pathOf(absoluteFolder(oldFolder));
+    const std::string name = platform::pathText(old.filename());
     std::string next;
     if (oldYear.size() == 4 && oldYear.find_first_not_of("0123456789") == std::string::npos)
         next = std::to_string(std::stoi(oldYear) + 1);
     if (next.empty())
-        return (old.parent_path() / (name + "-new")).string();
+        return platform::pathText(old.parent_path() / platform::pathOf(name + "-new"));
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, oldYear) == 0)
-        return (old.parent_path() / (name.substr(0, name.size() - 4) + next)).string();
-    return (old.parent_path() / (name + "-" + next)).string();
+        return platform::pathText(old.parent_path() / platform::pathOf(name.substr(0, name.size() - 4) + next));
+    return platform::pathText(old.parent_path() / platform::pathOf(name + "-" + next));
 }
 
 NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const std::string &oldSettings,
@@ -125,14 +126,14 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     std::error_code ec;
-    if (dir.empty() || fs::exists(fs::symlink_status(dir, ec)))
+    if (dir.empty() || fs::exists(fs::symlink_status(platform::pathOf(dir), ec)))
         throw FolderError("папка " + dir + " уже существует: новый год не создан, выберите новую папку");
     const int year = oldYearNumber(oldSettings);
-    const fs::path targetPath(dir);
-    const std::string parent = targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
-    if (!fs::is_directory(parent, ec))
+    const fs::path targetPath = platform::pathOf(dir);
+    const std::string parent = targetPath.has_parent_path() ? platform::pathText(targetPath.parent_path()) : std::string(".");
+    if (!fs::is_directory(platform::pathOf(parent), ec))
         throw FolderError("папки " + parent + " нет: новый год не создан");
-    if (::access(parent.c_str(), W_OK | X_OK) != 0)
+    if (!platform::mayAccess(parent, W_OK | X_OK))
         throw FolderError("нет права записи в папку " + parent + ": новый год не создан");
 
     // What a killed run left beside it goes first; this one's folder is locked while it works.
@@ -181,7 +182,7 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
         }
 
         const std::string settings = temp + "/Dorvesta.ini";
-        if (fs::is_regular_file(oldSettings, ec))
+        if (fs::is_regular_file(platform::pathOf(oldSettings), ec))
             copyFile(oldSettings, settings);
         IniFile ini(settings);
         result.year = std::to_string(year + 1);
@@ -195,7 +196,7 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
             throw FolderError("не удается переименовать " + temp + " в " + dir + ": " + systemErrorText(errno));
         syncFolderEntries(parent);
     } catch (const std::exception &e) {
-        fs::remove_all(temp, ec);
+        fs::remove_all(platform::pathOf(temp), ec);
         if (dynamic_cast<const FolderError *>(&e))
             throw;
         throw FolderError(std::string(e.what()) + ": новый год не создан");

@@ -1,5 +1,7 @@
 #include "datafolder/ReferenceData.h"
 
+#include "platform/PathText.h"
+
 #include "data/Codepage.h"
 #include "data/Schema.h"
 #include "data/Table.h"
@@ -58,7 +60,7 @@ std::string referenceFolder()
     };
     for (const std::string &dir : candidates) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(dir + "/sdoc.csv", ec))
+        if (std::filesystem::is_regular_file(platform::pathOf(dir + "/sdoc.csv"), ec))
             return dir;
     }
     return std::string();
@@ -66,7 +68,7 @@ std::string referenceFolder()
 
 std::vector<ReferenceRow> readReferenceCsv(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::pathOf(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("не удается прочитать файл " + path);
     std::vector<ReferenceRow> rows;

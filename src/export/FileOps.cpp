@@ -43,7 +43,7 @@ int FileOps::rename(const char *from, const char *to)
 
 int FileOps::unlink(const char *path)
 {
-    return ::unlink(path);
+    return platform::removeFile(path);
 }
 
 unsigned long long FileOps::freeBytes(const char *folder)

@@ -1,5 +1,7 @@
 #include "export/SubmissionExport.h"
 
+#include "platform/Files.h"
+
 #include "platform/Errors.h"
 
 #include "export/ByteSink.h"
@@ -72,15 +74,16 @@ std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &
     try {
         writeFile();
     } catch (const ExportError &e) {
-        struct stat old{};
-        if (!outOfRoom(e.systemCode()) || ::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        platform::FileStatus old;
+        if (!outOfRoom(e.systemCode()) || platform::kindAt(path) != platform::FileKind::Regular
+            || !platform::statusAt(path, old))
             throw;
         // The temporary copy did not fit beside the older file: say by how much, and offer to
         // let the older one go first.
         CountingSink size;
         writeSubmission(db, settings, documents, now, size);
         const NoRoom room{path, size.size(), ops.freeBytes(folderOf(path).c_str()),
-                          static_cast<unsigned long long>(old.st_size)};
+                          static_cast<unsigned long long>(old.size)};
         if (!replaceOld || !replaceOld(room))
             throw ExportError(std::string(e.what()) + "\n" + noRoomText(room), e.systemCode());
         if (ops.unlink(path.c_str()) != 0)

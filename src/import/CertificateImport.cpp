@@ -1,5 +1,7 @@
 #include "import/CertificateImport.h"
 
+#include "platform/PathText.h"
+
 #include "import/CellValue.h"
 #include "certificate/CertificateDefaults.h"
 #include "certificate/CertificateIds.h"
@@ -170,7 +172,7 @@ int64_t CertificateImport::firstAddedRecord() const { return d->firstRecord; }
 void CertificateImport::Impl::classify(const std::vector<std::string> &paths)
 {
     for (const std::string &path : paths) {
-        const std::string name = std::filesystem::path(path).filename().string();
+        const std::string name = platform::pathText(platform::pathOf(path).filename());
         std::string why;
         FileBytes bytes;
         if (!bytes.read(path, why)) {
@@ -509,7 +511,7 @@ const ImportReport &CertificateImport::check(const std::vector<std::string> &pat
             for (const DefaultValue &v : d->defaults.values)
                 if (v.field == upperAscii(key))
                     d->report.corrections.push_back(
-                        {std::filesystem::path(settings.path()).filename().string() + " [Default] " + key, 0, {}, cp::utf8From1251(settings.readString("Default", key, "")),
+                        {platform::pathText(platform::pathOf(settings.path()).filename()) + " [Default] " + key, 0, {}, cp::utf8From1251(settings.readString("Default", key, "")),
                          cp::utf8From1251(v.type == FieldType::Character ? v.text : std::to_string(v.number)),
                          "значение из настроек не помещается в поле: взята часть, которая помещается"});
     }

@@ -8,9 +8,23 @@
 #include <fcntl.h>
 #include <ctime>
 #include <string>
+#include <vector>
 
-// Open flags that not every system has; where one is missing it means nothing there, except
+// The access modes of mayAccess where the system does not define them, and open flags that
+// not every system has; where one is missing it means nothing there, except
 // O_DIRECTORY, which openFile understands everywhere.
+#ifndef F_OK
+#define F_OK 0
+#endif
+#ifndef X_OK
+#define X_OK 1
+#endif
+#ifndef W_OK
+#define W_OK 2
+#endif
+#ifndef R_OK
+#define R_OK 4
+#endif
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
 #endif
@@ -112,6 +126,19 @@ bool freeSpace(const std::string &folder, unsigned long long &bytes);
 
 /// True when the current user may create files in folder.
 bool folderWritable(const std::string &folder);
+
+/// True when path is there and this user may use it so: mode is F_OK (only there) or a
+/// combination of R_OK, W_OK and X_OK (on Windows X_OK asks no more than F_OK).
+bool mayAccess(const std::string &path, int mode);
+
+/// Removes a file (or a link itself): 0, or -1.
+int removeFile(const std::string &path);
+/// Removes an empty folder: 0, or -1.
+int removeFolder(const std::string &path);
+
+/// The names in a folder (without "." and ".."), as the system lists them; false with errno
+/// set when it cannot be read.
+bool namesIn(const std::string &folder, std::vector<std::string> &names);
 
 /// Creates one folder (its parent must exist): 0, or -1 (errno EEXIST when it is there).
 int makeFolder(const std::string &path, int mode = 0777);

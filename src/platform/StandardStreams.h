@@ -1,6 +1,14 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace dv::platform {
+
+/// The program's arguments, its own name first, in UTF-8 as every name here is: on POSIX argv
+/// as it came; on Windows read from the wide command line, since argv holds them in the ANSI
+/// code page, where a letter outside it (a Cyrillic one under a Western code page) is lost.
+std::vector<std::string> programArguments(int argc, char **argv);
 
 /// Makes sure descriptors 0, 1 and 2 are open before the program opens any file of its own:
 /// each closed one is opened on the null device (0 for reading, 1 and 2 for writing). Without

@@ -543,9 +543,14 @@ void joinPdfParts(const std::vector<std::string> &parts, const std::vector<PartP
     // The file is opened here and checked once written: a failed last write (a full disk)
     // shows only then.
     std::vector<char> buffer(size_t(1) << 16);
-    std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        throw std::runtime_error(systemErrorText(errno));
+    const int fd = platform::openFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+    std::FILE *out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!out) {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(systemErrorText(err));
+    }
     std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
     try {
         Output file(out);

@@ -1,5 +1,7 @@
 #include "print/PdfParts.h"
 
+#include "platform/PathText.h"
+
 #include "print/PrintFiles.h"
 #include "print/Report.h"
 #include "print/ReportPainter.h"
@@ -247,7 +249,7 @@ void PdfPartWriter::finish(const QString &path, const QString &shownPath)
     if (parts.size() == 1) {
         // One part holds every page: it is the file (copied, since the parts may lie on another
         // file system).
-        std::filesystem::copy_file(parts.front(), localPath(path), std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(platform::pathOf(parts.front()), platform::pathOf(localPath(path)), std::filesystem::copy_options::overwrite_existing, ec);
         if (ec)
             fail(QStringLiteral("Не удалось записать файл %1: %2").arg(shownPath, QString::fromStdString(systemErrorText(ec.value()))));
         return;
@@ -260,7 +262,7 @@ void PdfPartWriter::finish(const QString &path, const QString &shownPath)
     } catch (const std::logic_error &) {
         throw;
     } catch (const std::exception &e) {
-        std::filesystem::remove(localPath(path), ec);
+        std::filesystem::remove(platform::pathOf(localPath(path)), ec);
         fail(QStringLiteral("Не удалось записать файл %1: %2").arg(shownPath, QString::fromLocal8Bit(e.what())));
     }
 }

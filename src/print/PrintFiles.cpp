@@ -8,7 +8,7 @@ namespace dv {
 
 std::string localPath(const QString &path)
 {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
 }
 
 int createTemporaryBeside(const QString &path, QString &temporary)
@@ -19,7 +19,7 @@ int createTemporaryBeside(const QString &path, QString &temporary)
     std::string name;
     const int fd = createTempFile(local, 0666, name);
     if (fd >= 0)
-        temporary = QFile::decodeName(name.c_str());
+        temporary = QString::fromStdString(name);
     return fd;
 }
 

@@ -6,7 +6,7 @@
 
 namespace dv {
 
-/// A file name as the system takes it.
+/// A file name as the platform layer takes it (UTF-8).
 std::string localPath(const QString &path);
 
 /// Clears what killed runs left beside path and creates a new locked temporary there, to be

@@ -1,5 +1,7 @@
 #include "print/PrintSink.h"
 
+#include "platform/PathText.h"
+
 #include "print/PdfParts.h"
 #include "print/PrintFiles.h"
 #include "print/PrintText.h"
@@ -61,7 +63,7 @@ PdfFileSink::~PdfFileSink()
     m_parts.reset();
     if (m_partFolderFd >= 0) {
         std::error_code ec;
-        std::filesystem::remove_all(localPath(m_partFolder), ec);
+        std::filesystem::remove_all(platform::pathOf(localPath(m_partFolder)), ec);
         ::close(m_partFolderFd);
     }
     if (m_painter && m_painter->isActive())
@@ -96,7 +98,7 @@ void PdfFileSink::makePartFolder()
     m_partFolderFd = createTempFolder(localPath(temporary + QStringLiteral("/dorvesta-print")), folder);
     if (m_partFolderFd < 0)
         fail(QStringLiteral("Не удалось создать временную папку в %1: %2").arg(temporary, shownError(errno)));
-    m_partFolder = QFile::decodeName(folder.c_str());
+    m_partFolder = QString::fromStdString(folder);
 }
 
 QPagedPaintDevice &PdfFileSink::beginJob(const QString &title)
@@ -178,7 +180,7 @@ void PdfFileSink::finish()
 void PdfFileSink::putInPlace()
 {
     std::error_code ec;
-    std::filesystem::rename(localPath(m_partPath), localPath(m_path), ec);
+    std::filesystem::rename(platform::pathOf(localPath(m_partPath)), platform::pathOf(localPath(m_path)), ec);
     if (ec) {
         QFile::remove(m_partPath);
         ::close(m_partFd);

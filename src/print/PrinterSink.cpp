@@ -1,5 +1,7 @@
 #include "print/PrinterSink.h"
 
+#include "platform/PathText.h"
+
 #include "print/PrintFiles.h"
 
 #include "data/SystemError.h"
@@ -118,7 +120,7 @@ void PrinterSink::finish()
     if (!whole)
         fileFailed("Ошибка записи файла");
     std::error_code ec;
-    std::filesystem::rename(localPath(m_tempPath), localPath(m_path), ec);
+    std::filesystem::rename(platform::pathOf(localPath(m_tempPath)), platform::pathOf(localPath(m_path)), ec);
     if (ec)
         fileFailed("Не удалось записать файл", QString::fromStdString(systemErrorText(ec.value())));
     ::close(m_tempFd);   // the lock goes with it

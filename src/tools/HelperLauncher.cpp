@@ -2,6 +2,8 @@
 // which runs the command with the same arguments, output and exit code (ToolHelper.cpp).
 #include "tools/ToolCommands.h"
 
+#include "platform/Files.h"
+
 #include "platform/Process.h"
 
 #include "data/SystemError.h"
@@ -22,7 +24,7 @@ namespace {
 std::string helperPath(const std::string &programDir)
 {
     const std::string beside = programDir + platform::programFileName("dorvesta-tool-helper");
-    if (::access(beside.c_str(), X_OK) == 0)
+    if (platform::mayAccess(beside, X_OK))
         return beside;
     return programDir + "../libexec/dorvesta/dorvesta-tool-helper";
 }

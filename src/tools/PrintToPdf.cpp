@@ -98,7 +98,7 @@ int runPrint(const Args &args)
         NullHost host;
         const ChoosePrint toPdf = [&](int) {
             PrintChoice choice;
-            choice.sink = std::make_unique<PdfFileSink>(QString::fromLocal8Bit(pdf.c_str()));
+            choice.sink = std::make_unique<PdfFileSink>(QString::fromStdString(pdf));
             choice.copies = copies;
             return choice;
         };

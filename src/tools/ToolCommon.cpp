@@ -1,5 +1,7 @@
 #include "tools/ToolCommands.h"
 
+#include "platform/PathText.h"
+
 #include "datafolder/DataFolder.h"
 #include "data/FolderTransaction.h"
 #include "data/IniFile.h"
@@ -63,7 +65,7 @@ void badArgument(const Args &args, size_t i, std::initializer_list<std::string_v
 
 bool settingsFileFound(const char *command, const std::string &ini)
 {
-    if (ini.empty() || std::filesystem::is_regular_file(ini))
+    if (ini.empty() || std::filesystem::is_regular_file(platform::pathOf(ini)))
         return true;
     std::fprintf(stderr, "dorvesta-tool %s: файл настроек \"%s\" не найден\n", command, ini.c_str());
     return false;

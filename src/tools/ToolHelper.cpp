@@ -17,7 +17,8 @@ int main(int argc, char **argv)
     dv::platform::ensureStandardDescriptors();
     dv::numtext::useRegionalSettings();
     using namespace dv::tool;
-    const std::string command = argc >= 3 ? argv[2] : "";
+    const Args all = dv::platform::programArguments(argc, argv);
+    const std::string command = all.size() >= 3 ? all[2] : "";
     int (*run)(const Args &) = command == "print"    ? runPrint
                                : command == "backup"  ? runBackup
                                : command == "restore" ? runRestore
@@ -26,6 +27,6 @@ int main(int argc, char **argv)
         std::fputs("dorvesta-tool-helper: запускается командами dorvesta-tool print, backup и restore\n", stderr);
         return 2;
     }
-    setProgramDirectory(argv[1]);
-    return run(Args(argv + 3, argv + argc));
+    setProgramDirectory(all[1]);
+    return run(Args(all.begin() + 3, all.end()));
 }

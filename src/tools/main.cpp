@@ -36,10 +36,11 @@ int main(int argc, char **argv)
     // A logout, Ctrl+C or kill stops the command at its next safe point, as a refused one.
     dv::noteEndSignals();
     using namespace dv::tool;
-    if (argc < 2)
+    const Args all = dv::platform::programArguments(argc, argv);
+    if (all.size() < 2)
         return usageError(std::string());
-    const std::string command = argv[1];
-    const Args args(argv + 2, argv + argc);
+    const std::string command = all[1];
+    const Args args(all.begin() + 2, all.end());
     if (command == "--help" || command == "-h")
         return args.empty() ? show(generalHelp()) : usageError("лишние параметры после --help");
     if (command == "--version")

@@ -24,7 +24,7 @@ QString FormStore::defaultPath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    return QString::fromLocal8Bit(userConfigFolder()) + QStringLiteral("/Dorvesta_R.ini");
+    return QString::fromStdString(userConfigFolder()) + QStringLiteral("/Dorvesta_R.ini");
 }
 
 void FormStore::setDefaultPath(const QString &path)

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -211,6 +212,36 @@ unsigned long long freeBytes(const std::string &folder)
 bool folderWritable(const std::string &folder)
 {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool mayAccess(const std::string &path, int mode)
+{
+    return ::access(path.c_str(), mode) == 0;
+}
+
+int removeFile(const std::string &path)
+{
+    return ::unlink(path.c_str());
+}
+
+int removeFolder(const std::string &path)
+{
+    return ::rmdir(path.c_str());
+}
+
+bool namesIn(const std::string &folder, std::vector<std::string> &names)
+{
+    names.clear();
+    DIR *d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return false;
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(d);
+    return true;
 }
 
 int makeFolder(const std::string &path, int mode)

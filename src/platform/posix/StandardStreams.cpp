@@ -23,4 +23,9 @@ void ensureStandardDescriptors()
     }
 }
 
+std::vector<std::string> programArguments(int argc, char **argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 } // namespace dv::platform

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 #include <map>
+#include <wchar.h>
 #include <mutex>
 #include <random>
 #include <windows.h>
@@ -624,6 +625,45 @@ bool folderWritable(const std::string &folder)
     if (h == INVALID_HANDLE_VALUE)
         return false;
     ::CloseHandle(h);
+    return true;
+}
+
+bool mayAccess(const std::string &path, int mode)
+{
+    return ::_waccess(win::wide(path).c_str(), mode & (R_OK | W_OK)) == 0;
+}
+
+int removeFile(const std::string &path)
+{
+    return ::_wunlink(win::wide(path).c_str());
+}
+
+int removeFolder(const std::string &path)
+{
+    return ::_wrmdir(win::wide(path).c_str());
+}
+
+bool namesIn(const std::string &folder, std::vector<std::string> &names)
+{
+    names.clear();
+    std::wstring pattern = win::wide(folder.empty() ? std::string(".") : folder);
+    if (pattern.back() != L'/' && pattern.back() != L'\\')
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE h = ::FindFirstFileW(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;   // not even "." (a drive's root)
+        failed();
+        return false;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(win::narrow(name));
+    } while (::FindNextFileW(h, &found));
+    ::FindClose(h);
     return true;
 }
 

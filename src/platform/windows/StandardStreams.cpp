@@ -1,9 +1,13 @@
 #include "platform/StandardStreams.h"
 
+#include "platform/windows/WinText.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#include <shellapi.h>
 
 namespace dv::platform {
 
@@ -35,6 +39,19 @@ void ensureStandardDescriptors()
     // into CR CR LF and every line of a dump into CR LF.
     for (int fd = 0; fd <= 2; ++fd)
         ::_setmode(fd, _O_BINARY);
+}
+
+std::vector<std::string> programArguments(int argc, char **argv)
+{
+    int count = 0;
+    wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!wide)
+        return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i)
+        args.push_back(win::narrow(wide[i]));
+    ::LocalFree(wide);
+    return args;
 }
 
 } // namespace dv::platform
