@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 #include "platform/UserFolders.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ public:
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
+        std::filesystem::remove_all(platform::pathOf(m_path), ec);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
@@ -46,13 +47,13 @@ private:
 /// Bytes of a file ("" when it cannot be read).
 inline std::string readBytes(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::pathOf(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void writeBytes(const std::string &path, const std::string &bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(platform::pathOf(path), std::ios::binary | std::ios::trunc);
     out << bytes;
     if (!out.flush())
         throw std::runtime_error("cannot write " + path);
@@ -62,8 +63,8 @@ inline void writeBytes(const std::string &path, const std::string &bytes)
 inline std::vector<std::string> listDir(const std::string &dir)
 {
     std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
+    for (const auto &e : std::filesystem::directory_iterator(platform::pathOf(dir)))
+        names.push_back(platform::pathText(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -72,9 +73,9 @@ inline std::vector<std::string> listDir(const std::string &dir)
 inline std::map<std::string, std::string> folderBytes(const std::string &dir)
 {
     std::map<std::string, std::string> out;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
+    for (const auto &e : std::filesystem::directory_iterator(platform::pathOf(dir)))
         if (e.is_regular_file())
-            out[e.path().filename().string()] = readBytes(e.path().string());
+            out[platform::pathText(e.path().filename())] = readBytes(platform::pathText(e.path()));
     return out;
 }
 

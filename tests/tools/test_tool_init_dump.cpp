@@ -6,6 +6,7 @@
 #include "data/IniFile.h"
 #include "data/Schema.h"
 #include "data/Table.h"
+#include "platform/Files.h"
 #include "ToolRun.h"
 #include "helper_tables.h"
 
@@ -160,6 +161,7 @@ TEST(ToolInit, BadArgumentsAndImpossibleFoldersChangeNothing)
         {"a count without value", {"init", tmp.file("a"), "--demo"}},
         {"an unknown option", {"init", tmp.file("a"), "--force"}},
         {"a folder inside a file", {"init", tmp.file("plain/data")}},
+        {"a Cyrillic folder inside a file", {"init", tmp.file("plain/Папка/данные")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,6 +171,55 @@ TEST(ToolInit, BadArgumentsAndImpossibleFoldersChangeNothing)
         EXPECT_EQ(listDir(tmp.path()), std::vector<std::string>{"plain"});
     }
     EXPECT_NE(tool({"init", tmp.file("plain/data")}).err.find(tmp.file("plain")), std::string::npos);
+}
+
+// A user's own folder often has Cyrillic letters in its name (C:\Users\Иван\Documents): every
+// command that takes a folder or a file works with such names, and prints them as they are.
+TEST(ToolInit, CyrillicFolderAndFileNamesWorkInEveryCommand)
+{
+    TempDir tmp;
+    const std::string dir = tmp.file("Папка данных/Иван"), ini = tmp.file("Папка данных/Настройки.ini");
+    const ToolRun made = tool({"init", dir, "--demo", "3", "--ini", ini});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_NE(made.out.find(dir), std::string::npos) << made.out;
+    EXPECT_EQ(listDir(dir), tableNames());
+    EXPECT_EQ(listDir(tmp.file("Папка данных")), (std::vector<std::string>{"Иван", "Настройки.ini"}));
+    EXPECT_GT(dv::IniFile(ini).readInteger("System", "LastID", 0), 0);
+    writeBytes(ini, "[Settings]\r\nINN=1234567890\r\nKod=123456789\r\nUL=1\r\nFL=0\r\nGNI=6901\r\nCompany=VEKTOR\r\n"
+                    "FIO=IVANOVA\r\nPhone=223344\r\nYear=2000\r\nNFile=3\r\nNFileA=1\r\n[System]\r\nLastID=3\r\n");
+    const std::vector<std::string> base = outputLines(tool({"dump", "base.dbf", "--dir", dir}).out);
+    ASSERT_EQ(base.size(), 4u);
+
+    const std::string out = tmp.file("Выгрузка"), zip = tmp.file("Копии/копия.zip"), restored = tmp.file("Восстановлено");
+    const std::string nextYear = tmp.file("Папка данных/Год 2001"), pdf = tmp.file("Реестр за год.pdf");
+    ASSERT_EQ(dv::platform::makeFolder(out), 0);
+    ASSERT_EQ(dv::platform::makeFolder(tmp.file("Копии")), 0);
+    struct Step
+    {
+        const char *name;
+        std::vector<std::string> args;
+        std::string made;    ///< a file the command makes ("" for none)
+        std::string shown;   ///< a name its output has
+    };
+    const Step steps[] = {
+        {"check", {"check", "--dir", dir, "--ini", ini}, "", ""},
+        {"export", {"export", "--out", out, "--dir", dir, "--ini", ini}, out + "/S5678903.txt", out + "/S5678903.txt"},
+        {"backup", {"backup", "--dir", dir, "--out", zip}, zip, zip},
+        {"restore", {"restore", zip, "--dir", restored}, restored + "/base.dbf", zip},
+        {"new-year", {"new-year", dir, nextYear, "--ini", ini}, nextYear + "/Dorvesta.ini", nextYear},
+        {"print", {"print", "register", "--pdf", pdf, "--dir", dir, "--ini", ini}, pdf, pdf},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        const ToolRun r = tool(s.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        if (!s.made.empty())
+            EXPECT_FALSE(readBytes(s.made).empty()) << s.made;
+        EXPECT_NE(r.out.find(s.shown), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(dv::IniFile(ini).readInteger("Settings", "NFile", 0), 4);
+    EXPECT_EQ(outputLines(tool({"dump", "base.dbf", "--dir", restored}).out), base);
+    EXPECT_EQ(outputLines(tool({"dump", "base.dbf", "--dir", nextYear}).out).size(), base.size());
 }
 
 class ToolDemo : public ::testing::Test
