@@ -12,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     dv::platform::ensureStandardDescriptors();
+    dv::platform::printUtf8ToConsole();
     // "--help", "--version" and a wrong option are answered before a display is needed.
     // (Qt reads the arguments in UTF-8 by itself; these are for the answers before it starts.)
     const std::vector<std::string> args = dv::platform::programArguments(argc, argv);

@@ -10,6 +10,11 @@ namespace dv::platform {
 /// code page, where a letter outside it (a Cyrillic one under a Western code page) is lost.
 std::vector<std::string> programArguments(int argc, char **argv);
 
+/// Lets a console show what the program prints, which is UTF-8: on Windows the console's code
+/// page (866 or 437, that of the DOS programs) is set to UTF-8 while the program runs and
+/// given back at its end; elsewhere, and without a console, nothing changes.
+void printUtf8ToConsole();
+
 /// Makes sure descriptors 0, 1 and 2 are open before the program opens any file of its own:
 /// each closed one is opened on the null device (0 for reading, 1 and 2 for writing). Without
 /// this a program started with a closed standard stream ("2>&-", or a Windows program with no

@@ -15,6 +15,7 @@
 int main(int argc, char **argv)
 {
     dv::platform::ensureStandardDescriptors();
+    dv::platform::printUtf8ToConsole();
     dv::numtext::useRegionalSettings();
     using namespace dv::tool;
     const Args all = dv::platform::programArguments(argc, argv);

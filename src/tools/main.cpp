@@ -32,6 +32,7 @@ int show(const std::string &text)
 int main(int argc, char **argv)
 {
     dv::platform::ensureStandardDescriptors();
+    dv::platform::printUtf8ToConsole();
     dv::numtext::useRegionalSettings();
     // A logout, Ctrl+C or kill stops the command at its next safe point, as a refused one.
     dv::noteEndSignals();

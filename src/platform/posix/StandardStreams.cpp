@@ -23,6 +23,10 @@ void ensureStandardDescriptors()
     }
 }
 
+void printUtf8ToConsole()
+{
+}
+
 std::vector<std::string> programArguments(int argc, char **argv)
 {
     return std::vector<std::string>(argv, argv + argc);

@@ -41,6 +41,14 @@ void ensureStandardDescriptors()
         ::_setmode(fd, _O_BINARY);
 }
 
+void printUtf8ToConsole()
+{
+    static const UINT before = ::GetConsoleOutputCP();   // 0: no console
+    if (before == 0 || before == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8))
+        return;
+    std::atexit([] { ::SetConsoleOutputCP(before); });
+}
+
 std::vector<std::string> programArguments(int argc, char **argv)
 {
     int count = 0;
