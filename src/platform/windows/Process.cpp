@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cwchar>
 #include <cwctype>
+#include <cstdio>
 #include <cstdlib>
 #include <process.h>
 #include <thread>
@@ -55,6 +56,7 @@ void runInstead(const std::string &path, std::vector<std::string> args)
     for (const std::wstring &w : wide)
         argv.push_back(w.c_str());
     argv.push_back(nullptr);
+    std::fflush(nullptr);   // what this process printed comes before the program's output
     const intptr_t code = ::_wspawnv(_P_WAIT, win::wide(path).c_str(), argv.data());
     if (code == -1)
         return;

@@ -47,6 +47,14 @@ void printUtf8ToConsole()
     if (before == 0 || before == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8))
         return;
     std::atexit([] { ::SetConsoleOutputCP(before); });
+    // The console takes each write as whole letters: written a byte at a time (as the C library
+    // writes an unbuffered stream) a letter of two bytes shows as two wrong signs. Streams on
+    // the console gather their text, and each is written out whole with a flush or at the end.
+    for (FILE *stream : {stdout, stderr}) {
+        DWORD mode = 0;
+        if (::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))), &mode))
+            std::setvbuf(stream, nullptr, _IOFBF, 4096);
+    }
 }
 
 std::vector<std::string> programArguments(int argc, char **argv)
