@@ -26,8 +26,16 @@ struct PdfPage
     bool contains(const std::string &utf8Word) const;
 };
 
+/// Whether the poppler tools can be run from this test. A Windows build's tests under wine cannot
+/// run them (a host program started from there gets none of the pipes it is given); there the
+/// PDFs' texts are compared on the host instead (scripts/compare-windows.sh).
+bool pdfReaderRuns();
+
 /// The pages of a PDF file; fails the test (and returns none) when pdftotext cannot read it.
 std::vector<PdfPage> readPdf(const std::string &path);
+
+/// The text of a PDF file in pdftotext's reading order (UTF-8); empty when it cannot be read.
+std::string pdfText(const std::string &path);
 
 enum class At { Left, Centre, Right };
 

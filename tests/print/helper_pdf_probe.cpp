@@ -92,6 +92,23 @@ bool PdfPage::contains(const std::string &utf8Word) const
     return false;
 }
 
+bool pdfReaderRuns()
+{
+    static const bool runs = [] {
+        bool ok = true;
+        const std::string version = run("pdftotext -v 2>&1", ok);
+        return ok && version.find("pdftotext") != std::string::npos;
+    }();
+    return runs;
+}
+
+std::string pdfText(const std::string &path)
+{
+    bool ok = true;
+    const std::string text = run("pdftotext -enc UTF-8 " + quoted(path) + " - 2>/dev/null", ok);
+    return ok ? text : std::string();
+}
+
 std::vector<PdfPage> readPdf(const std::string &path)
 {
     bool ok = true;

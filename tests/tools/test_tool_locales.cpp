@@ -3,8 +3,8 @@
 // table are the same under ru_RU.UTF-8 (decimal comma) as under C.UTF-8, from two copies of one
 // data folder. The amounts in them carry the point.
 #include "ToolFolder.h"
+#include "PdfProbe.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 
@@ -20,19 +20,6 @@ struct Outputs
     std::string submission, certificatesText, registerText;
     std::map<std::string, std::string> dumps;
 };
-
-std::string pdfText(const std::string &pdf)
-{
-    std::string text;
-    if (FILE *p = ::popen(("pdftotext -enc UTF-8 '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-            text.append(buf, n);
-        ::pclose(p);
-    }
-    return text;
-}
 
 /// Runs the tool on its own copy of the folder under the locale.
 Outputs runUnder(const ToolFolder &folder, const std::string &locale)
@@ -83,18 +70,20 @@ TEST(ToolLocales, SubmissionPdfTextsAndDumpAreTheSameUnderRussianSettings)
     EXPECT_TRUE(std::regex_search(c.submission, std::regex(R"(:\d+\.\d\d\r\n)")));
     EXPECT_FALSE(std::regex_search(ru.submission, std::regex(R"(\d,\d\d\r\n)")));
 
-    ASSERT_FALSE(c.certificatesText.empty());
-    EXPECT_EQ(ru.certificatesText, c.certificatesText);
-    ASSERT_FALSE(c.registerText.empty());
-    EXPECT_EQ(ru.registerText, c.registerText);
-    EXPECT_TRUE(std::regex_search(c.certificatesText, std::regex(R"(\d\.\d\d)")));
-
     for (const auto &[file, csv] : c.dumps) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(csv.empty());
         EXPECT_EQ(ru.dumps.at(file), csv);
     }
     EXPECT_TRUE(std::regex_search(c.dumps.at("base.dbf"), std::regex(R"(,\d+\.\d\d(,|\r?\n))")));
+
+    if (!pdfReaderRuns())
+        GTEST_SKIP() << "the PDFs' texts cannot be read from here";
+    ASSERT_FALSE(c.certificatesText.empty());
+    EXPECT_EQ(ru.certificatesText, c.certificatesText);
+    ASSERT_FALSE(c.registerText.empty());
+    EXPECT_EQ(ru.registerText, c.registerText);
+    EXPECT_TRUE(std::regex_search(c.certificatesText, std::regex(R"(\d\.\d\d)")));
 }
 
 } // namespace

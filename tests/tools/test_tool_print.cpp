@@ -47,6 +47,8 @@ protected:
 
 TEST_F(ToolPrint, CertificatesCopiesOneAfterAnotherInOneFile)
 {
+    if (!test::pdfReaderRuns())
+        GTEST_SKIP() << "the PDF's text cannot be read from here";
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "1"}, {"LNAME", "АНДРЕЕВ"}});
     fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", "2"}, {"LNAME", "БОРИСОВ"}});
     fx.close();   // the tool opens the tables itself
@@ -63,6 +65,8 @@ TEST_F(ToolPrint, CertificatesCopiesOneAfterAnotherInOneFile)
 
 TEST_F(ToolPrint, Register)
 {
+    if (!test::pdfReaderRuns())
+        GTEST_SKIP() << "the PDF's text cannot be read from here";
     for (int i = 1; i <= 31; ++i)
         fx.addCertificate({{"MARK", "Ц"}, {"NSPRAV", std::to_string(i)}, {"LNAME", "ИВАНОВ"}});
     fx.close();
