@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "platform/PathText.h"
 #include "data/Schema.h"
 
 #include "data/TempFiles.h"
@@ -46,8 +47,7 @@ void Database::openAll()
     openEach(false);
     // The program holds the folder now: what a killed pack or rebuild left there goes.
     const std::string path = TableBase.filePath();
-    const auto slash = path.rfind('/');
-    removeStaleTemps(slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash));
+    removeStaleTemps(platform::folderOfPath(path));
 }
 
 void Database::openAllForReading()

@@ -1,4 +1,5 @@
 #include "data/DbfCodepage.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
@@ -60,9 +61,8 @@ int codePageOfCpg(std::string_view text)
 
 std::string cpgFileBeside(const std::string &tablePath)
 {
-    const size_t slash = tablePath.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : tablePath.substr(0, slash);
-    std::string name = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
+    const std::string dir = platform::folderOfPath(tablePath);
+    std::string name = platform::nameOfPath(tablePath);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos)
         name.resize(dot);

@@ -1,4 +1,5 @@
 #include "data/DbfFile.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
@@ -67,16 +68,12 @@ using dbf::writeAll;
 
 std::string dirOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return platform::folderOfPath(path);
 }
 
 std::string baseOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::nameOfPath(path);
 }
 
 bool isOemDriver(uint8_t ldid)

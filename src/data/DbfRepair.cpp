@@ -19,6 +19,7 @@
 // A record that is damaged inside the header's count, with more of the file after it, is no
 // interrupted write: the repair refuses it and leaves the file as it is.
 #include "data/DbfFile.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 #include "platform/MappedFile.h"
@@ -67,10 +68,7 @@ struct Reading
 
 std::string folderOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return platform::folderOfPath(path);
 }
 
 void put16(unsigned char *p, int v)

@@ -1,4 +1,5 @@
 #include "data/FolderIntent.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
@@ -26,8 +27,7 @@ std::string joinPath(const std::string &folder, const std::string &name)
 
 std::string nameOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::nameOfPath(path);
 }
 
 std::string hex(const unsigned char *data, size_t n)

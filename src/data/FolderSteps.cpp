@@ -111,7 +111,7 @@ void copyOver(const std::string &from, const std::string &target)
         platform::removeFile(tmp);
         throw StepFailed{"не удается записать файл " + target + ": " + systemErrorText(err)};
     }
-    const std::string dir = target.find('/') == std::string::npos ? std::string(".") : platform::pathText(platform::pathOf(target).parent_path());
+    const std::string dir = platform::lastSeparator(target) == std::string::npos ? std::string(".") : platform::pathText(platform::pathOf(target).parent_path());
     syncDir(dir.empty() ? "/" : dir);
 }
 
@@ -250,7 +250,7 @@ void swapBack(const std::string &folder, const Intent &intent)
 
 void removeStage(const std::string &folder, const Intent &intent)
 {
-    if (intent.stage.empty() || intent.stage.find('/') != std::string::npos || intent.stage == "." || intent.stage == "..")
+    if (intent.stage.empty() || platform::lastSeparator(intent.stage) != std::string::npos || intent.stage == "." || intent.stage == "..")
         return;
     std::error_code ec;
     fs::remove_all(platform::pathOf(stagePath(folder, intent)), ec);

@@ -1,4 +1,5 @@
 #include "data/IniFile.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
@@ -393,8 +394,7 @@ std::string writeTarget(const std::string &path)
 
 std::string folderOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    return platform::folderOfPath(path);
 }
 
 void syncFolder(const std::string &path, const std::string &dir)
@@ -608,7 +608,7 @@ std::optional<std::string> findFileNoCase(const std::string &dir, const char *na
 void makeDirs(const std::string &dir)
 {
     for (size_t pos = 1; pos <= dir.size(); ++pos) {
-        if (pos == dir.size() || dir[pos] == '/') {
+        if (pos == dir.size() || platform::isSeparator(dir[pos])) {
             const std::string part = dir.substr(0, pos);
             if (platform::makeFolder(part.c_str(), 0755) != 0 && errno != EEXIST)
                 return; // the first write will report the folder it cannot use
@@ -625,7 +625,7 @@ const char kSettingsName[] = "Dorvesta.ini";
 std::string folderSettingsPath(const std::string &dataDir)
 {
     std::string dir = dataDir.empty() ? std::string("./") : dataDir;
-    if (dir.back() != '/')
+    if (!platform::isSeparator(dir.back()))
         dir += '/';
     if (const auto existing = findFileNoCase(dir, kSettingsName))
         return dir + *existing;
@@ -644,7 +644,7 @@ std::string settingsFilePath(const std::string &programDir)
 {
     static const char *kName = kSettingsName;
     std::string dir = programDir.empty() ? std::string("./") : programDir;
-    if (dir.back() != '/')
+    if (!platform::isSeparator(dir.back()))
         dir += '/';
     if (const auto existing = findFileNoCase(dir, kName))
         return dir + *existing;

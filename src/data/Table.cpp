@@ -1,4 +1,5 @@
 #include "data/Table.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
@@ -25,8 +26,7 @@ namespace {
 
 std::string baseName(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::nameOfPath(path);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ std::string Table::filePath() const
 {
     std::string prefix;
     if (!m_directory.empty())
-        prefix = m_directory.back() == '/' ? m_directory : m_directory + "/";
+        prefix = platform::isSeparator(m_directory.back()) ? m_directory : m_directory + "/";
     std::string name = m_schema.fileName;
     if (std::vector<std::string> names; platform::namesIn(m_directory.empty() ? "." : m_directory, names)) {
         std::string found;

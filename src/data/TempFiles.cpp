@@ -28,14 +28,13 @@ constexpr time_t kAbandonedAfter = 10 * 60;
 
 std::string folderPart(const std::string &path)
 {
-    const auto slash = path.rfind('/');
+    const auto slash = platform::lastSeparator(path);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string namePart(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::nameOfPath(path);
 }
 
 bool allDigits(const std::string &s)

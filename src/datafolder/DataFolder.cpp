@@ -108,7 +108,7 @@ std::string absoluteFolder(const std::string &folder)
     std::error_code ec;
     fs::path p = fs::absolute(folder.empty() ? fs::path(".") : platform::pathOf(folder), ec).lexically_normal();
     std::string s = platform::pathText(p);
-    while (s.size() > 1 && s.back() == '/')
+    while (s.size() > 1 && platform::isSeparator(s.back()))
         s.pop_back();
     return s;
 }
@@ -118,7 +118,7 @@ std::string executableFolder()
     const std::string path = platform::executablePath();
     if (path.empty())
         return "./";
-    const auto slash = path.rfind('/');
+    const auto slash = platform::lastSeparator(path);
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 

@@ -66,7 +66,10 @@ public:
         std::string path;
         size_t pos = 0;
         while (pos != std::string::npos) {
-            pos = dir.find('/', pos + 1);
+            size_t next = pos + 1;
+            while (next < dir.size() && !platform::isSeparator(dir[next]))
+                ++next;
+            pos = next < dir.size() ? next : std::string::npos;
             path = dir.substr(0, pos);
             if (path.empty())
                 continue;
@@ -141,7 +144,7 @@ void undoInterruptedInit(const std::string &dir)
 void createDataFolder(const std::string &folder, const std::function<void(Database &)> &fill)
 {
     std::string dir = folder;
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && platform::isSeparator(dir.back()))
         dir.pop_back();
     undoInterruptedInit(dir);
     for (const TableFile &t : tableFiles(dir))
@@ -200,7 +203,7 @@ void createDataFolder(const std::string &folder, const std::function<void(Databa
 std::string newDataFolderRefusal(const std::string &folder)
 {
     std::string dir = folder;
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && platform::isSeparator(dir.back()))
         dir.pop_back();
     const auto writable = [](const std::string &d) { return platform::mayAccess(d, W_OK | X_OK); };
     const fs::path target = platform::pathOf(dir);

@@ -123,7 +123,7 @@ NewYearResult carryOverYear(Table &oldBase, const std::string &oldFolder, const 
                             const std::string &target)
 {
     std::string dir = target;
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && platform::isSeparator(dir.back()))
         dir.pop_back();
     std::error_code ec;
     if (dir.empty() || fs::exists(fs::symlink_status(platform::pathOf(dir), ec)))

@@ -1,4 +1,5 @@
 #include "export/SafeFile.h"
+#include "platform/PathText.h"
 
 #include "export/ExportError.h"
 #include "data/Interruption.h"
@@ -19,16 +20,12 @@ constexpr long long kWriteBackStep = 4 * 1024 * 1024;
 
 std::string folderOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
+    return platform::folderOfPath(path);
 }
 
 std::string nameOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return platform::nameOfPath(path);
 }
 
 std::string reason(int code)

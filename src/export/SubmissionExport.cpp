@@ -1,4 +1,5 @@
 #include "export/SubmissionExport.h"
+#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
@@ -43,8 +44,7 @@ bool outOfRoom(int code)
 
 std::string folderOf(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    return platform::folderOfPath(path);
 }
 
 } // namespace

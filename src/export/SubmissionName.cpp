@@ -1,4 +1,5 @@
 #include "export/SubmissionName.h"
+#include "platform/PathText.h"
 
 #include "data/Codepage.h"
 #include "export/ExportError.h"
@@ -37,7 +38,7 @@ std::string submissionFileName(const ExportSettings &s)
 
 std::string pathInFolder(const std::string &folder, const std::string &name)
 {
-    if (folder.empty() || folder.back() == '/')
+    if (folder.empty() || platform::isSeparator(folder.back()))
         return folder + name;
     return folder + "/" + name;
 }

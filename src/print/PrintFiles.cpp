@@ -1,4 +1,5 @@
 #include "print/PrintFiles.h"
+#include "platform/PathText.h"
 
 #include "data/TempFiles.h"
 
@@ -14,8 +15,7 @@ std::string localPath(const QString &path)
 int createTemporaryBeside(const QString &path, QString &temporary)
 {
     const std::string local = localPath(path);
-    const auto slash = local.rfind('/');
-    removeStaleTemps(slash == std::string::npos ? std::string(".") : local.substr(0, slash == 0 ? 1 : slash));
+    removeStaleTemps(platform::folderOfPath(local));
     std::string name;
     const int fd = createTempFile(local, 0666, name);
     if (fd >= 0)

@@ -2,6 +2,7 @@
 // six reference books filled with their standard contents and, on request, N demo certificates.
 // Either the folder is complete or nothing of it is left behind.
 #include "tools/ToolCommands.h"
+#include "platform/PathText.h"
 
 #include "data/Database.h"
 #include "tools/DemoData.h"
@@ -72,7 +73,7 @@ int runInit(const Args &args)
         return 2;
     }
     std::string dir = o.dir;
-    while (dir.size() > 1 && dir.back() == '/')
+    while (dir.size() > 1 && platform::isSeparator(dir.back()))
         dir.pop_back();
 
     try {

@@ -109,7 +109,7 @@ std::string &programDirectoryGiven()
 
 void setProgramDirectory(const std::string &dir)
 {
-    programDirectoryGiven() = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    programDirectoryGiven() = dir.empty() || platform::isSeparator(dir.back()) ? dir : dir + "/";
 }
 
 std::string programDirectory()

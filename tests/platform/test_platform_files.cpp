@@ -1,6 +1,7 @@
 // The operating system seam: what the engine, the data folder and the program rely on from it,
 // the same on every system it is built for.
 #include "platform/Files.h"
+#include "platform/PathText.h"
 #include "platform/InstanceLock.h"
 #include "platform/MappedFile.h"
 #include "platform/Process.h"
@@ -382,3 +383,29 @@ TEST_F(PlatformFiles, OneHolderOfTheInstanceLock)
 }
 
 } // namespace
+
+// A path given on the command line may separate its folders by '\' on Windows; the folder and
+// the name of a file come apart the same way whichever separator it uses there.
+TEST(PlatformPaths, FolderAndNameOfAPath)
+{
+    const bool backslash = dv::platform::isSeparator('\\');
+    struct Case
+    {
+        const char *path, *folder, *name;
+    } cases[] = {
+        {"a/b/c.pdf", "a/b", "c.pdf"},
+        {"/c.pdf", "/", "c.pdf"},
+        {"c.pdf", ".", "c.pdf"},
+        {"C:/c.pdf", "C:/", "c.pdf"},
+        {"a/b/", "a/b", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(dv::platform::folderOfPath(c.path), c.folder);
+        EXPECT_EQ(dv::platform::nameOfPath(c.path), c.name);
+    }
+    EXPECT_EQ(dv::platform::folderOfPath("Z:\\Папка\\реестр.pdf"), backslash ? "Z:\\Папка" : ".");
+    EXPECT_EQ(dv::platform::nameOfPath("Z:\\Папка\\реестр.pdf"), backslash ? "реестр.pdf" : "Z:\\Папка\\реестр.pdf");
+    EXPECT_EQ(dv::platform::folderOfPath("C:\\c.pdf"), backslash ? "C:\\" : ".");
+    EXPECT_EQ(dv::platform::folderOfPath("a/b\\c"), backslash ? "a/b" : "a");
+}

@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include <cerrno>
 #include <climits>
@@ -137,6 +138,16 @@ std::int64_t readAt(int fd, void *data, std::size_t size, std::int64_t offset)
 std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t offset)
 {
     return ::pwrite(fd, data, size, off_t(offset));
+}
+
+std::size_t lastSeparator(const std::string &path)
+{
+    return path.rfind('/');
+}
+
+bool isSeparator(char c)
+{
+    return c == '/';
 }
 
 int syncFile(int fd)

@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "platform/windows/WinText.h"
 
@@ -379,6 +380,16 @@ std::int64_t writeAt(int fd, const void *data, std::size_t size, std::int64_t of
         return -1;
     }
     return put;
+}
+
+std::size_t lastSeparator(const std::string &path)
+{
+    return path.find_last_of("/\\");
+}
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
 }
 
 int syncFile(int fd)
