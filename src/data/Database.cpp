@@ -1,4 +1,5 @@
 #include "data/Database.h"
+
 #include "platform/PathText.h"
 #include "data/Schema.h"
 

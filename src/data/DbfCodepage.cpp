@@ -1,11 +1,11 @@
 #include "data/DbfCodepage.h"
-#include "platform/PathText.h"
+#include "data/NameInFolder.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include <array>
 #include <cctype>
-#include <strings.h>
 
 namespace dv::dbf {
 
@@ -67,17 +67,8 @@ std::string cpgFileBeside(const std::string &tablePath)
     if (dot != std::string::npos)
         name.resize(dot);
     name += ".cpg";
-    std::string found;
-    if (std::vector<std::string> names; platform::namesIn(dir, names)) {
-        for (const std::string &n : names) {
-            if (::strcasecmp(n.c_str(), name.c_str()) == 0) {
-                found = dir + "/" + n;
-                if (name == n)
-                    break;   // the name as written comes first
-            }
-        }
-    }
-    return found;
+    const auto found = nameInFolder(dir, name);
+    return found ? dir + "/" + *found : std::string();
 }
 
 void CyrillicVotes::add(const char *p, size_t n)

@@ -1,7 +1,7 @@
 #include "data/DbfFile.h"
-#include "platform/PathText.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "data/Codepage.h"
 #include "data/Date.h"
@@ -66,21 +66,10 @@ void convert(char *p, int len, const unsigned char *table)
 using dbf::readAll;
 using dbf::writeAll;
 
-std::string dirOf(const std::string &path)
-{
-    return platform::folderOfPath(path);
-}
-
-std::string baseOf(const std::string &path)
-{
-    return platform::nameOfPath(path);
-}
-
 bool isOemDriver(uint8_t ldid)
 {
     return ldid == kLdidNone || ldid == kLdid866 || ldid == 0x65;
 }
-
 
 std::string printable(const char *p, int len)
 {
@@ -423,7 +412,7 @@ bool DbfFile::textIsOem(uint64_t count)
 {
     m_codePageNotice.clear();
     m_codePageRefused = false;
-    const std::string name = baseOf(m_path);
+    const std::string name = platform::nameOfPath(m_path);
     // A ".cpg" file beside the table names its code page, as other writers leave one.
     if (const std::string cpg = dbf::cpgFileBeside(m_path); !cpg.empty()) {
         char text[256];
@@ -798,7 +787,7 @@ void DbfFile::pack()
     checkWritable();
     flushBatch();
     checkSameFile();
-    const std::string dir = dirOf(m_path);
+    const std::string dir = platform::folderOfPath(m_path);
     removeStaleTemps(dir);
     struct stat st{};
     const mode_t mode = ::fstat(m_fd, &st) == 0 ? (st.st_mode & 07777) : 0644;

@@ -66,11 +66,6 @@ struct Reading
     int schemaWidths = 0;   ///< columns whose width is the schema's
 };
 
-std::string folderOf(const std::string &path)
-{
-    return platform::folderOfPath(path);
-}
-
 void put16(unsigned char *p, int v)
 {
     p[0] = static_cast<unsigned char>(v & 0xFF);
@@ -272,7 +267,7 @@ bool DbfFile::repair(bool write)
         return true;   // whole as it is: nothing is written
 
     // The repaired copy beside the file, renamed over it when complete.
-    removeStaleTemps(folderOf(m_path));
+    removeStaleTemps(platform::folderOfPath(m_path));
     std::string tmp;
     int fd = createTempFile(m_path, mode_t(st.mode), tmp);
     if (fd < 0)
@@ -318,7 +313,7 @@ bool DbfFile::repair(bool write)
     if (m_fd < 0)
         fail("Таблица " + m_path + " исправлена, но открыть её снова не удалось: " + systemErrorText(errno)
              + ". Откройте папку данных заново");
-    const int dfd = platform::openFile(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = platform::openFile(platform::folderOfPath(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         platform::syncFile(dfd);
         ::close(dfd);

@@ -1,7 +1,7 @@
 #include "data/FolderIntent.h"
-#include "platform/PathText.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,11 +23,6 @@ std::string folderText(const std::string &folder)
 std::string joinPath(const std::string &folder, const std::string &name)
 {
     return folderText(folder) + "/" + name;
-}
-
-std::string nameOf(const std::string &path)
-{
-    return platform::nameOfPath(path);
 }
 
 std::string hex(const unsigned char *data, size_t n)

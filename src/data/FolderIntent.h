@@ -47,7 +47,6 @@ constexpr const char *kStagePrefix = ".dorvesta-restore-";
 
 std::string folderText(const std::string &folder);
 std::string joinPath(const std::string &folder, const std::string &name);
-std::string nameOf(const std::string &path);
 /// Bytes as upper-case hex digits, "-" for none; unhex reads them back (false when malformed).
 std::string hex(const unsigned char *data, size_t n);
 bool unhex(const std::string &s, std::vector<unsigned char> &out);

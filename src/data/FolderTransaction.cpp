@@ -1,6 +1,7 @@
 #include "data/FolderTransaction.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "data/DbError.h"
 #include "data/DbfLayout.h"
@@ -131,7 +132,7 @@ std::unique_ptr<FolderTransaction> FolderTransaction::appending(const std::strin
         unsigned char h[12];
         const bool ok = ::fstat(fd, &st) == 0 && dbf::readAll(fd, 0, h, sizeof h);
         Intent::TableState t;
-        t.name = nameOf(path);
+        t.name = platform::nameOfPath(path);
         t.size = uint64_t(st.st_size);
         t.count = uint32_t(h[4]) | uint32_t(h[5]) << 8 | uint32_t(h[6]) << 16 | uint32_t(h[7]) << 24;
         t.head = hex(h, 8);
@@ -159,7 +160,7 @@ std::unique_ptr<FolderTransaction> FolderTransaction::marking(const std::string 
     requireNoRecord(folder);
     auto intent = newIntent(command, Intent::Action::Mark, true);
     for (const auto &[path, rec] : records)
-        intent->marks.emplace_back(nameOf(path), rec);
+        intent->marks.emplace_back(platform::nameOfPath(path), rec);
     std::unique_ptr<FolderTransaction> tx(new FolderTransaction(folder, std::move(intent)));
     tx->write();
     return tx;
@@ -172,7 +173,7 @@ std::unique_ptr<FolderTransaction> FolderTransaction::packing(const std::string 
     auto intent = newIntent(command, Intent::Action::Pack, true);
     for (const std::string &path : tables) {
         Intent::TableState t;
-        t.name = nameOf(path);
+        t.name = platform::nameOfPath(path);
         t.head = t.tail = "-";
         intent->tables.push_back(std::move(t));
     }
@@ -186,7 +187,7 @@ std::unique_ptr<FolderTransaction> FolderTransaction::swapping(const std::string
 {
     requireNoRecord(folder);
     auto intent = newIntent(command, Intent::Action::Swap, true);
-    intent->stage = nameOf(plan.stage);
+    intent->stage = platform::nameOfPath(plan.stage);
     intent->swapTables = plan.tables;
     intent->settingsTarget = plan.settingsTarget;
     intent->settingsExisted = !plan.settingsTarget.empty() && exists(plan.settingsTarget);

@@ -1,7 +1,8 @@
 #include "data/IniFile.h"
-#include "platform/PathText.h"
+#include "data/NameInFolder.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "data/Codepage.h"
 #include "data/ConfigFolder.h"
@@ -392,11 +393,6 @@ std::string writeTarget(const std::string &path)
     return path;
 }
 
-std::string folderOf(const std::string &path)
-{
-    return platform::folderOfPath(path);
-}
-
 void syncFolder(const std::string &path, const std::string &dir)
 {
     const int dfd = platform::openFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -448,7 +444,7 @@ void replaceFile(const std::string &path, const std::string &content)
     // A file made read-only stays as it is, even where its folder would let a new one replace it.
     if (platform::mayAccess(target, F_OK) && !platform::mayAccess(target, W_OK))
         throwWriteError(path, errno);
-    const std::string dir = folderOf(target);
+    const std::string dir = platform::folderOfPath(target);
     const std::string bytes = iniBytesFromText(content);
 
     platform::FileStatus st;
@@ -534,7 +530,7 @@ IniFile::CounterLock::CounterLock(const IniFile &file)
 {
     // The lock lives on the folder: the file itself is replaced by a rename on every write, and
     // a lock on it would stay with the old one.
-    const std::string dir = folderOf(writeTarget(file.path()));
+    const std::string dir = platform::folderOfPath(writeTarget(file.path()));
     m_fd = platform::openFile(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;   // no folder: the write will say so
@@ -575,34 +571,11 @@ void IniFile::writeBool(const std::string &section, const std::string &key, bool
 
 namespace {
 
-bool sameAsciiName(const char *a, const char *b)
-{
-    for (; *a && *b; ++a, ++b) {
-        const char x = (*a >= 'a' && *a <= 'z') ? char(*a - 32) : *a;
-        const char y = (*b >= 'a' && *b <= 'z') ? char(*b - 32) : *b;
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
-}
-
 /// The name of an existing file in dir whose name matches name without regard to case.
 std::optional<std::string> findFileNoCase(const std::string &dir, const char *name)
 {
-    std::vector<std::string> names;
-    if (!platform::namesIn(dir, names))
-        return std::nullopt;
-    std::optional<std::string> found;
-    for (const std::string &n : names) {
-        if (!sameAsciiName(n.c_str(), name))
-            continue;
-        if (platform::kindAt(dir + n) == platform::FileKind::Regular) {
-            found = n;
-            if (n == name)
-                break; // the exact spelling wins over another one
-        }
-    }
-    return found;
+    return nameInFolder(dir, name,
+                        [&](const std::string &n) { return platform::kindAt(dir + n) == platform::FileKind::Regular; });
 }
 
 void makeDirs(const std::string &dir)

@@ -1,9 +1,10 @@
 #include "data/Table.h"
-#include "platform/PathText.h"
 
 #include "platform/Files.h"
+#include "platform/PathText.h"
 
 #include "data/Codepage.h"
+#include "data/NameInFolder.h"
 #include "data/DataSource.h"
 #include "data/DbfFile.h"
 #include "data/FieldCodec.h"
@@ -17,20 +18,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <strings.h>
 #include <thread>
 
 namespace dv {
-
-namespace {
-
-std::string baseName(const std::string &path)
-{
-    return platform::nameOfPath(path);
-}
-
-} // namespace
-
 
 Table::Table(const TableSchema &schema) : m_schema(schema), d(std::make_unique<Impl>())
 {
@@ -60,26 +50,13 @@ std::string Table::filePath() const
     std::string prefix;
     if (!m_directory.empty())
         prefix = platform::isSeparator(m_directory.back()) ? m_directory : m_directory + "/";
-    std::string name = m_schema.fileName;
-    if (std::vector<std::string> names; platform::namesIn(m_directory.empty() ? "." : m_directory, names)) {
-        std::string found;
-        for (const std::string &n : names) {
-            if (m_schema.fileName == n) {
-                found = n;
-                break;
-            }
-            if (found.empty() && ::strcasecmp(m_schema.fileName.c_str(), n.c_str()) == 0)
-                found = n;
-        }
-        if (!found.empty())
-            name = found;
-    }
-    return prefix + name;
+    const auto found = nameInFolder(m_directory.empty() ? "." : m_directory, m_schema.fileName);
+    return prefix + found.value_or(m_schema.fileName);
 }
 
 std::string Table::tableName() const
 {
-    return d->file.isOpen() ? baseName(d->file.path()) : m_schema.fileName;
+    return d->file.isOpen() ? platform::nameOfPath(d->file.path()) : m_schema.fileName;
 }
 
 const FieldDef &Table::fieldDef(int index) const { return d->defs[size_t(index)]; }

@@ -32,11 +32,6 @@ std::string folderPart(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string namePart(const std::string &path)
-{
-    return platform::nameOfPath(path);
-}
-
 bool allDigits(const std::string &s)
 {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
@@ -150,7 +145,7 @@ bool processGone(long pid)
 
 std::string tempPathBeside(const std::string &finalPath, const std::string &token)
 {
-    return folderPart(finalPath) + "." + namePart(finalPath) + kMarker + std::to_string(platform::processId()) + "-" + token;
+    return folderPart(finalPath) + "." + platform::nameOfPath(finalPath) + kMarker + std::to_string(platform::processId()) + "-" + token;
 }
 
 bool lockTemp(int fd)
@@ -207,7 +202,7 @@ bool isTempName(const std::string &name)
 
 bool isStaleTemp(const std::string &path)
 {
-    const TempName t = parse(namePart(path));
+    const TempName t = parse(platform::nameOfPath(path));
     if (!t.ours)
         return false;
     if (platform::isLink(path))

@@ -1,4 +1,5 @@
 #include "export/SafeFile.h"
+
 #include "platform/PathText.h"
 
 #include "export/ExportError.h"
@@ -18,16 +19,6 @@ constexpr size_t kBufferSize = 256 * 1024;
 /// written, so that the sync of commit() waits only for the last of them.
 constexpr long long kWriteBackStep = 4 * 1024 * 1024;
 
-std::string folderOf(const std::string &path)
-{
-    return platform::folderOfPath(path);
-}
-
-std::string nameOf(const std::string &path)
-{
-    return platform::nameOfPath(path);
-}
-
 std::string reason(int code)
 {
     return systemErrorText(code) + " (код " + std::to_string(code) + ")";
@@ -36,7 +27,7 @@ std::string reason(int code)
 } // namespace
 
 SafeFile::SafeFile(std::string path, FileOps &ops)
-    : m_path(std::move(path)), m_folder(folderOf(m_path)), m_ops(ops)
+    : m_path(std::move(path)), m_folder(platform::folderOfPath(m_path)), m_ops(ops)
 {
 }
 

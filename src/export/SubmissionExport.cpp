@@ -1,9 +1,9 @@
 #include "export/SubmissionExport.h"
-#include "platform/PathText.h"
 
 #include "platform/Files.h"
 
 #include "platform/Errors.h"
+#include "platform/PathText.h"
 
 #include "export/ByteSink.h"
 #include "data/Database.h"
@@ -42,11 +42,6 @@ bool outOfRoom(int code)
     return code == ENOSPC || code == EDQUOT;
 }
 
-std::string folderOf(const std::string &path)
-{
-    return platform::folderOfPath(path);
-}
-
 } // namespace
 
 std::string noRoomText(const NoRoom &room)
@@ -82,7 +77,7 @@ std::string exportSubmissionFile(Database &db, IniFile &ini, const std::string &
         // let the older one go first.
         CountingSink size;
         writeSubmission(db, settings, documents, now, size);
-        const NoRoom room{path, size.size(), ops.freeBytes(folderOf(path).c_str()),
+        const NoRoom room{path, size.size(), ops.freeBytes(platform::folderOfPath(path).c_str()),
                           static_cast<unsigned long long>(old.size)};
         if (!replaceOld || !replaceOld(room))
             throw ExportError(std::string(e.what()) + "\n" + noRoomText(room), e.systemCode());

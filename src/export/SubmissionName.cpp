@@ -1,4 +1,5 @@
 #include "export/SubmissionName.h"
+
 #include "platform/PathText.h"
 
 #include "data/Codepage.h"

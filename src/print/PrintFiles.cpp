@@ -1,4 +1,5 @@
 #include "print/PrintFiles.h"
+
 #include "platform/PathText.h"
 
 #include "data/TempFiles.h"
